@@ -1,0 +1,337 @@
+#include "engine/node.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/physics.h"
+#include "engine/scene.h"
+#include "engine/scheduler.h"
+#include "engine/render_context.h"
+#include "engine/touch.h"
+
+namespace engine {
+
+namespace {
+unsigned g_orderOfArrival = 0;
+constexpr float kPi = 3.14159265358979323846f;
+}  // namespace
+
+Node::Node() = default;
+
+Node::~Node() {
+    for (Node* child : _children) {
+        child->_parent = nullptr;
+        child->release();
+    }
+    auto* director = Director::getInstance();
+    director->getActionManager()->forgetTarget(this);
+    director->getScheduler()->unscheduleAll(this);
+    if (!_listeners.empty()) director->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (_physicsBody) {
+        _physicsBody->attachedToNode(nullptr);
+        _physicsBody->release();
+    }
+}
+
+// ---- tree --------------------------------------------------------------------------------
+
+void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0, child ? child->_tag : INVALID_TAG); }
+void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->_tag : INVALID_TAG); }
+
+void Node::addChild(Node* child, int z, int tag) {
+    if (!child) return;
+    if (child->_parent || child == this) {
+        std::fprintf(stderr, "engine: addChild of a node that already has a parent (or to itself); "
+                             "remove it from its parent first\n");
+        return;
+    }
+    insertChild(child, z, tag);
+}
+
+void Node::insertChild(Node* child, int z, int tag) {
+    child->retain();
+    child->_parent = this;
+    child->_localZOrder = z;
+    child->_tag = tag;
+    child->_orderOfArrival = ++g_orderOfArrival;
+    _children.push_back(child);
+    _childrenNeedSort = true;
+    if (_running) child->onEnter();
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* c : _children)
+        if (c->_tag == tag) return c;
+    return nullptr;
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    auto it = std::find(_children.begin(), _children.end(), child);
+    if (it == _children.end()) return;
+    // Keep the child alive through its own exit and clean-up callbacks.
+    child->retain();
+    if (child->_running) child->onExit();
+    if (cleanup) child->cleanup();
+    it = std::find(_children.begin(), _children.end(), child);
+    if (it != _children.end()) {
+        _children.erase(it);
+        child->_parent = nullptr;
+        child->release();
+    }
+    child->release();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (child && child->_parent == this) detachChild(child, cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* c = getChildByTag(tag)) removeChild(c, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    auto children = _children;
+    for (Node* c : children) c->retain();
+    for (Node* c : children) {
+        if (c->_parent == this) detachChild(c, cleanup);
+        c->release();
+    }
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (_parent) _parent->removeChild(this, cleanup);
+}
+
+void Node::reorderChild(Node* child, int z) {
+    if (!child || child->_parent != this) return;
+    child->_localZOrder = z;
+    child->_orderOfArrival = ++g_orderOfArrival;
+    _childrenNeedSort = true;
+}
+
+Scene* Node::getScene() const {
+    const Node* n = this;
+    while (n->_parent) n = n->_parent;
+    return dynamic_cast<Scene*>(const_cast<Node*>(n));
+}
+
+void Node::sortChildrenIfNeeded() const {
+    if (!_childrenNeedSort) return;
+    std::stable_sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
+        if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
+        return a->_orderOfArrival < b->_orderOfArrival;
+    });
+    _childrenNeedSort = false;
+}
+
+// ---- geometry ----------------------------------------------------------------------------
+
+void Node::setPosition(float x, float y) {
+    _position = {x, y};
+    onTransformChanged();
+}
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    _anchorPoint = anchor;
+    onTransformChanged();
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    _ignoreAnchorPointForPosition = ignore;
+    onTransformChanged();
+}
+
+void Node::setContentSize(const Size& size) {
+    _contentSize = size;
+    onTransformChanged();
+}
+
+void Node::setScaleX(float s) {
+    _scaleX = s;
+    onTransformChanged();
+}
+
+void Node::setScaleY(float s) {
+    _scaleY = s;
+    onTransformChanged();
+}
+
+void Node::setRotation(float degrees) {
+    _rotation = degrees;
+    onTransformChanged();
+}
+
+void Node::setOrbitAngles(float angleX, float angleZ) {
+    _orbitX = angleX;
+    _orbitZ = angleZ;
+    _orbiting = true;
+}
+
+AffineTransform Node::getNodeToParentTransform() const {
+    // translate(position) * rotate(-rotation) * scale * translate(-anchorInPoints)
+    Vec2 anchor = _ignoreAnchorPointForPosition ? Vec2{} : getAnchorPointInPoints();
+    float rad = -_rotation * kPi / 180.0f;
+    float c = std::cos(rad), s = std::sin(rad);
+    AffineTransform t;
+    t.a = c * _scaleX;
+    t.b = s * _scaleX;
+    t.c = -s * _scaleY;
+    t.d = c * _scaleY;
+    t.tx = _position.x - (t.a * anchor.x + t.c * anchor.y);
+    t.ty = _position.y - (t.b * anchor.x + t.d * anchor.y);
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = _parent; p; p = p->_parent) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyRect({0, 0, _contentSize.width, _contentSize.height});
+}
+
+bool Node::isVisibleInTree() const {
+    for (const Node* n = this; n; n = n->_parent)
+        if (!n->_visible) return false;
+    return true;
+}
+
+std::string Node::getClassName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : mangled;
+    std::free(demangled);
+    auto pos = name.rfind("::");
+    return pos == std::string::npos ? name : name.substr(pos + 2);
+}
+
+// ---- actions -----------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    Director::getInstance()->getActionManager()->addAction(action, this);
+    return action;
+}
+
+void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
+
+void Node::stopActionByTag(int tag) {
+    if (Action* a = getActionByTag(tag)) stopAction(a);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    for (Action* a : _actions)
+        if (a->getTag() == tag) return a;
+    return nullptr;
+}
+
+size_t Node::getNumberOfRunningActions() const { return _actions.size(); }
+
+// ---- scheduling --------------------------------------------------------------------------
+
+void Node::schedule(const ScheduleCallback& cb, float interval, const std::string& key) {
+    Director::getInstance()->getScheduler()->schedule(this, key, cb, interval, false);
+}
+
+void Node::scheduleOnce(const ScheduleCallback& cb, float delay, const std::string& key) {
+    Director::getInstance()->getScheduler()->schedule(this, key, cb, delay, true);
+}
+
+void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(this, key); }
+void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->unscheduleAll(this); }
+bool Node::isScheduled(const std::string& key) const {
+    return Director::getInstance()->getScheduler()->isScheduled(this, key);
+}
+
+// ---- physics -----------------------------------------------------------------------------
+
+void Node::setPhysicsBody(PhysicsBody* body) {
+    if (body == _physicsBody) return;
+    if (body) body->retain();
+    if (_physicsBody) {
+        if (_running) _physicsBody->nodeExited();
+        _physicsBody->attachedToNode(nullptr);
+        _physicsBody->release();
+    }
+    _physicsBody = body;
+    if (_physicsBody) {
+        _physicsBody->attachedToNode(this);
+        if (_running) _physicsBody->nodeEntered();
+    }
+}
+
+// ---- lifecycle ---------------------------------------------------------------------------
+
+void Node::onEnter() {
+    _running = true;
+    if (_physicsBody) _physicsBody->nodeEntered();
+    auto children = _children;
+    for (Node* c : children) c->retain();
+    for (Node* c : children) {
+        if (c->_parent == this && !c->_running) c->onEnter();
+        c->release();
+    }
+}
+
+void Node::onExit() {
+    _running = false;
+    if (_physicsBody) _physicsBody->nodeExited();
+    auto children = _children;
+    for (Node* c : children) c->retain();
+    for (Node* c : children) {
+        if (c->_parent == this && c->_running) c->onExit();
+        c->release();
+    }
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    if (!_listeners.empty()) Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    auto children = _children;
+    for (Node* c : children) c->retain();
+    for (Node* c : children) {
+        c->cleanup();
+        c->release();
+    }
+}
+
+void Node::pause() { _paused = true; }
+void Node::resume() { _paused = false; }
+
+// ---- drawing -----------------------------------------------------------------------------
+
+void Node::visit(RenderContext& ctx, const AffineTransform& parentWorld, float parentOpacity, Color3B parentColor) {
+    if (!_visible) return;
+    sortChildrenIfNeeded();
+    AffineTransform world = parentWorld * getNodeToParentTransform();
+    if (_orbiting) {
+        // The camera's turn seen flat: the turn about z squashes the picture sideways, the
+        // tilt about x squashes it vertically; both about the anchor.
+        Vec2 a = getAnchorPointInPoints();
+        float sx = std::cos(_orbitZ * kPi / 180.0f), sy = std::sin(_orbitX * kPi / 180.0f);
+        AffineTransform squash{sx, 0, 0, sy, a.x - sx * a.x, a.y - sy * a.y};
+        world = world * squash;
+    }
+    float opacity = parentOpacity * (_opacity / 255.0f);
+    Color3B color{uint8_t(_color.r * parentColor.r / 255), uint8_t(_color.g * parentColor.g / 255),
+                  uint8_t(_color.b * parentColor.b / 255)};
+    float childOpacity = _cascadeOpacity ? opacity : parentOpacity;
+    Color3B childColor = _cascadeColor ? color : parentColor;
+    size_t i = 0;
+    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
+        _children[i]->visit(ctx, world, childOpacity, childColor);
+    draw(ctx, world, opacity, color);
+    for (; i < _children.size(); ++i) _children[i]->visit(ctx, world, childOpacity, childColor);
+}
+
+}  // namespace engine

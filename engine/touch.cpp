@@ -1,0 +1,208 @@
+#include "engine/touch.h"
+
+#include <algorithm>
+
+#include "engine/director.h"
+#include "engine/node.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+void Touch::setTouchInfo(int id, Vec2 location, bool start) {
+    _id = id;
+    _previous = start ? location : _location;
+    _location = location;
+    if (start) _start = location;
+}
+
+EventDispatcher::~EventDispatcher() {
+    for (auto& [id, t] : _active) t->release();
+    for (EventListener* l : _listeners) l->release();
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node || listener->getNode()) return;
+    listener->retain();
+    listener->setNodeInternal(node);
+    _listeners.push_back(listener);
+    node->listenersInternal().push_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener || listener->isRemovedInternal()) return;
+    auto it = std::find(_listeners.begin(), _listeners.end(), listener);
+    if (it == _listeners.end()) return;
+    listener->markRemovedInternal();
+    if (Node* n = listener->getNode()) {
+        auto& own = n->listenersInternal();
+        own.erase(std::remove(own.begin(), own.end(), listener), own.end());
+    }
+    listener->setNodeInternal(nullptr);
+    for (auto c = _claimed.begin(); c != _claimed.end();)
+        c = (c->second == listener) ? _claimed.erase(c) : std::next(c);
+    if (_dispatching == 0) compact();
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    auto own = node->listenersInternal();
+    for (EventListener* l : own) removeEventListener(l);
+}
+
+void EventDispatcher::compact() {
+    auto it = std::remove_if(_listeners.begin(), _listeners.end(), [](EventListener* l) {
+        if (!l->isRemovedInternal()) return false;
+        l->release();
+        return true;
+    });
+    _listeners.erase(it, _listeners.end());
+}
+
+void EventDispatcher::queueTouches(TouchPhase phase, const std::vector<TouchInput>& touches) {
+    if (!touches.empty()) _queue.push_back({Queued::Touches, phase, touches});
+}
+
+void EventDispatcher::dispatchQueued() {
+    auto queue = std::move(_queue);
+    _queue.clear();
+    for (auto& q : queue) {
+        if (q.kind == Queued::BackKey)
+            dispatchBackKey();
+        else
+            dispatchTouches(q.phase, q.touches);
+    }
+}
+
+// Listeners whose node is in the running scene, in drawing order (or its reverse).
+std::vector<EventListener*> EventDispatcher::listenersInDrawOrder(bool topFirst) {
+    std::vector<EventListener*> ordered;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return ordered;
+    std::vector<const Node*> order;
+    auto walk = [&](auto&& self, const Node* n) -> void {
+        n->sortChildrenIfNeeded();
+        const auto& children = n->getChildren();
+        size_t i = 0;
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) self(self, children[i]);
+        order.push_back(n);
+        for (; i < children.size(); ++i) self(self, children[i]);
+    };
+    walk(walk, scene);
+    for (const Node* n : order) {
+        auto& own = const_cast<Node*>(n)->listenersInternal();
+        for (EventListener* l : own)
+            if (l->isEnabled() && !l->isRemovedInternal() && n->isRunning()) ordered.push_back(l);
+    }
+    if (topFirst) std::reverse(ordered.begin(), ordered.end());
+    return ordered;
+}
+
+void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchInput>& inputs) {
+    if (!_enabled) return;
+    ++_dispatching;
+    std::vector<Touch*> touches;
+    for (const TouchInput& in : inputs) {
+        Touch* t = nullptr;
+        auto it = _active.find(in.id);
+        if (phase == TouchPhase::Began) {
+            if (it != _active.end()) {  // a begin for a touch we think is down: start afresh
+                it->second->release();
+                _active.erase(it);
+                _claimed.erase(in.id);
+            }
+            t = new Touch();
+            _active[in.id] = t;
+            t->setTouchInfo(in.id, in.location, true);
+        } else {
+            if (it == _active.end()) continue;  // moves and ends of a touch never begun are ignored
+            t = it->second;
+            t->setTouchInfo(in.id, in.location, false);
+        }
+        t->retain();
+        touches.push_back(t);
+    }
+
+    auto listeners = listenersInDrawOrder(true);
+    for (EventListener* l : listeners) l->retain();
+
+    // Menus (one-by-one listeners) claim touches first.
+    std::vector<Touch*> unclaimed;
+    for (Touch* t : touches) {
+        if (phase == TouchPhase::Began) {
+            bool claimed = false;
+            for (EventListener* l : listeners) {
+                auto* one = dynamic_cast<EventListenerTouchOneByOne*>(l);
+                if (!one || l->isRemovedInternal() || !one->onTouchBegan) continue;
+                if (one->onTouchBegan(t, nullptr)) {
+                    if (!one->isRemovedInternal()) _claimed[t->getID()] = one;
+                    claimed = true;
+                    break;
+                }
+            }
+            if (!claimed) unclaimed.push_back(t);
+        } else {
+            auto c = _claimed.find(t->getID());
+            if (c == _claimed.end()) {
+                unclaimed.push_back(t);
+                continue;
+            }
+            EventListenerTouchOneByOne* one = c->second;
+            one->retain();
+            if (phase == TouchPhase::Moved) {
+                if (one->onTouchMoved) one->onTouchMoved(t, nullptr);
+            } else {
+                _claimed.erase(c);
+                auto& cb = phase == TouchPhase::Ended ? one->onTouchEnded : one->onTouchCancelled;
+                if (cb) cb(t, nullptr);
+            }
+            one->release();
+        }
+    }
+
+    if (!unclaimed.empty()) {
+        for (EventListener* l : listeners) {
+            auto* all = dynamic_cast<EventListenerTouchAllAtOnce*>(l);
+            if (!all || l->isRemovedInternal()) continue;
+            const TouchesCallback* cb = nullptr;
+            switch (phase) {
+                case TouchPhase::Began: cb = &all->onTouchesBegan; break;
+                case TouchPhase::Moved: cb = &all->onTouchesMoved; break;
+                case TouchPhase::Ended: cb = &all->onTouchesEnded; break;
+                case TouchPhase::Cancelled: cb = &all->onTouchesCancelled; break;
+            }
+            if (*cb) (*cb)(unclaimed, nullptr);
+        }
+    }
+
+    for (EventListener* l : listeners) l->release();
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        for (Touch* t : touches) {
+            auto it = _active.find(t->getID());
+            if (it != _active.end() && it->second == t) {
+                _active.erase(it);
+                t->release();
+            }
+        }
+    }
+    for (Touch* t : touches) t->release();
+    if (--_dispatching == 0) compact();
+}
+
+void EventDispatcher::dispatchBackKey() {
+    if (!_enabled) return;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    std::vector<Layer*> layers;
+    auto walk = [&](auto&& self, Node* n) -> void {
+        if (auto* layer = dynamic_cast<Layer*>(n); layer && layer->isKeypadEnabled() && layer->isRunning())
+            layers.push_back(layer);
+        for (Node* c : n->getChildren()) self(self, c);
+    };
+    walk(walk, scene);
+    for (Layer* l : layers) l->retain();
+    for (Layer* l : layers) {
+        l->keyBackClicked();
+        l->release();
+    }
+}
+
+}  // namespace engine

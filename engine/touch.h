@@ -1,0 +1,114 @@
+// Touches and their dispatch.
+//
+// Locations are in design coordinates (origin bottom-left, y up). A touch that begins on an
+// item of a menu belongs to that menu until it ends; every other touch goes to the
+// all-at-once listeners, each of which receives the list of such touches per event.
+// Listeners are bound to a node: they hear nothing while the node is out of a running scene,
+// the top-most node (in drawing order) hears first, and they go away with the node's cleanup.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class Node;
+
+class Touch : public Ref {
+public:
+    int getID() const { return _id; }
+    Vec2 getLocation() const { return _location; }
+    Vec2 getPreviousLocation() const { return _previous; }
+    Vec2 getStartLocation() const { return _start; }
+    Vec2 getDelta() const { return _location - _previous; }
+    void setTouchInfo(int id, Vec2 location, bool start);
+
+private:
+    int _id = 0;
+    Vec2 _location, _previous, _start;
+};
+
+class Event {};
+
+class EventListener : public Ref {
+public:
+    Node* getNode() const { return _node; }
+    void setEnabled(bool e) { _enabled = e; }
+    bool isEnabled() const { return _enabled; }
+    void setNodeInternal(Node* n) { _node = n; }
+    bool isRemovedInternal() const { return _removed; }
+    void markRemovedInternal() { _removed = true; }
+
+private:
+    Node* _node = nullptr;
+    bool _enabled = true;
+    bool _removed = false;
+};
+
+using TouchesCallback = std::function<void(const std::vector<Touch*>&, Event*)>;
+
+class EventListenerTouchAllAtOnce : public EventListener {
+public:
+    static EventListenerTouchAllAtOnce* create() { return engine::create<EventListenerTouchAllAtOnce>(); }
+    bool init() { return true; }
+    TouchesCallback onTouchesBegan, onTouchesMoved, onTouchesEnded, onTouchesCancelled;
+};
+
+class EventListenerTouchOneByOne : public EventListener {
+public:
+    static EventListenerTouchOneByOne* create() { return engine::create<EventListenerTouchOneByOne>(); }
+    bool init() { return true; }
+    // Return true to claim the touch: its moves and end then come here only.
+    std::function<bool(Touch*, Event*)> onTouchBegan;
+    std::function<void(Touch*, Event*)> onTouchMoved, onTouchEnded, onTouchCancelled;
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct TouchInput {
+    int id;
+    Vec2 location;  // design coordinates
+};
+
+class EventDispatcher {
+public:
+    ~EventDispatcher();
+    // Takes a reference on the listener, bound to the node's place in the drawing order.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    // While off, queued input is dropped (touches already down are still tracked).
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    bool isEnabled() const { return _enabled; }
+
+    // Queues one event (several touches of one phase) for the next frame's input step.
+    void queueTouches(TouchPhase phase, const std::vector<TouchInput>& touches);
+    void queueBackKey() { _queue.push_back({Queued::BackKey, TouchPhase::Began, {}}); }
+    // The input step: delivers everything queued, in order.
+    void dispatchQueued();
+    void dispatchTouches(TouchPhase phase, const std::vector<TouchInput>& touches);
+    void dispatchBackKey();
+    size_t listenerCount() const { return _listeners.size(); }
+
+private:
+    struct Queued {
+        enum Kind { Touches, BackKey } kind;
+        TouchPhase phase;
+        std::vector<TouchInput> touches;
+    };
+    std::vector<EventListener*> listenersInDrawOrder(bool topFirst);
+    void compact();
+
+    std::vector<EventListener*> _listeners;
+    std::map<int, Touch*> _active;                   // touches down, by id
+    std::map<int, EventListenerTouchOneByOne*> _claimed;  // touch id -> the listener that claimed it
+    std::vector<Queued> _queue;
+    bool _enabled = true;
+    int _dispatching = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+// The trace: a stream of JSON lines of what a player would observe (scene changes, sounds,
+// music, log and standard-output lines, result-file writes, asset errors, state dumps).
+// Off until the shell gives it a sink; emitting costs nothing then.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine::trace {
+
+// Builds the fields of one JSON object, in insertion order.
+class Fields {
+public:
+    Fields& add(std::string_view key, std::string_view value);
+    Fields& add(std::string_view key, const char* value) { return add(key, std::string_view(value)); }
+    Fields& add(std::string_view key, const std::string& value) { return add(key, std::string_view(value)); }
+    Fields& add(std::string_view key, double value);
+    Fields& add(std::string_view key, float value) { return add(key, double(value)); }
+    Fields& add(std::string_view key, int value) { return add(key, (long long)value); }
+    Fields& add(std::string_view key, long value) { return add(key, (long long)value); }
+    Fields& add(std::string_view key, unsigned value) { return add(key, (long long)value); }
+    Fields& add(std::string_view key, long long value);
+    Fields& add(std::string_view key, bool value);
+    // A value that is already JSON (an object or array).
+    Fields& addRaw(std::string_view key, std::string_view json);
+    const std::string& body() const { return _body; }  // "k":v,"k2":v2 (no braces)
+
+private:
+    void key(std::string_view k);
+    std::string _body;
+};
+
+std::string escape(std::string_view text);  // quoted JSON string
+std::string number(double value);           // shortest exact form: 1, 0.5, 2.56
+
+using Sink = std::function<void(const std::string& line)>;
+void setSink(Sink sink);
+bool enabled();
+// The "frame" of every line: the shell's frame counter.
+void setFrame(long frame);
+long frame();
+// Writes {"frame":F,"event":"<event>",<fields>}.
+void emit(std::string_view event, const Fields& fields = Fields());
+
+// State dumps: providers add fields to the state line ("scene" comes first).
+using StateProvider = std::function<void(Fields&)>;
+void setStateProvider(StateProvider provider);
+void emitState();
+
+}  // namespace engine::trace

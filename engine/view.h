@@ -1,0 +1,40 @@
+// The view: the window's size in pixels and the design resolution the game lays out in.
+// Under the exact-fit policy the design area is stretched to the whole window, x and y
+// independently, so the visible size is always the design size at origin (0, 0).
+#pragma once
+
+#include <string>
+
+#include "engine/geometry.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+enum class ResolutionPolicy { EXACT_FIT };
+
+class View : public Ref {
+public:
+    static View* create(const std::string& title);
+    bool init(const std::string& title);
+
+    const std::string& getTitle() const { return _title; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    const Size& getDesignResolutionSize() const { return _design; }
+    // Window size in pixels (set by the shell when the window opens or is resized).
+    void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return _frame; }
+    Size getVisibleSize() const { return _design; }
+    Vec2 getVisibleOrigin() const { return {0, 0}; }
+    // Window pixel (origin top-left, y down) to design coordinates (origin bottom-left, y up).
+    Vec2 convertToDesign(float px, float py) const;
+    // Design coordinates to window pixels.
+    Vec2 convertToWindow(const Vec2& design) const;
+
+private:
+    std::string _title;
+    Size _design{1136, 640};
+    Size _frame{1136, 640};
+    ResolutionPolicy _policy = ResolutionPolicy::EXACT_FIT;
+};
+
+}  // namespace engine

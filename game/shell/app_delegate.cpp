@@ -1,0 +1,25 @@
+#include "game/shell/app_delegate.h"
+
+#include "engine/director.h"
+#include "engine/scene.h"
+#include "engine/transition.h"
+#include "engine/view.h"
+#include "game/shell/scene_flow.h"
+
+namespace game {
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    auto* director = engine::Director::getInstance();
+    if (!director->getOpenGLView()) director->setOpenGLView(engine::View::create("My Game"));
+    director->getOpenGLView()->setDesignResolutionSize(1136, 640, engine::ResolutionPolicy::EXACT_FIT);
+    director->setAnimationInterval(1.0 / 60);
+    engine::Scene* first = firstScene();
+    director->runWithScene(engine::TransitionRotoZoom::create(1, first));
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+
+}  // namespace game

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "engine/director.h"
+TEST(Smoke, DirectorExists) { EXPECT_NE(engine::Director::getInstance(), nullptr); }
