@@ -87,6 +87,9 @@ public:
     // Bounding box in the parent's coordinates (includes scale and rotation).
     Rect getBoundingBox() const;
     AffineTransform getNodeToParentTransform() const;
+    // Goes up by one on every change of position, anchor, size, scale or rotation, so that
+    // followers (physics bodies) can tell whether code or an action moved the node.
+    unsigned getTransformVersion() const { return _transformVersion; }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
     Vec2 convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
@@ -167,7 +170,7 @@ public:
     void sortChildrenIfNeeded() const;
 
 protected:
-    virtual void onTransformChanged() {}
+    virtual void onTransformChanged() { ++_transformVersion; }
     void insertChild(Node* child, int z, int tag);
     void detachChild(Node* child, bool cleanup);
 
@@ -178,6 +181,7 @@ protected:
     Vec2 _anchorPoint;
     Size _contentSize;
     float _scaleX = 1, _scaleY = 1, _rotation = 0;
+    unsigned _transformVersion = 0;
     float _orbitX = 0, _orbitZ = 0;
     bool _orbiting = false;
     bool _ignoreAnchorPointForPosition = false;

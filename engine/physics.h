@@ -20,10 +20,15 @@ private:
     Node* _node = nullptr;
 };
 
+struct RenderContext;
+
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(Scene* scene) : _scene(scene) {}
     void step(float) {}
+    // Non-zero: the renderer calls debugDraw after drawing the scene.
+    int getDebugDrawMask() const { return 0; }
+    void debugDraw(RenderContext&) const {}
     Scene* getScene() const { return _scene; }
 
 private:

@@ -93,6 +93,8 @@ public:
     void dispatchTouches(TouchPhase phase, const std::vector<TouchInput>& touches);
     void dispatchBackKey();
     size_t listenerCount() const { return _listeners.size(); }
+    // Enabled listeners whose node is in the running scene, in drawing order (or top first).
+    std::vector<EventListener*> listenersInDrawOrder(bool topFirst);
 
 private:
     struct Queued {
@@ -100,7 +102,6 @@ private:
         TouchPhase phase;
         std::vector<TouchInput> touches;
     };
-    std::vector<EventListener*> listenersInDrawOrder(bool topFirst);
     void compact();
 
     std::vector<EventListener*> _listeners;
