@@ -1,47 +1,98 @@
 // Pictures and the texture cache: one texture per relative asset path.
+//
+// A texture keeps its decoded pixels in memory; each renderer uploads it on first use
+// (headless runs never upload anything). Pictures are PNG or JPEG, told apart by content.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/geometry.h"
+#include "engine/image_codec.h"
 #include "engine/ref.h"
 
 namespace engine {
 
 class Texture2D : public Ref {
 public:
-    struct Pixels;  // decoded RGBA pixels, owned by the texture (back-end detail)
+    // Told when a texture goes away, so that a renderer can drop its uploaded copy.
+    struct Observer {
+        virtual ~Observer() = default;
+        virtual void textureDestroyed(const Texture2D* texture) = 0;
+    };
+    static void addObserver(Observer* observer);
+    static void removeObserver(Observer* observer);
+
+    Texture2D();
     ~Texture2D() override;
+    // Decodes an asset now; false after one asset-error line naming the file and the reason.
     bool initWithFile(const std::string& relativePath);
-    int getPixelsWide() const { return _width; }
-    int getPixelsHigh() const { return _height; }
-    Size getContentSize() const { return {float(_width), float(_height)}; }
+    bool initWithImage(Image image, const std::string& name = std::string());
+
+    int getPixelsWide() const { return _image.width; }
+    int getPixelsHigh() const { return _image.height; }
+    Size getContentSize() const { return {float(_image.width), float(_image.height)}; }
     const std::string& getPath() const { return _path; }
-    Pixels* pixels() const { return _pixels.get(); }
+    const Image& getImage() const { return _image; }
+    // Unique for the whole run (never reused, unlike the address).
+    uint64_t getSerial() const { return _serial; }
 
 private:
     std::string _path;
-    int _width = 0, _height = 0;
-    std::unique_ptr<Pixels> _pixels;
+    Image _image;
+    uint64_t _serial;
 };
 
 class TextureCache {
 public:
+    using AsyncCallback = std::function<void(Texture2D*)>;
+
     static TextureCache* getInstance();
-    // The cached texture of a path, loading it on first use; null (after one asset-error
-    // line) when the file is missing or not a picture.
+    // The cached texture of a path, loading it on first use; null when the file is missing or
+    // not a picture (one asset-error line the first time; later asks stay quiet).
     Texture2D* addImage(const std::string& relativePath);
     Texture2D* getTextureForKey(const std::string& relativePath) const;
+
+    // Loads a picture in the background and calls `callback` with the texture (null when it
+    // could not be loaded) on the main thread, from the frame's scheduled-routines step, one
+    // at a time and in queue order. The first completion comes the frame after queueing at
+    // the earliest. A synchronous addImage of a queued path loads it at once; the queued
+    // completion still comes, once, with that texture.
+    void addImageAsync(const std::string& relativePath, AsyncCallback callback);
+    // Deterministic mode (headless runs, seeded runs): no worker thread; exactly one queued
+    // load completes per frame, so the same run always sees its completions at the same
+    // frames. Otherwise decoding runs on a worker thread and every load finished by a frame
+    // is delivered in that frame, still in queue order.
+    static void setDeterministic(bool deterministic);
+    static bool isDeterministic();
+    size_t pendingAsyncCount() const { return _queue.size(); }
+    // Forgets queued loads without calling back (the scene runner was reset).
+    void cancelAsyncLoads();
+
     // Drops textures that nothing but the cache holds.
     void removeUnusedTextures();
     void removeAllTextures();
     size_t size() const { return _textures.size(); }
     ~TextureCache();
 
+    struct AsyncJob;
+    struct Worker;
+
 private:
+    TextureCache();
+    void ensureRoutine();
+    void deliverCompletions();
+    Texture2D* finishJob(AsyncJob& job);
+
     std::map<std::string, Texture2D*> _textures;
+    std::set<std::string> _failed;  // reported once; retried after a purge
+    std::deque<std::shared_ptr<AsyncJob>> _queue;
+    std::unique_ptr<Worker> _worker;
 };
 
 }  // namespace engine

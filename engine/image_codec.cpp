@@ -1,0 +1,232 @@
+#include "engine/image_codec.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace engine {
+
+namespace {
+
+uint32_t be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+unsigned be16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
+
+void initImageLibrary() {
+    // IMG_Init is not safe to run from two threads at once; decoders may start on a worker.
+    static std::once_flag once;
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
+
+bool checkSize(int w, int h, std::string& error) {
+    if (w <= 0 || h <= 0) {
+        error = "picture has no pixels (" + std::to_string(w) + " x " + std::to_string(h) + ")";
+        return false;
+    }
+    if (w > kMaxImageSide || h > kMaxImageSide || int64_t(w) * h > kMaxImagePixels) {
+        error = "picture too large (" + std::to_string(w) + " x " + std::to_string(h) + "; at most " +
+                std::to_string(kMaxImageSide) + " pixels a side)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ImageFormat detectImageFormat(std::string_view b) {
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+    if (b.size() >= 8 && std::memcmp(b.data(), png, 8) == 0) return ImageFormat::PNG;
+    if (b.size() >= 3 && (unsigned char)b[0] == 0xff && (unsigned char)b[1] == 0xd8 && (unsigned char)b[2] == 0xff)
+        return ImageFormat::JPEG;
+    return ImageFormat::Unknown;
+}
+
+bool peekImageSize(std::string_view bytes, int& width, int& height, std::string& error) {
+    auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    switch (detectImageFormat(bytes)) {
+    case ImageFormat::PNG: {
+        // Signature, then the IHDR chunk: length, "IHDR", width, height.
+        if (n < 24 || std::memcmp(p + 12, "IHDR", 4) != 0) {
+            error = "truncated PNG (no header chunk)";
+            return false;
+        }
+        uint32_t w = be32(p + 16), h = be32(p + 20);
+        if (w > uint32_t(INT32_MAX) || h > uint32_t(INT32_MAX)) {
+            error = "picture too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
+            return false;
+        }
+        width = int(w), height = int(h);
+        return true;
+    }
+    case ImageFormat::JPEG: {
+        // Walk the markers up to the first start-of-frame.
+        size_t i = 2;
+        while (i + 4 <= n) {
+            if (p[i] != 0xff) {
+                error = "damaged JPEG (marker expected at byte " + std::to_string(i) + ")";
+                return false;
+            }
+            unsigned marker = p[i + 1];
+            if (marker == 0xff) {  // fill byte
+                ++i;
+                continue;
+            }
+            if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {
+                i += 2;
+                continue;
+            }
+            unsigned len = be16(p + i + 2);
+            if (len < 2) {
+                error = "damaged JPEG (segment length " + std::to_string(len) + ")";
+                return false;
+            }
+            bool sof = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+            if (sof) {
+                if (i + 9 > n) break;
+                height = int(be16(p + i + 5));
+                width = int(be16(p + i + 7));
+                return true;
+            }
+            if (marker == 0xd9 || marker == 0xda) break;  // end of image, or scan data before any frame
+            i += 2 + len;
+        }
+        error = "truncated JPEG (no frame header)";
+        return false;
+    }
+    case ImageFormat::Unknown:
+        break;
+    }
+    error = bytes.empty() ? "empty file, expected a PNG or JPEG picture" : "not a PNG or JPEG picture";
+    return false;
+}
+
+bool decodeImage(std::string_view bytes, Image& out, std::string& error) {
+    int w = 0, h = 0;
+    if (!peekImageSize(bytes, w, h, error) || !checkSize(w, h, error)) return false;
+    initImageLibrary();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_Surface* loaded =
+        detectImageFormat(bytes) == ImageFormat::PNG ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
+    if (!loaded) {
+        error = std::string("could not decode the picture: ") + IMG_GetError();
+        return false;
+    }
+    if (loaded->w != w || loaded->h != h) {
+        SDL_FreeSurface(loaded);
+        error = "picture size differs from its header";
+        return false;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) {
+        error = std::string("could not convert the picture: ") + SDL_GetError();
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(size_t(w) * size_t(h));
+    SDL_LockSurface(argb);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&out.pixels[size_t(y) * w], static_cast<const char*>(argb->pixels) + size_t(y) * argb->pitch,
+                    size_t(w) * 4);
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return true;
+}
+
+bool savePNG(const Image& image, const std::string& path, std::string& error) {
+    if (image.empty()) {
+        error = "nothing to save";
+        return false;
+    }
+    initImageLibrary();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width,
+                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        error = std::string("could not write the PNG: ") + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool decodeBase64(std::string_view text, std::string& out) {
+    out.clear();
+    out.reserve(text.size() / 4 * 3);
+    uint32_t acc = 0;
+    int bits = 0;
+    bool padding = false;
+    for (char ch : text) {
+        int v;
+        if (ch >= 'A' && ch <= 'Z') v = ch - 'A';
+        else if (ch >= 'a' && ch <= 'z') v = ch - 'a' + 26;
+        else if (ch >= '0' && ch <= '9') v = ch - '0' + 52;
+        else if (ch == '+') v = 62;
+        else if (ch == '/') v = 63;
+        else if (ch == '=') {
+            padding = true;
+            continue;
+        } else if (ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t') continue;
+        else return false;
+        if (padding) return false;  // data after the padding
+        acc = (acc << 6) | uint32_t(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(char((acc >> bits) & 0xff));
+        }
+    }
+    return true;
+}
+
+bool inflateLimited(std::string_view in, size_t maxOutput, std::string& out, std::string& error) {
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 32) != Z_OK) {  // +32: gzip or zlib header, detected
+        error = "could not start the decompressor";
+        return false;
+    }
+    out.clear();
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = uInt(in.size());
+    char chunk[16384];
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            inflateEnd(&z);
+            error = rc == Z_BUF_ERROR ? "compressed data is truncated" : "compressed data is damaged";
+            return false;
+        }
+        size_t got = sizeof chunk - z.avail_out;
+        if (out.size() + got > maxOutput) {
+            inflateEnd(&z);
+            error = "compressed data inflates beyond " + std::to_string(maxOutput) + " bytes";
+            return false;
+        }
+        out.append(chunk, got);
+        if (rc == Z_OK && got == 0 && z.avail_in == 0) {
+            inflateEnd(&z);
+            error = "compressed data is truncated";
+            return false;
+        }
+    }
+    inflateEnd(&z);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// Picture decoding and the small codecs the asset parsers need (base64, gzip).
+//
+// Every decoder checks the sizes a file announces before it allocates anything, so that a
+// picture claiming 100000 x 100000 pixels or a gzip stream that inflates without end is
+// refused with a message instead of exhausting memory. Safe to call from any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Pixels in memory: 32-bit ARGB (0xAARRGGBB), rows top to bottom, straight (not
+// premultiplied) alpha.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    bool empty() const { return width <= 0 || height <= 0; }
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// Largest picture accepted: 8192 pixels a side and 32 M pixels in all (128 MB decoded).
+inline constexpr int kMaxImageSide = 8192;
+inline constexpr int64_t kMaxImagePixels = 32ll << 20;
+
+enum class ImageFormat { Unknown, PNG, JPEG };
+ImageFormat detectImageFormat(std::string_view bytes);
+
+// Reads the width and height a PNG or JPEG file announces, without decoding it.
+bool peekImageSize(std::string_view bytes, int& width, int& height, std::string& error);
+
+// Decodes a PNG or JPEG (detected from its content, never from a name). On failure `error`
+// says why ("not a PNG or JPEG picture", "picture too large (100000 x 100000)", ...).
+bool decodeImage(std::string_view bytes, Image& out, std::string& error);
+
+// Writes a PNG file.
+bool savePNG(const Image& image, const std::string& path, std::string& error);
+
+// Standard base64 (whitespace ignored); false on any other stray character.
+bool decodeBase64(std::string_view text, std::string& out);
+
+// Inflates gzip or zlib data, refusing (false, with `error`) when the output would pass
+// `maxOutput` bytes.
+bool inflateLimited(std::string_view compressed, size_t maxOutput, std::string& out, std::string& error);
+
+}  // namespace engine
