@@ -1,1 +1,41 @@
-int main(){}
+// twelvefists: the program. Parses the command line and runs the game in a window, headless,
+// or as an asset check.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/check_assets.h"
+#include "app/desktop.h"
+#include "app/options.h"
+#include "app/runner.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::parseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "twelvefists: %s\n%s", parsed.error.c_str(), app::usage().c_str());
+        return 2;
+    }
+    const app::Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(app::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.checkAssets) {
+        std::string dir = options.checkAssetsDir.empty()
+                              ? (options.assets.empty() ? app::defaultAssetDir() : options.assets)
+                              : options.checkAssetsDir;
+        return app::checkAssets(dir, std::cout);
+    }
+    if (!options.headless) return app::runDesktop(options);
+
+    app::Runner runner(options);
+    if (!runner.ok()) {
+        std::fprintf(stderr, "twelvefists: %s\n", runner.error().c_str());
+        if (runner.usageError()) std::fputs(app::usage().c_str(), stderr);
+        return runner.usageError() ? 2 : 1;
+    }
+    return runner.run();
+}

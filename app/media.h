@@ -1,0 +1,26 @@
+// What the shell sets up of the engine's media back ends.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+// Headless and seeded runs get texture loads that complete at fixed frames.
+void prepareDeterministicLoading(bool deterministic);
+// Renders the running scene with the software renderer into a PNG; false (with a message on
+// standard error) when that fails.
+bool saveScreenshot(const std::string& file);
+
+}  // namespace app
+
+namespace engine {
+class SceneRenderer;
+}
+
+namespace app {
+
+// A renderer drawing into the shell's window (an SDL_Window*); null when none can be made.
+engine::SceneRenderer* createWindowRenderer(void* sdlWindow);
+void destroyWindowRenderer(engine::SceneRenderer* renderer);
+
+}  // namespace app

@@ -1,0 +1,148 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace app {
+
+namespace {
+
+bool parseLong(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno || *end || v < 0) return false;
+    out = v;
+    return true;
+}
+
+bool parseSeconds(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno || *end || !std::isfinite(v) || v < 0 || v > 1e7) return false;
+    out = v;
+    return true;
+}
+
+bool parseSeed(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-') return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno || *end) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string usage() {
+    return R"(usage: twelvefists [options]
+  Twelve Fists: pick a fighter, beat the computer three rounds out of five.
+
+  --fullscreen           open the window full screen
+  --headless             no window and no sound; the game runs as fast as it can
+  --frames N             stop after N frames (60 frames are one second of game time)
+  --seconds S            stop after S seconds of game time
+  --seed N               deterministic random numbers: the same seed and input give the same run
+  --writable-dir DIR     where the won/lost counts are kept (default: the user's data folder)
+  --assets DIR           the asset tree to load (default: the generated tree of the build)
+  --trace FILE           write what happens as JSON lines to FILE ("-": standard output)
+  --script FILE          play the input script FILE (touches, taps, background, dump, quit)
+  --record FILE          write every input as a script to FILE, to replay it later
+  --start splash         open the logo splash screens before the loading screen
+  --fight STEM,STEM      go straight to the versus screen of these two fighters
+  --screenshot FILE      with --at S: save the frame at S seconds of game time as a PNG
+  --at S                 the time of the --screenshot before it
+  --check-assets [DIR]   check an asset tree (default: the game's) and list every problem
+  --help                 show this help
+)";
+}
+
+std::string defaultAssetDir() {
+#ifdef TF_DEFAULT_ASSET_DIR
+    std::error_code ec;
+    if (std::filesystem::is_directory(TF_DEFAULT_ASSET_DIR "/res", ec)) return TF_DEFAULT_ASSET_DIR;
+#endif
+#ifdef TF_INSTALLED_ASSET_DIR
+    if (std::filesystem::is_directory(TF_INSTALLED_ASSET_DIR "/res", ec)) return TF_INSTALLED_ASSET_DIR;
+#endif
+#ifdef TF_DEFAULT_ASSET_DIR
+    return TF_DEFAULT_ASSET_DIR;
+#else
+    return "assets";
+#endif
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&](std::string msg) {
+        r.error = std::move(msg);
+        return r;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--frames") {
+            if (!value(v) || !parseLong(v, o.frames)) return fail("--frames needs a whole number of frames");
+        } else if (a == "--seconds") {
+            if (!value(v) || !parseSeconds(v, o.seconds)) return fail("--seconds needs a number of seconds");
+        } else if (a == "--seed") {
+            uint64_t seed = 0;
+            if (!value(v) || !parseSeed(v, seed)) return fail("--seed needs a whole number");
+            o.seed = seed;
+        } else if (a == "--writable-dir") {
+            if (!value(o.writableDir) || o.writableDir.empty()) return fail("--writable-dir needs a folder");
+        } else if (a == "--assets") {
+            if (!value(o.assets) || o.assets.empty()) return fail("--assets needs a folder");
+        } else if (a == "--trace") {
+            if (!value(o.trace) || o.trace.empty()) return fail("--trace needs a file name or -");
+        } else if (a == "--script") {
+            if (!value(o.script) || o.script.empty()) return fail("--script needs a file name");
+        } else if (a == "--record") {
+            if (!value(o.record) || o.record.empty()) return fail("--record needs a file name");
+        } else if (a == "--start") {
+            if (!value(v) || (v != "splash" && v != "load")) return fail("--start takes \"splash\" or \"load\"");
+            o.start = v == "splash" ? "splash" : "";
+        } else if (a == "--fight") {
+            if (!value(o.fight) || o.fight.find(',') == std::string::npos)
+                return fail("--fight needs two fighters, as STEM,STEM");
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
+            o.screenshots.push_back({v, -1});
+        } else if (a == "--at") {
+            double at = 0;
+            if (!value(v) || !parseSeconds(v, at)) return fail("--at needs a number of seconds");
+            if (o.screenshots.empty() || o.screenshots.back().at >= 0)
+                return fail("--at must follow a --screenshot FILE");
+            o.screenshots.back().at = at;
+        } else if (a == "--check-assets") {
+            o.checkAssets = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.checkAssetsDir = args[++i];
+        } else {
+            return fail("unknown option: " + a);
+        }
+    }
+    for (auto& s : o.screenshots)
+        if (s.at < 0) return fail("--screenshot " + s.file + " needs --at S after it");
+    return r;
+}
+
+}  // namespace app

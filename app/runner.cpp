@@ -1,0 +1,255 @@
+#include "app/runner.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "app/media.h"
+#include "engine/director.h"
+#include "engine/scene.h"
+#include "engine/system.h"
+#include "engine/trace.h"
+#include "engine/transition.h"
+#include "game/shell/app_delegate.h"
+#include "game/shell/scene_flow.h"
+
+namespace app {
+
+Runner::Runner(const Options& options, bool captureTrace) : _options(options), _capture(captureTrace) {
+    engine::Director::reset();
+    auto* files = engine::FileUtils::getInstance();
+    files->setAssetRoot(options.assets.empty() ? defaultAssetDir() : options.assets);
+    if (!options.writableDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.writableDir, ec);
+        files->setWritablePath(options.writableDir);
+    }
+    engine::setRandomSource(options.seed ? engine::makeSeededRandom(*options.seed) : engine::makeSystemRandom());
+    prepareDeterministicLoading(options.headless || options.seed.has_value());
+
+    if (!options.script.empty()) {
+        auto text = files->readFile(options.script, 64u << 20);
+        if (!text) {
+            _error = "cannot read the script \"" + options.script + "\"";
+            _usageError = true;
+            return;
+        }
+        auto parsed = parseScript(*text);
+        if (!parsed.error.empty()) {
+            _error = "script \"" + options.script + "\", " + parsed.error;
+            _usageError = true;
+            return;
+        }
+        _script = std::move(parsed.events);
+    }
+    if (!options.record.empty()) {
+        _recordFile = std::fopen(options.record.c_str(), "w");
+        if (!_recordFile) {
+            _error = "cannot write the recording \"" + options.record + "\"";
+            return;
+        }
+        std::fputs("# twelvefists input recording: replay with --script\n", _recordFile);
+    }
+    if (options.trace == "-") {
+        // The trace owns standard output; anything else printed there goes to standard error.
+        std::fflush(stdout);
+        _savedStdout = dup(STDOUT_FILENO);
+        _traceFile = _savedStdout >= 0 ? fdopen(_savedStdout, "w") : nullptr;
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        engine::setStdoutToTraceOnly(true);
+    } else if (!options.trace.empty()) {
+        _traceFile = std::fopen(options.trace.c_str(), "w");
+        if (!_traceFile) {
+            _error = "cannot write the trace \"" + options.trace + "\"";
+            return;
+        }
+    }
+    engine::trace::setFrame(0);
+    if (_traceFile || _capture)
+        engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
+    else
+        engine::trace::setSink(nullptr);
+    game::registerStateDump();
+
+    if (options.frames >= 0) _frameLimit = options.frames;
+    if (options.seconds >= 0) {
+        long f = std::lround(options.seconds * 60);
+        _frameLimit = _frameLimit < 0 ? f : std::min(_frameLimit, f);
+    }
+
+    _app = std::make_unique<game::AppDelegate>();
+    _app->applicationDidFinishLaunching();
+    auto* director = engine::Director::getInstance();
+    if (!options.fight.empty()) {
+        auto comma = options.fight.find(',');
+        engine::Scene* versus = nullptr;
+        if (!game::prepareFight(options.fight.substr(0, comma), options.fight.substr(comma + 1), &versus) ||
+            !versus) {
+            std::string stems;
+            for (const char* const* s = game::rosterStems(); *s; ++s) stems += std::string(stems.empty() ? "" : ", ") + *s;
+            _error = "--fight: unknown fighter in \"" + options.fight + "\"; the fighters are " + stems;
+            _usageError = true;
+            return;
+        }
+        director->replaceScene(versus);
+    } else if (options.start == "splash") {
+        director->replaceScene(engine::TransitionRotoZoom::create(1, game::splashScene()));
+    }
+}
+
+Runner::~Runner() {
+    finishRun();
+    engine::trace::setSink(nullptr);
+    engine::Director::reset();
+    if (_recordFile) std::fclose(_recordFile);
+    if (_traceFile) std::fclose(_traceFile);
+    if (_savedStdout >= 0) {
+        // fclose closed the saved descriptor; standard output stays on standard error.
+        engine::setStdoutToTraceOnly(false);
+    }
+}
+
+void Runner::writeTrace(const std::string& line) {
+    if (_capture) _captured.push_back(line);
+    if (_traceFile) {
+        std::fputs(line.c_str(), _traceFile);
+        std::fputc('\n', _traceFile);
+    }
+}
+
+std::vector<std::string> Runner::traceEvents(const std::string& event) const {
+    std::vector<std::string> out;
+    const std::string key = "\"event\":" + engine::trace::escape(event);
+    for (const auto& l : _captured)
+        if (l.find(key) != std::string::npos) out.push_back(l);
+    return out;
+}
+
+void Runner::record(const ScriptEvent& e) {
+    if (!_recordFile) return;
+    ScriptEvent copy = e;
+    copy.frame = _frame;
+    std::fputs(formatScriptEvent(copy).c_str(), _recordFile);
+    std::fputc('\n', _recordFile);
+    std::fflush(_recordFile);
+}
+
+void Runner::apply(const ScriptEvent& e) {
+    switch (e.kind) {
+        case ScriptEvent::Began: touch(engine::TouchPhase::Began, e.id, e.location.x, e.location.y); break;
+        case ScriptEvent::Moved: touch(engine::TouchPhase::Moved, e.id, e.location.x, e.location.y); break;
+        case ScriptEvent::Ended: touch(engine::TouchPhase::Ended, e.id, e.location.x, e.location.y); break;
+        case ScriptEvent::Tap: tap(e.location.x, e.location.y); break;
+        case ScriptEvent::Background: background(); break;
+        case ScriptEvent::Foreground: foreground(); break;
+        case ScriptEvent::Back: back(); break;
+        case ScriptEvent::Dump: dump(); break;
+        case ScriptEvent::Quit: quit(); break;
+    }
+}
+
+void Runner::touch(engine::TouchPhase phase, int id, float x, float y) {
+    ScriptEvent::Kind kind = phase == engine::TouchPhase::Began   ? ScriptEvent::Began
+                             : phase == engine::TouchPhase::Moved ? ScriptEvent::Moved
+                                                                  : ScriptEvent::Ended;
+    record({_frame, kind, id, {x, y}});
+    _touches.push_back({phase, {id, {x, y}}});
+}
+
+void Runner::tap(float x, float y) {
+    record({_frame, ScriptEvent::Tap, 0, {x, y}});
+    int id = _nextTapId++;
+    _touches.push_back({engine::TouchPhase::Began, {id, {x, y}}});
+    _tapEnds.push_back({_frame + 1, {id, {x, y}}});
+}
+
+void Runner::background() {
+    record({_frame, ScriptEvent::Background, 0, {}});
+    if (_background) return;
+    _background = true;
+    _app->applicationDidEnterBackground();
+}
+
+void Runner::foreground() {
+    record({_frame, ScriptEvent::Foreground, 0, {}});
+    if (!_background) return;
+    _background = false;
+    _app->applicationWillEnterForeground();
+}
+
+void Runner::back() {
+    record({_frame, ScriptEvent::Back, 0, {}});
+    engine::Director::getInstance()->getEventDispatcher()->queueBackKey();
+}
+
+// Touches of one frame go out as one event per run of the same phase, in order.
+void Runner::flushTouches() {
+    for (auto it = _tapEnds.begin(); it != _tapEnds.end();) {
+        if (it->first <= _frame) {
+            _touches.push_back({engine::TouchPhase::Ended, it->second});
+            it = _tapEnds.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    size_t i = 0;
+    while (i < _touches.size()) {
+        std::vector<engine::TouchInput> group;
+        engine::TouchPhase phase = _touches[i].phase;
+        for (; i < _touches.size() && _touches[i].phase == phase; ++i) group.push_back(_touches[i].input);
+        // In the background nothing is dispatched; the touches are lost as on a phone.
+        if (!_background) dispatcher->queueTouches(phase, group);
+    }
+    _touches.clear();
+}
+
+bool Runner::frame() {
+    if (_finished || !ok()) return false;
+    if (_frameLimit >= 0 && _frame >= _frameLimit) {
+        finishRun();
+        return false;
+    }
+    engine::trace::setFrame(_frame);
+    while (_nextScript < _script.size() && _script[_nextScript].frame <= _frame) apply(_script[_nextScript++]);
+    flushTouches();
+
+    auto* director = engine::Director::getInstance();
+    director->mainLoop();
+
+    if (_dumpThisFrame) engine::trace::emitState();
+    _dumpThisFrame = false;
+    for (const auto& shot : _options.screenshots)
+        if (std::lround(shot.at * 60) == _frame) saveScreenshot(shot.file);
+
+    ++_frame;
+    if (_quitThisFrame || director->hasEnded() || (_frameLimit >= 0 && _frame >= _frameLimit)) finishRun();
+    return !_finished;
+}
+
+int Runner::run() {
+    if (!ok()) return _usageError ? 2 : 1;
+    while (frame()) {
+    }
+    return 0;
+}
+
+void Runner::step(int frames) {
+    for (int i = 0; i < frames && frame(); ++i) {
+    }
+}
+
+void Runner::stepSeconds(double seconds) { step(int(std::lround(seconds * 60))); }
+
+void Runner::finishRun() {
+    if (_finished) return;
+    _finished = true;
+    if (!ok() || _stateWritten) return;
+    _stateWritten = true;
+    engine::trace::setFrame(_frame > 0 ? _frame - 1 : 0);
+    engine::trace::emitState();
+    if (_traceFile) std::fflush(_traceFile);
+}
+
+}  // namespace app

@@ -1,0 +1,94 @@
+// Runs the game frame by frame with the fixed interval: the headless mode, the frame logic
+// of the window mode, and the driver of the game tests.
+//
+// Frame f: script input of frame f is queued, the engine steps one frame, then a `dump` of
+// frame f writes its state line and screenshots of frame f are taken. The trace's "frame"
+// counts these frames from 0, also while the game is in the background (when the engine
+// steps nothing).
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/script.h"
+#include "engine/touch.h"
+
+namespace engine {
+class Application;
+}
+
+namespace app {
+
+class Runner {
+public:
+    // Sets up the engine services from the options and launches the game. On failure
+    // (unreadable script, unknown fighter, trace file that cannot be written) error() says
+    // what is wrong and usageError() whether it is bad usage.
+    explicit Runner(const Options& options, bool captureTrace = false);
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    bool ok() const { return _error.empty(); }
+    const std::string& error() const { return _error; }
+    bool usageError() const { return _usageError; }
+
+    // One frame. Returns false once the run is over (quit, a frame or time limit, end()).
+    bool frame();
+    // Runs until the run is over; the exit status.
+    int run();
+    bool finished() const { return _finished; }
+    long frameNumber() const { return _frame; }
+
+    // ---- input, as a finger or the shell gives it (recorded with --record) -------------
+    void touch(engine::TouchPhase phase, int id, float x, float y);
+    void tap(float x, float y);
+    void background();
+    void foreground();
+    void back();
+    void dump() { _dumpThisFrame = true; }
+    void quit() { _quitThisFrame = true; }
+
+    // ---- for tests -------------------------------------------------------------------
+    void step(int frames = 1);
+    void stepSeconds(double seconds);
+    const std::vector<std::string>& traceLines() const { return _captured; }
+    // Captured lines whose "event" is the given one.
+    std::vector<std::string> traceEvents(const std::string& event) const;
+
+private:
+    void apply(const ScriptEvent& e);
+    void record(const ScriptEvent& e);
+    void flushTouches();
+    void writeTrace(const std::string& line);
+    void finishRun();
+
+    Options _options;
+    std::string _error;
+    bool _usageError = false;
+    std::unique_ptr<engine::Application> _app;
+    std::vector<ScriptEvent> _script;
+    size_t _nextScript = 0;
+    long _frame = 0;
+    long _frameLimit = -1;
+    bool _finished = false, _stateWritten = false;
+    bool _dumpThisFrame = false, _quitThisFrame = false;
+    bool _background = false;
+    int _nextTapId = 100000;
+    struct PendingTouch {
+        engine::TouchPhase phase;
+        engine::TouchInput input;
+    };
+    std::vector<PendingTouch> _touches;
+    std::vector<std::pair<long, engine::TouchInput>> _tapEnds;
+    FILE* _traceFile = nullptr;
+    int _savedStdout = -1;
+    FILE* _recordFile = nullptr;
+    bool _capture = false;
+    std::vector<std::string> _captured;
+};
+
+}  // namespace app
