@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "app/options.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+// Runs the real program; standard error is folded into the output.
+Result runProgram(const std::string& args) {
+    std::string cmd = std::string(TF_TWELVEFISTS_BIN) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+}  // namespace
+
+TEST(CommandLine, BadUsageNamesTheProblem) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--bogus"}, "unknown option: --bogus"},
+        {{"--frames"}, "--frames needs a whole number"},
+        {{"--frames", "ten"}, "--frames needs a whole number"},
+        {{"--frames", "-3"}, "--frames needs a whole number"},
+        {{"--seconds", "1e999"}, "--seconds needs a number"},
+        {{"--seed", "x1"}, "--seed needs a whole number"},
+        {{"--trace"}, "--trace needs a file name or -"},
+        {{"--start", "menu"}, "--start takes"},
+        {{"--fight", "yoran"}, "--fight needs two fighters"},
+        {{"--screenshot", "a.png"}, "needs --at S after it"},
+        {{"--at", "2"}, "--at must follow a --screenshot"},
+    };
+    for (auto& c : cases) {
+        auto r = app::parseOptions(c.args);
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.args[0] << ": " << r.error;
+    }
+}
+
+TEST(CommandLine, GoodUsageFillsTheOptions) {
+    auto r = app::parseOptions({"--headless", "--seconds", "2.5", "--seed", "42", "--trace", "-", "--screenshot",
+                                "a.png", "--at", "1", "--screenshot", "b.png", "--at", "5", "--start", "splash"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_DOUBLE_EQ(r.options.seconds, 2.5);
+    EXPECT_EQ(*r.options.seed, 42u);
+    EXPECT_EQ(r.options.trace, "-");
+    ASSERT_EQ(r.options.screenshots.size(), 2u);
+    EXPECT_EQ(r.options.screenshots[1].file, "b.png");
+    EXPECT_DOUBLE_EQ(r.options.screenshots[1].at, 5);
+    EXPECT_EQ(r.options.start, "splash");
+}
+
+TEST(CommandLine, ProgramExitsWithStatus2AndTheUsageOnBadUsage) {
+    auto r = runProgram("--headless --no-such-option");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("unknown option: --no-such-option"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("usage: twelvefists"), std::string::npos) << r.out;
+
+    auto missing = runProgram("--headless --script /nonexistent/script.txt");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.out.find("cannot read the script \"/nonexistent/script.txt\""), std::string::npos)
+        << missing.out;
+}
+
+TEST(CommandLine, HelpTellsEveryOption) {
+    auto r = runProgram("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* opt : {"--headless", "--frames", "--seconds", "--seed", "--writable-dir", "--assets", "--trace",
+                            "--script", "--record", "--start", "--fight", "--screenshot", "--check-assets",
+                            "--fullscreen"})
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST(CommandLine, TraceOnStandardOutputIsJsonLinesOnly) {
+    auto dir = testing::TempDir() + "tf_trace_stdout";
+    auto r = runProgram("--headless --seconds 3 --seed 1 --writable-dir " + dir + " --trace - 2>/dev/null");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_FALSE(r.out.empty());
+    size_t start = 0, lines = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        std::string line = r.out.substr(start, end - start);
+        EXPECT_EQ(line.front(), '{') << line;
+        EXPECT_EQ(line.back(), '}') << line;
+        ++lines;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    EXPECT_NE(r.out.find("{\"frame\":0,\"event\":\"scene\""), std::string::npos) << r.out.substr(0, 300);
+    EXPECT_NE(r.out.find("\"event\":\"state\""), std::string::npos);
+    EXPECT_GE(lines, 2u);
+}
