@@ -1,56 +1,163 @@
 #include "engine/texture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
 
+#include "engine/director.h"
+#include "engine/scheduler.h"
 #include "engine/system.h"
 
 namespace engine {
 
-struct Texture2D::Pixels {
-    SDL_Surface* surface = nullptr;
-    ~Pixels() {
-        if (surface) SDL_FreeSurface(surface);
-    }
-};
+namespace {
 
-Texture2D::~Texture2D() = default;
+constexpr size_t kMaxPictureBytes = 64u << 20;
+const char* const kAsyncRoutine = "engine.textureCache.async";
+
+std::vector<Texture2D::Observer*>& observers() {
+    static std::vector<Texture2D::Observer*> list;
+    return list;
+}
+
+std::atomic<uint64_t> g_serial{0};
+bool g_deterministic = false;
+
+// Reads and decodes without reporting (safe on the worker); `error` says what went wrong.
+bool loadPicture(const std::string& relative, const std::string& full, Image& image, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(full, ec)) {
+        error = "file not found under " + FileUtils::getInstance()->getAssetRoot();
+        return false;
+    }
+    auto size = std::filesystem::file_size(full, ec);
+    if (!ec && size > kMaxPictureBytes) {
+        error = "file too large (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    auto data = FileUtils::getInstance()->readFile(full, kMaxPictureBytes);
+    if (!data) {
+        error = "file could not be read";
+        return false;
+    }
+    (void)relative;
+    return decodeImage(*data, image, error);
+}
+
+}  // namespace
+
+// ---- Texture2D ---------------------------------------------------------------------------
+
+void Texture2D::addObserver(Observer* o) { observers().push_back(o); }
+void Texture2D::removeObserver(Observer* o) {
+    auto& list = observers();
+    list.erase(std::remove(list.begin(), list.end(), o), list.end());
+}
+
+Texture2D::Texture2D() : _serial(++g_serial) {}
+
+Texture2D::~Texture2D() {
+    for (Observer* o : observers()) o->textureDestroyed(this);
+}
 
 bool Texture2D::initWithFile(const std::string& relativePath) {
     _path = relativePath;
-    auto data = FileUtils::getInstance()->readAsset(relativePath);
-    if (!data) return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(data->data(), int(data->size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!loaded) {
-        reportAssetError(relativePath, std::string("not a readable picture: ") + IMG_GetError());
+    std::string error;
+    if (!loadPicture(relativePath, FileUtils::getInstance()->fullPathForFilename(relativePath), _image, error)) {
+        reportAssetError(relativePath, error);
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        reportAssetError(relativePath, std::string("could not convert the picture: ") + SDL_GetError());
-        return false;
-    }
-    _pixels = std::make_unique<Pixels>();
-    _pixels->surface = rgba;
-    _width = rgba->w;
-    _height = rgba->h;
     return true;
 }
+
+bool Texture2D::initWithImage(Image image, const std::string& name) {
+    if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height)) return false;
+    _image = std::move(image);
+    _path = name;
+    return true;
+}
+
+// ---- asynchronous loads --------------------------------------------------------------------
+
+struct TextureCache::AsyncJob {
+    std::string path, fullPath;
+    AsyncCallback callback;
+    long queuedFrame = 0;
+    std::atomic<bool> decoded{false};  // set by the worker when image/error are final
+    bool ok = false;
+    Image image;
+    std::string error;
+};
+
+// One thread decodes the queued pictures in queue order.
+struct TextureCache::Worker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::shared_ptr<AsyncJob>> jobs;
+    bool stopping = false;
+    std::thread thread;
+
+    Worker() : thread([this] { run(); }) {}
+    ~Worker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    void push(std::shared_ptr<AsyncJob> job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+    void run() {
+        for (;;) {
+            std::shared_ptr<AsyncJob> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (stopping) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job->ok = loadPicture(job->path, job->fullPath, job->image, job->error);
+            job->decoded.store(true, std::memory_order_release);
+        }
+    }
+};
+
+// ---- TextureCache ----------------------------------------------------------------------------
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache instance;
     return &instance;
 }
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+    _worker.reset();
+    _queue.clear();
+    removeAllTextures();
+}
+
+void TextureCache::setDeterministic(bool deterministic) { g_deterministic = deterministic; }
+bool TextureCache::isDeterministic() { return g_deterministic; }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (auto* t = getTextureForKey(path)) return t;
+    if (_failed.count(path)) return nullptr;
     auto* t = new Texture2D();
     if (!t->initWithFile(path)) {
         t->release();
+        _failed.insert(path);
         return nullptr;
     }
     _textures[path] = t;  // the cache keeps the first reference
@@ -62,6 +169,67 @@ Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
     return it == _textures.end() ? nullptr : it->second;
 }
 
+void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback) {
+    auto job = std::make_shared<AsyncJob>();
+    job->path = path;
+    job->fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    job->callback = std::move(callback);
+    job->queuedFrame = Director::getInstance()->getTotalFrames();
+    _queue.push_back(job);
+    if (!g_deterministic && !getTextureForKey(path) && !_failed.count(path)) {
+        if (!_worker) _worker = std::make_unique<Worker>();
+        _worker->push(job);
+    } else {
+        job->decoded = true;  // decoded at delivery, on the main thread
+        job->ok = false;
+    }
+    ensureRoutine();
+}
+
+void TextureCache::ensureRoutine() {
+    Scheduler* s = Director::getInstance()->getScheduler();
+    if (!s->isScheduled(nullptr, kAsyncRoutine))
+        s->schedule(nullptr, kAsyncRoutine, [this](float) { deliverCompletions(); }, 0, false);
+}
+
+void TextureCache::cancelAsyncLoads() {
+    _queue.clear();
+    Director::getInstance()->getScheduler()->unschedule(nullptr, kAsyncRoutine);
+}
+
+Texture2D* TextureCache::finishJob(AsyncJob& job) {
+    if (auto* t = getTextureForKey(job.path)) return t;  // loaded meanwhile (or twice queued)
+    if (_failed.count(job.path)) return nullptr;
+    if (!job.ok) {
+        // Decoded nothing yet (deterministic mode or a path that was cached when queued).
+        if (job.error.empty()) return addImage(job.path);
+        reportAssetError(job.path, job.error);
+        _failed.insert(job.path);
+        return nullptr;
+    }
+    auto* t = new Texture2D();
+    t->initWithImage(std::move(job.image), job.path);
+    _textures[job.path] = t;
+    return t;
+}
+
+void TextureCache::deliverCompletions() {
+    const long frame = Director::getInstance()->getTotalFrames();
+    int delivered = 0;
+    while (!_queue.empty()) {
+        AsyncJob& front = *_queue.front();
+        if (front.queuedFrame >= frame) break;
+        if (g_deterministic && delivered == 1) break;
+        if (!front.decoded.load(std::memory_order_acquire)) break;
+        std::shared_ptr<AsyncJob> job = std::move(_queue.front());
+        _queue.pop_front();
+        ++delivered;
+        Texture2D* texture = finishJob(*job);
+        if (job->callback) job->callback(texture);
+    }
+    if (_queue.empty()) Director::getInstance()->getScheduler()->unschedule(nullptr, kAsyncRoutine);
+}
+
 void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {
@@ -71,11 +239,14 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+    _failed.clear();
 }
 
 void TextureCache::removeAllTextures() {
-    for (auto& [path, t] : _textures) t->release();
+    auto textures = std::move(_textures);
     _textures.clear();
+    for (auto& [path, t] : textures) t->release();
+    _failed.clear();
 }
 
 }  // namespace engine

@@ -1,0 +1,246 @@
+#include "engine/renderer.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "engine/physics.h"
+#include "engine/scene.h"
+#include "engine/system.h"
+
+namespace engine {
+
+static_assert(sizeof(SDL_Vertex) == 20 && offsetof(SDL_Vertex, tex_coord) == 12,
+              "Renderer::Vertex mirrors SDL_Vertex");
+
+namespace {
+SDL_BlendMode sdlBlend(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::createForWindow(void* sdlWindow) {
+    auto* window = static_cast<SDL_Window*>(sdlWindow);
+    if (!window) return nullptr;
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        log("renderer: no renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> out(new Renderer());
+    if (!out->setUp(r, nullptr, window)) return nullptr;
+    return out;
+}
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        log("renderer: no %d x %d off-screen picture: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        log("renderer: no software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> out(new Renderer());
+    if (!out->setUp(r, s, nullptr)) return nullptr;
+    return out;
+}
+
+bool Renderer::setUp(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window) {
+    _renderer = renderer;
+    _surface = surface;
+    _window = window;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        _maxTextureW = info.max_texture_width;
+        _maxTextureH = info.max_texture_height;
+    }
+    Texture2D::addObserver(this);
+    return true;
+}
+
+Renderer::~Renderer() {
+    Texture2D::removeObserver(this);
+    for (auto& [t, sdl] : _uploaded) SDL_DestroyTexture(sdl);
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+int Renderer::getOutputWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return w;
+}
+
+int Renderer::getOutputHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return h;
+}
+
+void Renderer::textureDestroyed(const Texture2D* texture) {
+    auto it = _uploaded.find(texture);
+    if (it == _uploaded.end()) return;
+    if (_batchTexture == it->second) flush();
+    SDL_DestroyTexture(it->second);
+    _uploaded.erase(it);
+}
+
+SDL_Texture* Renderer::textureFor(Texture2D* texture) {
+    auto it = _uploaded.find(texture);
+    if (it != _uploaded.end()) return it->second;
+    const Image& image = texture->getImage();
+    SDL_Texture* sdl = nullptr;
+    if (!image.empty() && (_maxTextureW <= 0 || image.width <= _maxTextureW) &&
+        (_maxTextureH <= 0 || image.height <= _maxTextureH)) {
+        sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width,
+                                image.height);
+        if (sdl) {
+            SDL_UpdateTexture(sdl, nullptr, image.pixels.data(), image.width * 4);
+            SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            if (!_software) SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
+        }
+    }
+    if (!sdl)
+        log("renderer: texture \"%s\" (%d x %d) could not be uploaded: %s", texture->getPath().c_str(), image.width,
+            image.height, SDL_GetError());
+    // Remembered even when it failed, so that the message comes once.
+    _uploaded.emplace(texture, sdl);
+    return sdl;
+}
+
+void Renderer::flush() {
+    if (_vertices.empty()) return;
+    if (_batchSolid) {
+        SDL_SetRenderDrawBlendMode(_renderer, sdlBlend(_batchBlend));
+        SDL_RenderGeometry(_renderer, nullptr, reinterpret_cast<const SDL_Vertex*>(_vertices.data()),
+                           int(_vertices.size()), _indices.data(), int(_indices.size()));
+    } else if (_batchTexture) {
+        SDL_BlendMode mode = sdlBlend(_batchBlend), current;
+        if (SDL_GetTextureBlendMode(_batchTexture, &current) == 0 && current != mode)
+            SDL_SetTextureBlendMode(_batchTexture, mode);
+        SDL_RenderGeometry(_renderer, _batchTexture, reinterpret_cast<const SDL_Vertex*>(_vertices.data()),
+                           int(_vertices.size()), _indices.data(), int(_indices.size()));
+    }
+    ++_batches;
+    _vertices.clear();
+    _indices.clear();
+}
+
+void Renderer::drawQuads(Texture2D* texture, const QuadVertex* v, size_t count, BlendMode blend) {
+    if (!texture || count == 0) return;
+    SDL_Texture* sdl = textureFor(texture);
+    if (!sdl) return;
+    if (!_vertices.empty() && (_batchSolid || _batchTexture != sdl || _batchBlend != blend)) flush();
+    _batchSolid = false;
+    _batchTexture = sdl;
+    _batchBlend = blend;
+    size_t base = _vertices.size();
+    _vertices.reserve(base + count * 4);
+    _indices.reserve(_indices.size() + count * 6);
+    for (size_t i = 0; i < count * 4; ++i) {
+        const QuadVertex& q = v[i];
+        _vertices.push_back({q.x * _sx, _outH - q.y * _sy, q.color.r, q.color.g, q.color.b, q.color.a, q.u, q.v});
+    }
+    for (size_t i = 0; i < count; ++i) {
+        int b = int(base + i * 4);
+        int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
+        _indices.insert(_indices.end(), idx, idx + 6);
+    }
+    _quads += int(count);
+}
+
+void Renderer::fillRect(const AffineTransform& world, const Rect& rect, Color4B color) {
+    if (color.a == 0) return;
+    if (!_vertices.empty() && (!_batchSolid || _batchBlend != BlendMode::Alpha)) flush();
+    _batchSolid = true;
+    _batchTexture = nullptr;
+    _batchBlend = BlendMode::Alpha;
+    Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},
+                       {rect.getMaxX(), rect.getMinY()},
+                       {rect.getMinX(), rect.getMaxY()},
+                       {rect.getMaxX(), rect.getMaxY()}};
+    int b = int(_vertices.size());
+    for (Vec2 c : corners) {
+        Vec2 p = world.apply(c);
+        _vertices.push_back({p.x * _sx, _outH - p.y * _sy, color.r, color.g, color.b, color.a, 0, 0});
+    }
+    int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
+    _indices.insert(_indices.end(), idx, idx + 6);
+    ++_quads;
+}
+
+void Renderer::drawSegment(const Vec2& a, const Vec2& b, Color4B color) {
+    flush();
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderDrawLineF(_renderer, a.x * _sx, _outH - a.y * _sy, b.x * _sx, _outH - b.y * _sy);
+}
+
+void Renderer::render(Scene* scene) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    Size design = Director::getInstance()->getVisibleSize();
+    _sx = design.width > 0 ? float(w) / design.width : 1;
+    _sy = design.height > 0 ? float(h) / design.height : 1;
+    _outH = float(h);
+    _batches = _quads = 0;
+    _vertices.clear();
+    _indices.clear();
+
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    if (scene) {
+        scene->visit(*this, AffineTransform::identity(), 1.0f, Color3B::WHITE);
+        flush();
+        if (PhysicsWorld* world = scene->getPhysicsWorld(); world && world->getDebugDrawMask()) {
+            world->debugDraw(*this);
+            flush();
+        }
+    }
+    _lastBatches = _batches;
+    _lastQuads = _quads;
+    if (_window) SDL_RenderPresent(_renderer);
+}
+
+bool Renderer::readPixels(Image& out) const {
+    int w = getOutputWidth(), h = getOutputHeight();
+    if (w <= 0 || h <= 0) return false;
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(size_t(w) * size_t(h), 0);
+    if (_surface) {
+        // The off-screen target itself: exact, with nothing lost to a present.
+        SDL_LockSurface(_surface);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&out.pixels[size_t(y) * w], static_cast<const char*>(_surface->pixels) + size_t(y) * _surface->pitch,
+                        size_t(w) * 4);
+        SDL_UnlockSurface(_surface);
+    } else if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), w * 4) != 0) {
+        return false;
+    }
+    for (auto& p : out.pixels) p |= 0xff000000u;  // the frame is opaque
+    return true;
+}
+
+bool Renderer::savePNG(const std::string& path) {
+    Image image;
+    std::string error;
+    if (!readPixels(image)) {
+        log("screenshot \"%s\": could not read the frame: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    if (!engine::savePNG(image, path, error)) {
+        log("screenshot \"%s\": %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// The renderer back end over SDL_Renderer: draws the node tree of a scene into a window or
+// into an off-screen picture.
+//
+// The design area (the visible size, 1136 x 640) is stretched to the whole output, x and y
+// independently (exact fit). Textured quads go through SDL_RenderGeometry, batched while
+// the texture and blend stay the same; each renderer uploads a texture the first time it
+// draws it and drops the copy when the texture goes away.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/image_codec.h"
+#include "engine/render_context.h"
+#include "engine/texture.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+class Renderer : public SceneRenderer, public RenderContext, private Texture2D::Observer {
+public:
+    // For the shell's window (an SDL_Window*): accelerated when the machine has it, the
+    // software renderer otherwise. Null when neither can be made.
+    static std::unique_ptr<Renderer> createForWindow(void* sdlWindow);
+    // Software rendering into a w x h picture; needs no display.
+    static std::unique_ptr<Renderer> createOffscreen(int width, int height);
+    ~Renderer() override;
+
+    // Clears to black, draws the scene, then the physics debug drawing when its world asks
+    // for it; a window renderer then shows the frame.
+    void render(Scene* scene) override;
+    // The last rendered frame as a PNG file (a window renderer reads what it last drew).
+    bool savePNG(const std::string& path);
+    // The last rendered frame's pixels.
+    bool readPixels(Image& out) const;
+
+    int getOutputWidth() const;
+    int getOutputHeight() const;
+    bool isSoftware() const { return _software; }
+    SDL_Renderer* getSDLRenderer() const { return _renderer; }
+    // Draw calls (batches) and quads of the last frame.
+    int getLastBatchCount() const { return _lastBatches; }
+    int getLastQuadCount() const { return _lastQuads; }
+
+    // RenderContext, in design coordinates.
+    void fillRect(const AffineTransform& world, const Rect& rect, Color4B color) override;
+    void drawQuads(Texture2D* texture, const QuadVertex* vertices, size_t quadCount, BlendMode blend) override;
+    void drawSegment(const Vec2& a, const Vec2& b, Color4B color) override;
+
+    // The uploaded copy of a texture (uploading it now if needed); null when it cannot be.
+    SDL_Texture* textureFor(Texture2D* texture);
+
+private:
+    Renderer() = default;
+    bool setUp(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
+    void textureDestroyed(const Texture2D* texture) override;
+    void flush();
+
+    struct Vertex {  // laid out as SDL_Vertex
+        float x, y;
+        unsigned char r, g, b, a;
+        float u, v;
+    };
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Surface* _surface = nullptr;  // off-screen target, owned
+    SDL_Window* _window = nullptr;    // not owned
+    bool _software = false;
+    int _maxTextureW = 0, _maxTextureH = 0;
+    std::unordered_map<const Texture2D*, SDL_Texture*> _uploaded;
+    float _sx = 1, _sy = 1, _outH = 0;
+
+    // the batch being collected
+    SDL_Texture* _batchTexture = nullptr;
+    BlendMode _batchBlend = BlendMode::Alpha;
+    bool _batchSolid = false;
+    std::vector<Vertex> _vertices;
+    std::vector<int> _indices;
+    int _batches = 0, _quads = 0, _lastBatches = 0, _lastQuads = 0;
+};
+
+}  // namespace engine
