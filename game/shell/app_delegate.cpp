@@ -9,6 +9,7 @@
 namespace game {
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    registerStateDump();
     auto* director = engine::Director::getInstance();
     if (!director->getOpenGLView()) director->setOpenGLView(engine::View::create("My Game"));
     director->getOpenGLView()->setDesignResolutionSize(1136, 640, engine::ResolutionPolicy::EXACT_FIT);

@@ -1,21 +1,44 @@
 #include "game/shell/scene_flow.h"
 
+#include <array>
+
+#include "engine/sprite_frame.h"
+#include "game/fight/match_state.h"
+#include "game/roster/helper_scene.h"
+#include "game/roster/roster.h"
+#include "game/setup/fight_against.h"
+#include "game/shell/load_scene.h"
+#include "game/shell/logo_video.h"
+
 namespace game {
 
-engine::Scene* firstScene() {
-    auto* scene = engine::Scene::create();
-    scene->addChild(engine::Layer::create());
-    return scene;
+engine::Scene* firstScene() { return LoadScene::createScene(); }
+
+engine::Scene* splashScene() { return Logovideo::createScene(); }
+
+bool prepareFight(const std::string& stem1, const std::string& stem2, engine::Scene** out) {
+    const int player = rosterIndexOf(stem1.c_str());
+    const int computer = rosterIndexOf(stem2.c_str());
+    if (player < 0 || computer < 0 || !out) return false;
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("res/images/" + stem1 + ".plist");
+    frames->addSpriteFramesWithFile("res/images/" + stem2 + ".plist");
+    HelperScene* registry = HelperScene::getInstance();
+    registry->updateFighter1(registry->getFighterWithIndex(player));
+    registry->updateFighter2(registry->getFighterWithIndex(computer));
+    chosenDifficulty = 1;
+    *out = FightAgainst::createScene(chosenDifficulty, 1, 0, 0);
+    return *out != nullptr;
 }
 
-// Placeholders until the screens land.
-engine::Scene* splashScene() { return firstScene(); }
-bool prepareFight(const std::string&, const std::string&, engine::Scene**) { return false; }
 const char* const* rosterStems() {
-    static const char* const stems[] = {nullptr};
-    return stems;
+    static const std::array<const char*, kRosterSize + 1> stems = [] {
+        std::array<const char*, kRosterSize + 1> s{};
+        for (int i = 0; i < kRosterSize; ++i) s[size_t(i)] = rosterStem(i);
+        return s;
+    }();
+    return stems.data();
 }
-void registerStateDump() {}
 
 void resizeNode(engine::Node* node, float w, float h) {
     if (!node) return;

@@ -1,0 +1,138 @@
+#include "game/setup/choose_fighter.h"
+
+#include <string>
+
+#include "engine/action.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/menu.h"
+#include "engine/sprite.h"
+#include "engine/sprite_frame.h"
+#include "engine/transition.h"
+#include "game/fight/match_state.h"
+#include "game/roster/helper_scene.h"
+#include "game/setup/fight_against.h"
+#include "game/shell/menu_scene.h"
+#include "game/shell/scene_flow.h"
+
+namespace game {
+
+namespace {
+engine::Sprite* avatarFrame(const char* stem, const char* suffix) {
+    return engine::Sprite::createWithSpriteFrameName(std::string(stem) + "avatar" + suffix + ".png");
+}
+}  // namespace
+
+engine::Scene* ChooseFighter::createScene() {
+    auto* scene = engine::Scene::create();
+    if (auto* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool ChooseFighter::init() {
+    if (!Layer::init()) return false;
+    pickCount = 0;
+    chosenDifficulty = 1;
+    setKeypadEnabled(true);
+
+    auto* director = engine::Director::getInstance();
+    const engine::Size size = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const float W = size.width, H = size.height;
+
+    auto* background = engine::Sprite::create("res/images/backscape/kelvarroBack.png");
+    resizeSprite(background, W, H);
+    background->setPosition(origin.x + W / 2, origin.y + H / 2);
+    addChild(background, 1);
+
+    auto* title = engine::Sprite::create("res/images/backscape/text-select-hero.png");
+    title->setPosition(origin.x + W / 2, origin.y + H * 0.9f);
+    addChild(title, 1);
+
+    fighterMenu = engine::Menu::create();
+    HelperScene* registry = HelperScene::getInstance();
+    const int count = registry->getFighterCount();
+    for (int i = 1; i <= count; ++i) {
+        const Fighter* fighter = registry->getFighterWithIndex(i - 1);
+        engine::Sprite* normal = avatarFrame(fighter->name, "1");
+        engine::Sprite* selected = avatarFrame(fighter->name, "2");
+        engine::Sprite* disabled = avatarFrame(fighter->name, "2");
+        auto* item = engine::MenuItemSprite::create(normal, selected, disabled,
+                                                    [this](engine::Ref* sender) { fighterSelected(sender); });
+        if (!item) continue;
+        const int col = (i - 1) % 3, row = (i - 1) / 3;
+        const engine::Size box = item->getBoundingBox().size;
+        item->setPosition(col * (box.width + kGridGap) + kGridLeft, kGridTop - row * (box.height + kGridGap));
+        fighterMenu->addChild(item, 1, i);
+    }
+
+    auto* back = engine::MenuItemImage::create("res/images/buttons/backButton1.png",
+                                               "res/images/buttons/backButton2.png",
+                                               [this](engine::Ref* sender) { goToMenu(sender); });
+    resizeSprite(back, H * 20 / 100, H * 10 / 100);
+    back->setPosition(origin.x + W * 15 / 100, origin.y + H * 90 / 100);
+    back->setTag(kBackButtonTag);
+    fighterMenu->addChild(back);
+
+    fighterMenu->setPosition(0, 0);
+    addChild(fighterMenu, 4, kMenuTag);
+    return true;
+}
+
+void ChooseFighter::fighterSelected(engine::Ref* sender) {
+    auto* item = dynamic_cast<engine::MenuItem*>(sender);
+    if (!item) return;
+    engine::Audio::getInstance()->playEffect("res/sounds/zap.mp3");
+    fighterMenu->reorderChild(item, 999);  // above the other avatars while it moves
+    item->setEnabled(false);               // the same fighter cannot be picked twice
+    HelperScene* registry = HelperScene::getInstance();
+    Fighter* picked = registry->getFighterWithIndex(item->getTag() - 1);
+
+    if (pickCount == 0) {
+        item->runAction(engine::Sequence::create(
+            {engine::ScaleTo::create(0.2f, 1.2f), engine::MoveTo::create(0.5f, {907, 437})}));
+        registry->updateFighter1(picked);
+        pickCount = 1;
+    } else if (pickCount == 1) {
+        auto* versus = engine::Sprite::create("res/images/fighters/vs.png");
+        versus->setPosition(912, 300);
+        versus->setOpacity(0);
+        versus->setScale(0.3f);
+        addChild(versus, 99);
+        versus->runAction(engine::FadeTo::create(0.5f, 255));
+
+        item->runAction(engine::Sequence::create(
+            {engine::ScaleTo::create(0.2f, 1.2f), engine::MoveTo::create(0.5f, {907, 160})}));
+        registry->updateFighter2(picked);
+        pickCount = 0;
+        runAction(engine::Sequence::create({engine::DelayTime::create(3), engine::CallFunc::create([this] {
+                                                goToVersus();
+                                            })}));
+        for (engine::Node* child : fighterMenu->getChildren()) {
+            auto* other = dynamic_cast<engine::MenuItem*>(child);
+            if (!other || !other->isEnabled() || other->getTag() == kBackButtonTag) continue;
+            other->runAction(engine::Sequence::create({engine::RotateTo::create(1, 360), engine::FadeOut::create(1)}));
+        }
+        fighterMenu->setEnabled(false);  // nothing responds until the versus screen opens
+    }
+}
+
+void ChooseFighter::goToVersus() {
+    engine::RefPtr<ChooseFighter> keep(this);  // the layer leaves its scene below
+    removeAllChildren();
+    removeFromParentAndCleanup(true);
+    engine::Scene* versus = FightAgainst::createScene(chosenDifficulty, 1, 0, 0);
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, versus));
+}
+
+void ChooseFighter::goToMenu(engine::Ref*) {
+    engine::Scene* menu = MenuScene::createScene();
+    engine::RefPtr<ChooseFighter> keep(this);
+    removeAllChildren();
+    removeFromParentAndCleanup(true);
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.3f, menu));
+}
+
+void ChooseFighter::resizeSprite(engine::Node* node, float w, float h) { resizeNode(node, w, h); }
+
+}  // namespace game

@@ -1,0 +1,152 @@
+#include "game/shell/load_scene.h"
+
+#include <string>
+
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/menu.h"
+#include "engine/progress.h"
+#include "engine/sprite.h"
+#include "engine/sprite_frame.h"
+#include "engine/system.h"
+#include "engine/texture.h"
+#include "game/fight/match_state.h"
+#include "game/shell/menu_scene.h"
+#include "game/shell/scene_flow.h"
+
+namespace game {
+
+namespace {
+
+// One texture per fighter, queued before the sheets that use them.
+constexpr const char* kFighterTextures[] = {
+    "res/images/yoran.png",  "res/images/lumek.png", "res/images/nivrek.png",  "res/images/ulbek.png",
+    "res/images/iruun.png",  "res/images/dravon.png", "res/images/wobba.png",  "res/images/ezzrak.png",
+    "res/images/quorran.png", "res/images/medro.png", "res/images/hakkor.png", "res/images/orvid.png",
+};
+
+// Loaded at once, in this order; ezzrak's sheet comes twice (the second load changes nothing).
+constexpr const char* kSheets[] = {
+    "res/images/ezzrak.plist", "res/images/mon1.plist",   "res/images/ezzrak.plist", "res/images/orvid.plist",
+    "res/images/quorran.plist", "res/images/hakkor.plist", "res/images/yoran.plist", "res/images/iruun.plist",
+    "res/images/dravon.plist", "res/images/nivrek.plist", "res/images/lumek.plist", "res/images/ulbek.plist",
+    "res/images/wobba.plist",  "res/images/medro.plist",
+};
+
+// Queued last, so its completion comes after all the others.
+constexpr const char* kLastTexture = "res/images/buttons/downButtonDown.png";
+
+}  // namespace
+
+engine::Scene* LoadScene::createScene() {
+    auto* scene = engine::Scene::create();
+    if (auto* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool LoadScene::init() {
+    if (!Layer::init()) return false;
+    progressValue = 0;
+    auto* director = engine::Director::getInstance();
+    const engine::Size size = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const float W = size.width, H = size.height;
+
+    auto* rays = engine::Sprite::create("res/images/backscape/rays.png");
+    resizeSprite(rays, W * 1.25f, W * 1.25f);
+    rays->setPosition(origin.x + W / 2, origin.y + H / 2);
+
+    auto* barBack = engine::Sprite::create("res/images/healthbarBack.png");
+    barBack->setColor(engine::Color3B::RED);
+    resizeSprite(barBack, W * 30 / 100, H * 6 / 100);
+    barBack->setPosition(origin.x + W / 2, origin.y + barBack->getBoundingBox().size.height / 2);
+
+    auto* bar = engine::ProgressTimer::create(engine::Sprite::create("res/images/healthbar.png"));
+    bar->setType(engine::ProgressTimer::Type::BAR);
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(progressValue);
+    resizeSprite(bar, W * 30 / 100, H * 6 / 100);
+    const engine::Rect barBox = bar->getBoundingBox();
+    bar->setPosition(origin.x + W / 2, origin.y + barBox.size.height / 2);
+
+    // Placed from its widest text, so that the percentage never runs into the bar.
+    auto* percent = engine::Label::createWithTTF("100% Done", "fonts/Marker Felt.TTF", 32, engine::Size(),
+                                                 engine::TextHAlignment::RIGHT);
+    const float labelWidth = percent->getBoundingBox().size.width;
+    percent->setPosition(bar->getPositionX() + barBox.size.width / 2 + labelWidth / 2, bar->getPositionY());
+    percent->setString("0%");
+
+    addChild(rays, 0);
+    addChild(bar, 40, kProgressBarTag);
+    addChild(barBack, 39);
+    addChild(percent, 41, kPercentLabelTag);
+    rays->runAction(engine::RepeatForever::create(engine::RotateBy::create(20, 360)));
+
+    auto* loading = engine::Label::createWithBMFont("fonts/arial-unicode-26.fnt", "Loading Game...",
+                                                    engine::TextHAlignment::LEFT, 0, engine::Vec2());
+    loading->setScale(H * 0.2f / 100);
+    loading->setPosition(origin.x + W / 2, origin.y + H * 75 / 100);
+    addChild(loading, 2);
+
+    loadMode(nullptr);
+    return true;
+}
+
+void LoadScene::loadMode(engine::Ref*) {
+    auto* director = engine::Director::getInstance();
+    const engine::Size size = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+
+    auto* wait = engine::Sprite::create("res/images/menu/wait.png");
+    resizeSprite(wait, size.height * 20 / 100, size.height * 20 / 100);
+    wait->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
+    addChild(wait, 100);
+    wait->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.5f, 360)));
+
+    // The completions hold the layer, so a screen dropped before its loads finish (the shell
+    // opened another screen first) is never reached through a dangling pointer; a screen
+    // that is not running ignores them.
+    auto* textures = engine::TextureCache::getInstance();
+    engine::RefPtr<LoadScene> self(this);
+    for (const char* file : kFighterTextures)
+        textures->addImageAsync(file, [self](engine::Texture2D* t) { self->textureLoaded(t); });
+
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    for (const char* sheet : kSheets) frames->addSpriteFramesWithFile(sheet);
+
+    textures->addImageAsync(kLastTexture, [self](engine::Texture2D* t) { self->lastTextureLoaded(t); });
+}
+
+void LoadScene::showProgress(float percent, const char* text) {
+    if (auto* bar = dynamic_cast<engine::ProgressTimer*>(getChildByTag(kProgressBarTag)))
+        bar->runAction(engine::ProgressTo::create(0, percent));
+    if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(kPercentLabelTag))) label->setString(text);
+}
+
+void LoadScene::textureLoaded(engine::Texture2D*) {
+    if (!isRunning()) return;
+    if (progressValue < 99) {
+        progressValue += 2;
+        showProgress(progressValue, (std::to_string(int(progressValue)) + "%").c_str());
+    }
+}
+
+void LoadScene::lastTextureLoaded(engine::Texture2D*) {
+    if (!isRunning()) return;
+    engine::printOut("Done\n");
+    showProgress(100, "100% Done");
+    // The menu replaces this screen before the next action step, so the full bar is also set
+    // at once: it reads 100 for as long as the screen is still drawn.
+    if (auto* bar = dynamic_cast<engine::ProgressTimer*>(getChildByTag(kProgressBarTag))) bar->setPercentage(100);
+    backMode(nullptr);
+}
+
+void LoadScene::backMode(engine::Ref*) { engine::Director::getInstance()->replaceScene(MenuScene::createScene()); }
+
+void LoadScene::resizeSprite(engine::Node* node, float w, float h) { resizeNode(node, w, h); }
+void LoadScene::resizeLabel(engine::Label* label, float w, float h) { resizeNode(label, w, h); }
+void LoadScene::resizeMenuItemImage(engine::MenuItemImage* item, float w, float h) { resizeNode(item, w, h); }
+
+}  // namespace game

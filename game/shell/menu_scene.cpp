@@ -1,0 +1,60 @@
+#include "game/shell/menu_scene.h"
+
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/menu.h"
+#include "engine/sprite.h"
+#include "engine/transition.h"
+#include "game/setup/choose_fighter.h"
+#include "game/shell/scene_flow.h"
+
+namespace game {
+
+engine::Scene* MenuScene::createScene() {
+    auto* scene = engine::Scene::create();
+    if (auto* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool MenuScene::init() {
+    if (!Layer::init()) return false;
+    addLogo();
+    setKeypadEnabled(true);
+    engine::Audio::getInstance()->playEffect("res/sounds/repo1.mp3");
+    return true;
+}
+
+void MenuScene::addLogo() {
+    auto* director = engine::Director::getInstance();
+    const engine::Size size = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+
+    auto* home = engine::Sprite::create("res/images/home.jpg");
+    resizeSprite(home, size.width, size.height);
+    home->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
+    addChild(home, 1);
+
+    auto* play = engine::MenuItemImage::create("res/images/buttons/playButton1.png",
+                                               "res/images/buttons/playButton2.png",
+                                               [this](engine::Ref* sender) { next(sender); });
+    play->setPosition(origin.x + size.width * 0.5f, origin.y + size.height * 0.2f);
+    auto* menu = engine::Menu::create({play});
+    menu->setPosition(0, 0);
+    addChild(menu, 4);
+}
+
+void MenuScene::next(engine::Ref*) {
+    engine::Scene* selection = ChooseFighter::createScene();
+    engine::RefPtr<MenuScene> keep(this);  // the layer leaves its scene below
+    removeAllChildren();
+    removeFromParentAndCleanup(true);
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.3f, selection));
+    engine::Audio::getInstance()->playEffect("res/sounds/repo2.mp3");
+}
+
+void MenuScene::resizeSprite(engine::Node* node, float w, float h) { resizeNode(node, w, h); }
+void MenuScene::resizeLabel(engine::Label* label, float w, float h) { resizeNode(label, w, h); }
+void MenuScene::resizeMenuLabel(engine::MenuItemLabel* item, float w, float h) { resizeNode(item, w, h); }
+
+}  // namespace game

@@ -1,0 +1,28 @@
+// The main menu: the home picture and the play button that opens character selection.
+#pragma once
+
+#include "engine/scene.h"
+
+namespace engine {
+class Label;
+class MenuItemLabel;
+}  // namespace engine
+
+namespace game {
+
+class MenuScene : public engine::Layer {
+public:
+    static engine::Scene* createScene();
+    static MenuScene* create() { return engine::create<MenuScene>(); }
+    bool init() override;
+    // The home picture and the play button.
+    void addLogo();
+    // The play button: on to character selection.
+    void next(engine::Ref* sender);
+
+    void resizeSprite(engine::Node* node, float w, float h);
+    void resizeLabel(engine::Label* label, float w, float h);
+    void resizeMenuLabel(engine::MenuItemLabel* item, float w, float h);
+};
+
+}  // namespace game

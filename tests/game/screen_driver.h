@@ -1,0 +1,111 @@
+// Small helpers for driving the real screens headless: the options of a test run, the screen
+// on show, and the scene and sound events of the trace.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/runner.h"
+#include "engine/director.h"
+#include "engine/scene.h"
+#include "engine/transition.h"
+
+namespace testgame {
+
+inline app::Options headlessOptions(uint64_t seed = 1, const std::string& start = "") {
+    app::Options o;
+    o.headless = true;
+    o.seed = seed;
+    o.assets = TF_TEST_ASSET_DIR;
+    o.writableDir = testing::TempDir() + "tf_game_wd";
+    o.start = start;
+    return o;
+}
+
+// The scene a player sees: the incoming one during a transition; the pending one before the
+// first frame.
+inline engine::Scene* shownScene() {
+    auto* director = engine::Director::getInstance();
+    engine::Scene* s = director->getRunningScene();
+    if (!s) s = director->getNextScene();
+    while (s && s->isTransition()) s = static_cast<engine::TransitionScene*>(s)->getInScene();
+    return s;
+}
+
+// The screen's own layer of the scene on show, if it is a T.
+template <class T>
+T* shownLayer() {
+    engine::Scene* s = shownScene();
+    if (!s) return nullptr;
+    for (engine::Node* child : s->getChildren())
+        if (auto* layer = dynamic_cast<T*>(child)) return layer;
+    return nullptr;
+}
+
+// ---- trace lines ---------------------------------------------------------------------------
+
+// The raw text of a top-level field's value ("abc" without quotes for strings).
+inline std::string field(const std::string& line, const std::string& key) {
+    const std::string k = "\"" + key + "\":";
+    size_t p = line.find(k);
+    if (p == std::string::npos) return {};
+    p += k.size();
+    if (line[p] == '"') {
+        std::string out;
+        for (size_t i = p + 1; i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) ++i;
+            out += line[i];
+        }
+        return out;
+    }
+    size_t e = line.find_first_of(",}", p);
+    return line.substr(p, e - p);
+}
+
+struct SceneChange {
+    long frame;
+    std::string scene, transition;
+    double duration;
+};
+
+inline std::vector<SceneChange> sceneChanges(const app::Runner& r) {
+    std::vector<SceneChange> out;
+    for (const auto& l : r.traceEvents("scene"))
+        out.push_back({std::atol(field(l, "frame").c_str()), field(l, "scene"), field(l, "transition"),
+                       std::atof(field(l, "duration").c_str())});
+    return out;
+}
+
+struct Sound {
+    long frame;
+    std::string file;
+};
+
+inline std::vector<Sound> sounds(const app::Runner& r) {
+    std::vector<Sound> out;
+    for (const auto& l : r.traceEvents("sound")) out.push_back({std::atol(field(l, "frame").c_str()), field(l, "file")});
+    return out;
+}
+
+inline int countSounds(const app::Runner& r, const std::string& file) {
+    int n = 0;
+    for (const auto& s : sounds(r)) n += s.file == file;
+    return n;
+}
+
+// Steps frame by frame until the screen on show is a T (at most `maxFrames`).
+template <class T>
+T* stepUntilShown(app::Runner& r, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (T* layer = shownLayer<T>(); layer && engine::Director::getInstance()->getRunningScene()) return layer;
+        r.step(1);
+    }
+    return shownLayer<T>();
+}
+
+}  // namespace testgame
