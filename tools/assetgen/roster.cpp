@@ -1,0 +1,357 @@
+// The roster: combat geometry from the game's fighter records, and a build and
+// look of its own for each of the twelve.
+#include <algorithm>
+#include <cmath>
+
+#include "fighter.h"
+
+namespace ag {
+
+namespace {
+
+// A well-proportioned fighter of standing height F (everything in frame pixels).
+Build human(double F) {
+  Build b;
+  b.F = F;
+  b.headR = 0.076 * F;
+  b.neck = 0.035 * F;
+  b.chestR = 0.095 * F;
+  b.waistR = 0.07 * F;
+  b.belly = 0;
+  b.upperArm = 0.17 * F;
+  b.foreArm = 0.16 * F;
+  b.upperArmR = 0.037 * F;
+  b.foreArmR = 0.032 * F;
+  b.handR = 0.043 * F;
+  b.thigh = 0.245 * F;
+  b.shin = 0.235 * F;
+  b.thighR = 0.05 * F;
+  b.shinR = 0.037 * F;
+  b.footLen = 0.12 * F;
+  b.footR = 0.028 * F;
+  b.hunch = 0.05;
+  return b;
+}
+
+HitPoints pts(Vec2 pl, Vec2 pr, Vec2 kl, Vec2 kr, Vec2 spl, Vec2 spr, Vec2 skl, Vec2 skr) {
+  return {pl, pr, kl, kr, spl, spr, skl, skr};
+}
+
+std::vector<FighterDef> makeRoster() {
+  std::vector<FighterDef> r;
+
+  {  // Yoran: quick, lean, red silk and a black ponytail.
+    FighterDef f;
+    f.stem = "yoran";
+    f.display = "YORAN";
+    f.hp = pts({5, 88}, {105, 88}, {15, 88}, {115, 88}, {0, 50}, {110, 50}, {0, 60}, {90, 60});
+    f.b = human(114);
+    f.b.chestR = 0.083 * f.b.F;
+    f.b.waistR = 0.058 * f.b.F;
+    f.b.headR = 0.078 * f.b.F;
+    f.b.upperArmR = 0.031 * f.b.F;
+    f.b.foreArmR = 0.027 * f.b.F;
+    f.b.thighR = 0.046 * f.b.F;
+    f.b.shinR = 0.033 * f.b.F;
+    f.b.handR = 0.039 * f.b.F;
+    f.look = {hex(0xf1c09a), hex(0x1b1620), hex(0xd62b2b), hex(0x24263a), hex(0xf0c040),
+              hex(0xf4f0e6), hex(0xc02030), hex(0xffffff), hex(0x3a2418), Hair::Ponytail};
+    f.look.headband = true;
+    f.look.cardColour = 0xb01e28;
+    r.push_back(f);
+  }
+  {  // Lumek: small, a teal ninja with a hood and a white scarf.
+    FighterDef f;
+    f.stem = "lumek";
+    f.display = "LUMEK";
+    f.hp = pts({0, 60}, {108, 60}, {15, 68}, {108, 68}, {0, 55}, {90, 55}, {5, 55}, {108, 55});
+    f.b = human(80);
+    f.b.headR = 0.09 * f.b.F;
+    f.b.chestR = 0.085 * f.b.F;
+    f.b.waistR = 0.062 * f.b.F;
+    f.b.upperArm = 0.18 * f.b.F;
+    f.b.foreArm = 0.17 * f.b.F;
+    f.b.thigh = 0.25 * f.b.F;
+    f.b.shin = 0.24 * f.b.F;
+    f.look = {hex(0xe0b090), hex(0x1c7c80), hex(0x1d8a8f), hex(0x166a70), hex(0x0f3c40),
+              hex(0x12363a), hex(0x12363a), hex(0xf4f8f8), hex(0x402020), Hair::Hood};
+    f.look.sleeves = f.look.longSleeves = true;
+    f.look.scarf = true;
+    f.look.cardColour = 0x137078;
+    r.push_back(f);
+  }
+  {  // Orvid: a heavyweight wrestler, bare-chested with a topknot.
+    FighterDef f;
+    f.stem = "orvid";
+    f.display = "ORVID";
+    f.hp = pts({5, 72}, {140, 72}, {15, 72}, {140, 72}, {5, 40}, {140, 40}, {15, 40}, {140, 40});
+    f.b = human(94);
+    f.b.chestR = 0.135 * f.b.F;
+    f.b.waistR = 0.125 * f.b.F;
+    f.b.belly = 0.15 * f.b.F;
+    f.b.upperArmR = 0.055 * f.b.F;
+    f.b.foreArmR = 0.048 * f.b.F;
+    f.b.handR = 0.055 * f.b.F;
+    f.b.upperArm = 0.19 * f.b.F;
+    f.b.foreArm = 0.18 * f.b.F;
+    f.b.thigh = 0.22 * f.b.F;
+    f.b.shin = 0.21 * f.b.F;
+    f.b.thighR = 0.078 * f.b.F;
+    f.b.shinR = 0.058 * f.b.F;
+    f.b.footR = 0.032 * f.b.F;
+    f.b.headR = 0.074 * f.b.F;
+    f.look = {hex(0xf3b49a), hex(0x141018), hex(0xf3b49a), hex(0x1f2d63), hex(0xf2ede0),
+              hex(0xf3b49a), hex(0xf3b49a), hex(0xe8e0c8), hex(0x2a1a10), Hair::Topknot};
+    f.look.bareChest = true;
+    f.look.legsBare = f.look.bareThighs = true;
+    f.look.cardColour = 0x23336e;
+    r.push_back(f);
+  }
+  {  // Nivrek: tall and lanky, long reach, black and gold with a long braid.
+    FighterDef f;
+    f.stem = "nivrek";
+    f.display = "NIVREK";
+    f.hp = pts({5, 88}, {160, 88}, {15, 88}, {160, 88}, {5, 50}, {150, 50}, {15, 50}, {150, 50});
+    f.b = human(116);
+    f.b.headR = 0.068 * f.b.F;
+    f.b.upperArm = 0.215 * f.b.F;
+    f.b.foreArm = 0.205 * f.b.F;
+    f.b.thigh = 0.26 * f.b.F;
+    f.b.shin = 0.25 * f.b.F;
+    f.b.chestR = 0.082 * f.b.F;
+    f.b.waistR = 0.06 * f.b.F;
+    f.b.upperArmR = 0.03 * f.b.F;
+    f.b.foreArmR = 0.027 * f.b.F;
+    f.b.thighR = 0.042 * f.b.F;
+    f.b.shinR = 0.031 * f.b.F;
+    f.look = {hex(0x9a6844), hex(0x0d0b10), hex(0x26232c), hex(0x1b1a20), hex(0xe8b530),
+              hex(0x26232c), hex(0x141318), hex(0xe8b530), hex(0x1a1008), Hair::Braid};
+    f.look.sleeves = true;
+    f.look.cardColour = 0x8a6a18;
+    r.push_back(f);
+  }
+  {  // Dravon: an armoured knight, steel plate, blue tabard, red plume.
+    FighterDef f;
+    f.stem = "dravon";
+    f.display = "DRAVON";
+    f.hp = pts({5, 88}, {120, 72}, {15, 88}, {120, 72}, {5, 50}, {105, 50}, {15, 50}, {115, 50});
+    f.b = human(96);
+    f.b.chestR = 0.11 * f.b.F;
+    f.b.waistR = 0.085 * f.b.F;
+    f.b.upperArmR = 0.048 * f.b.F;
+    f.b.foreArmR = 0.044 * f.b.F;
+    f.b.handR = 0.05 * f.b.F;
+    f.b.thighR = 0.058 * f.b.F;
+    f.b.shinR = 0.048 * f.b.F;
+    f.b.footR = 0.032 * f.b.F;
+    f.b.headR = 0.08 * f.b.F;
+    f.look = {hex(0x9aa6b4), hex(0xc8202a), hex(0x2448b0), hex(0x8a96a4), hex(0x5a3a20),
+              hex(0x8a96a4), hex(0x6a7684), hex(0xf0c040), hex(0x101418), Hair::KnightHelm};
+    f.look.sleeves = f.look.longSleeves = true;
+    f.look.armour = true;
+    f.look.cardColour = 0x1e3a8c;
+    r.push_back(f);
+  }
+  {  // Hakkor: a bearded northman with a horned helmet and a fur vest.
+    FighterDef f;
+    f.stem = "hakkor";
+    f.display = "HAKKOR";
+    f.hp = pts({5, 65}, {120, 65}, {15, 88}, {120, 88}, {5, 50}, {105, 50}, {15, 50}, {115, 50});
+    f.b = human(104);
+    f.b.chestR = 0.12 * f.b.F;
+    f.b.waistR = 0.095 * f.b.F;
+    f.b.upperArmR = 0.05 * f.b.F;
+    f.b.foreArmR = 0.045 * f.b.F;
+    f.b.handR = 0.052 * f.b.F;
+    f.b.thighR = 0.06 * f.b.F;
+    f.b.shinR = 0.046 * f.b.F;
+    f.b.thigh = 0.25 * f.b.F;
+    f.b.shin = 0.25 * f.b.F;
+    f.look = {hex(0xeaa47c), hex(0xe06a1c), hex(0x7a5230), hex(0x3b5a2a), hex(0x3a2814),
+              hex(0x8a5a34), hex(0x5a3a1e), hex(0xb8bcc4), hex(0x1a3a60), Hair::HornHelm};
+    f.look.beard = true;
+    f.look.furry = true;
+    f.look.cardColour = 0x6a4424;
+    r.push_back(f);
+  }
+  {  // Iruun: a towering crimson brute with horns and a black crest.
+    FighterDef f;
+    f.stem = "iruun";
+    f.display = "IRUUN";
+    f.hp = pts({5, 88}, {160, 88}, {15, 88}, {160, 88}, {0, 50}, {142, 50}, {10, 50}, {142, 50});
+    f.b = human(116);
+    f.b.chestR = 0.13 * f.b.F;
+    f.b.waistR = 0.08 * f.b.F;
+    f.b.upperArm = 0.2 * f.b.F;
+    f.b.foreArm = 0.19 * f.b.F;
+    f.b.upperArmR = 0.052 * f.b.F;
+    f.b.foreArmR = 0.046 * f.b.F;
+    f.b.handR = 0.056 * f.b.F;
+    f.b.thighR = 0.058 * f.b.F;
+    f.b.shinR = 0.045 * f.b.F;
+    f.b.headR = 0.068 * f.b.F;
+    f.look = {hex(0xc2342c), hex(0x121014), hex(0xc2342c), hex(0x1c1a1e), hex(0xe8b830),
+              hex(0xb02820), hex(0x1c1a1e), hex(0xf0e6c8), hex(0xffd040), Hair::Mohawk};
+    f.look.bareChest = true;
+    f.look.horns = true;
+    f.look.cardColour = 0x7a1410;
+    r.push_back(f);
+  }
+  {  // Medro: a small goblin with big ears, a brown tunic and bare feet.
+    FighterDef f;
+    f.stem = "medro";
+    f.display = "MEDRO";
+    f.hp = pts({0, 60}, {68, 60}, {-5, 68}, {72, 68}, {0, 30}, {68, 30}, {-5, 30}, {82, 30});
+    f.b = human(78);
+    f.b.headR = 0.108 * f.b.F;
+    f.b.neck = 0.02 * f.b.F;
+    f.b.chestR = 0.09 * f.b.F;
+    f.b.waistR = 0.08 * f.b.F;
+    f.b.belly = 0.09 * f.b.F;
+    f.b.thigh = 0.22 * f.b.F;
+    f.b.shin = 0.21 * f.b.F;
+    f.b.upperArm = 0.17 * f.b.F;
+    f.b.foreArm = 0.16 * f.b.F;
+    f.b.footLen = 0.15 * f.b.F;
+    f.b.handR = 0.05 * f.b.F;
+    f.b.hunch = 0.12;
+    f.look = {hex(0x72b842), hex(0x2a3a14), hex(0x8a5a2b), hex(0x6a4420), hex(0xc8a050),
+              hex(0x72b842), hex(0x72b842), hex(0xd8c060), hex(0xf8d020), Hair::Goblin};
+    f.look.legsBare = f.look.bareThighs = true;
+    f.look.cardColour = 0x3f6a1c;
+    r.push_back(f);
+  }
+  {  // Ulbek: a hunched snow beast with very long arms.
+    FighterDef f;
+    f.stem = "ulbek";
+    f.display = "ULBEK";
+    f.hp = pts({0, 68}, {160, 68}, {10, 68}, {135, 68}, {0, 40}, {105, 40}, {10, 40}, {115, 40});
+    f.b = human(92);
+    f.b.headR = 0.072 * f.b.F;
+    f.b.chestR = 0.13 * f.b.F;
+    f.b.waistR = 0.1 * f.b.F;
+    f.b.upperArm = 0.29 * f.b.F;
+    f.b.foreArm = 0.27 * f.b.F;
+    f.b.upperArmR = 0.058 * f.b.F;
+    f.b.foreArmR = 0.05 * f.b.F;
+    f.b.handR = 0.06 * f.b.F;
+    f.b.thigh = 0.23 * f.b.F;
+    f.b.shin = 0.22 * f.b.F;
+    f.b.thighR = 0.068 * f.b.F;
+    f.b.shinR = 0.055 * f.b.F;
+    f.b.footLen = 0.14 * f.b.F;
+    f.b.footR = 0.034 * f.b.F;
+    f.b.hunch = 0.32;
+    f.look = {hex(0x7486a8), hex(0xeef2f8), hex(0xeef2f8), hex(0xdde4ee), hex(0x9aa8c0),
+              hex(0x7486a8), hex(0x7486a8), hex(0x9ad8ff), hex(0x0c1830), Hair::Yeti};
+    f.look.sleeves = f.look.longSleeves = true;
+    f.look.furry = true;
+    f.look.cardColour = 0x4a6a9a;
+    r.push_back(f);
+  }
+  {  // Wobba: a huge masked wrestler in pink and yellow.
+    FighterDef f;
+    f.stem = "wobba";
+    f.display = "WOBBA";
+    f.hp = pts({0, 88}, {140, 88}, {5, 88}, {150, 88}, {0, 50}, {140, 50}, {5, 50}, {150, 50});
+    f.b = human(116);
+    f.b.chestR = 0.135 * f.b.F;
+    f.b.waistR = 0.13 * f.b.F;
+    f.b.belly = 0.16 * f.b.F;
+    f.b.upperArmR = 0.055 * f.b.F;
+    f.b.foreArmR = 0.048 * f.b.F;
+    f.b.handR = 0.054 * f.b.F;
+    f.b.thighR = 0.075 * f.b.F;
+    f.b.shinR = 0.056 * f.b.F;
+    f.b.upperArm = 0.19 * f.b.F;
+    f.b.foreArm = 0.18 * f.b.F;
+    f.b.headR = 0.074 * f.b.F;
+    f.look = {hex(0xe2a06a), hex(0xe8409a), hex(0xe2a06a), hex(0xe8409a), hex(0xf6cc20),
+              hex(0xf6cc20), hex(0xf6cc20), hex(0xf6cc20), hex(0x201010), Hair::Luchador};
+    f.look.bareChest = true;
+    f.look.bareThighs = f.look.highBoots = true;
+    f.look.cardColour = 0xb02070;
+    r.push_back(f);
+  }
+  {  // Quorran: a silver fighting machine with a glowing visor.
+    FighterDef f;
+    f.stem = "quorran";
+    f.display = "QUORRAN";
+    f.hp = pts({5, 68}, {120, 68}, {15, 90}, {120, 90}, {5, 50}, {105, 50}, {15, 50}, {115, 50});
+    f.b = human(100);
+    f.b.thigh = 0.27 * f.b.F;
+    f.b.shin = 0.27 * f.b.F;
+    f.b.chestR = 0.1 * f.b.F;
+    f.b.waistR = 0.06 * f.b.F;
+    f.b.upperArmR = 0.04 * f.b.F;
+    f.b.foreArmR = 0.038 * f.b.F;
+    f.b.thighR = 0.046 * f.b.F;
+    f.b.shinR = 0.042 * f.b.F;
+    f.b.headR = 0.072 * f.b.F;
+    f.look = {hex(0xc4ccd6), hex(0x3a4048), hex(0xc4ccd6), hex(0x5a6470), hex(0xff8a20),
+              hex(0x3a4048), hex(0x3a4048), hex(0x40e8ff), hex(0x40e8ff), Hair::Robot};
+    f.look.sleeves = f.look.longSleeves = true;
+    f.look.robot = true;
+    f.look.cardColour = 0x1c5a6a;
+    r.push_back(f);
+  }
+  {  // Ezzrak: a purple-scaled lizard warlord with gold armour and a tail.
+    FighterDef f;
+    f.stem = "ezzrak";
+    f.display = "EZZRAK";
+    f.hp = pts({5, 88}, {120, 88}, {5, 90}, {100, 90}, {5, 50}, {160, 50}, {15, 50}, {160, 50});
+    f.b = human(114);
+    f.b.chestR = 0.105 * f.b.F;
+    f.b.waistR = 0.075 * f.b.F;
+    f.b.upperArm = 0.19 * f.b.F;
+    f.b.foreArm = 0.18 * f.b.F;
+    f.b.upperArmR = 0.04 * f.b.F;
+    f.b.foreArmR = 0.035 * f.b.F;
+    f.b.thigh = 0.26 * f.b.F;
+    f.b.shin = 0.25 * f.b.F;
+    f.b.thighR = 0.055 * f.b.F;
+    f.b.headR = 0.072 * f.b.F;
+    f.b.hunch = 0.12;
+    f.look = {hex(0x7a44a8), hex(0xd0304a), hex(0x7a44a8), hex(0x3a2450), hex(0xd8a830),
+              hex(0x7a44a8), hex(0x7a44a8), hex(0xe8dc98), hex(0xffe040), Hair::Lizard};
+    f.look.bareChest = true;
+    f.look.tail = true;
+    f.look.scaly = true;
+    f.look.cardColour = 0x4a2070;
+    r.push_back(f);
+  }
+
+  for (FighterDef& f : r) {
+    const HitPoints& h = f.hp;
+    double maxRight = std::max({h.punchR.x, h.kickR.x, h.sitPunchR.x, h.sitKickR.x});
+    // Mirroring the frame puts the right-hand points near the left-hand ones
+    // when the frame is about Left + Right wide; it must also hold the reach.
+    double w = std::max(h.punchL.x + h.punchR.x, maxRight + 6);
+    f.frameW = static_cast<int>(std::lround(w));
+    f.frameH = static_cast<int>(std::lround(f.b.F * 1.08));
+  }
+  return r;
+}
+
+}  // namespace
+
+const std::vector<FighterDef>& roster() {
+  static const std::vector<FighterDef> r = makeRoster();
+  return r;
+}
+
+const std::vector<ActionDef>& actions() {
+  static const std::vector<ActionDef> a = {
+      {"idle", 3},     {"walk", 5},     {"power", 6},   {"kick", 3},     {"punch", 2},  {"jump", 5},
+      {"sit", 2},      {"sitpunch", 2}, {"sitkick", 2}, {"blocklow", 2}, {"blockhigh", 2},
+      {"powerhit", 4}, {"kickhit", 2},  {"punchhit", 2}, {"sithit", 2},  {"lost", 2},    {"won", 4}};
+  return a;
+}
+
+int totalActionFrames() {
+  int n = 0;
+  for (const ActionDef& a : actions()) n += a.frames;
+  return n;
+}
+
+}  // namespace ag
