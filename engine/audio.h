@@ -1,22 +1,37 @@
-// Background music and sound effects. Every call is reported to the trace ("music",
-// "sound", "effects" events) whether or not a device is open; headless runs open none.
+// Background music and sound effects over SDL2_mixer. Every call is reported to the trace
+// ("music", "sound", "effects" events) whether or not a device is open; headless runs open
+// none and load nothing.
+//
+// Formats are told apart by the first bytes of the file, never by its name: WAV, AIFF,
+// Ogg Vorbis, Opus, FLAC, MP3 (with or without an ID3 tag) and, for music, MIDI. A file
+// that is missing or in no known format gives one asset-error line, the first time only.
 #pragma once
 
+#include <map>
 #include <string>
+#include <string_view>
+
+struct _Mix_Music;
+struct Mix_Chunk;
 
 namespace engine {
+
+enum class AudioFormat { Unknown, WAV, AIFF, OGG, OPUS, FLAC, MP3, MIDI };
+AudioFormat detectAudioFormat(std::string_view bytes);
+const char* audioFormatName(AudioFormat format);
 
 class Audio {
 public:
     static Audio* getInstance();
 
-    // Opens the output device; without it every call only reaches the trace.
+    // Opens the output device; false when there is none. Without it every call only
+    // reaches the trace.
     bool openDevice();
     void closeDevice();
     bool hasDevice() const { return _device; }
 
     void playBackgroundMusic(const std::string& file, bool loop);
-    // Stops the music but keeps its data for the next play.
+    // Stops the music but keeps its data for the next play of the same file.
     void stopBackgroundMusic();
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
@@ -24,18 +39,25 @@ public:
     float getBackgroundMusicVolume() const { return _musicVolume; }
     bool isBackgroundMusicPlaying() const { return _musicPlaying; }
 
-    // Plays an effect once (or looping); pitch 1, pan 0 and gain 1 are the usual values.
-    // Returns an id for the effect's channel, 0 when nothing plays.
+    // Plays an effect once (or looping). pan -1 (left) .. 1 (right), gain 0 .. 1; the pitch
+    // is not changed (every effect plays at its recorded speed). Returns an id for the
+    // effect's channel, 0 when nothing plays. Effects are loaded once per file and kept.
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1, float pan = 0, float gain = 1);
     void pauseAllEffects();
     void resumeAllEffects();
     void stopAllEffects();
 
 private:
+    Mix_Chunk* effect(const std::string& file);
+    void freeAll();
+
     bool _device = false;
     bool _musicPlaying = false;
     float _musicVolume = 1;
     std::string _musicFile;
+    std::string _musicBytes;  // the mixer streams the music from these
+    _Mix_Music* _music = nullptr;
+    std::map<std::string, Mix_Chunk*> _effects;  // null: the file failed (reported once)
 };
 
 }  // namespace engine

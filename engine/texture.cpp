@@ -164,6 +164,17 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     return t;
 }
 
+Texture2D* TextureCache::addImage(Image image, const std::string& key) {
+    if (auto* t = getTextureForKey(key)) return t;
+    auto* t = new Texture2D();
+    if (!t->initWithImage(std::move(image), key)) {
+        t->release();
+        return nullptr;
+    }
+    _textures[key] = t;
+    return t;
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
     auto it = _textures.find(path);
     return it == _textures.end() ? nullptr : it->second;

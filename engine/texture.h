@@ -57,6 +57,9 @@ public:
     // not a picture (one asset-error line the first time; later asks stay quiet).
     Texture2D* addImage(const std::string& relativePath);
     Texture2D* getTextureForKey(const std::string& relativePath) const;
+    // Caches pixels made in memory (embedded or generated pictures) under a key; a key
+    // already present keeps its texture.
+    Texture2D* addImage(Image image, const std::string& key);
 
     // Loads a picture in the background and calls `callback` with the texture (null when it
     // could not be loaded) on the main thread, from the frame's scheduled-routines step, one

@@ -1,0 +1,72 @@
+// Frame animations, the animation cache, and the animate action that plays one on a sprite.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/action.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class SpriteFrame;
+
+class Animation : public Ref {
+public:
+    // Frames in playing order, each shown for `delay` seconds, the whole run played `loops`
+    // times (at least once). Null entries (frames the cache did not have, already named in
+    // the log by the cache) are skipped.
+    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delay = 0,
+                                             unsigned loops = 1);
+    ~Animation() override;
+    bool init(const std::vector<SpriteFrame*>& frames, float delay, unsigned loops);
+
+    const std::vector<SpriteFrame*>& getFrames() const { return _frames; }
+    float getDelayPerUnit() const { return _delay; }
+    unsigned getLoops() const { return _loops; }
+    // frames x delay x loops, in seconds.
+    float getDuration() const { return float(_frames.size()) * _delay * float(_loops); }
+
+private:
+    std::vector<SpriteFrame*> _frames;
+    float _delay = 0;
+    unsigned _loops = 1;
+};
+
+class AnimationCache {
+public:
+    static AnimationCache* getInstance();
+    // Stores an animation under a key, replacing what the key held. An animation without a
+    // single frame is not stored (one log line), and neither is null.
+    void addAnimation(Animation* animation, const std::string& key);
+    // The animation of a key, or null.
+    Animation* getAnimation(const std::string& key) const;
+    void removeAnimation(const std::string& key);
+    void removeAllAnimations();
+    size_t size() const { return _animations.size(); }
+    ~AnimationCache();
+
+private:
+    std::map<std::string, Animation*> _animations;
+};
+
+// Plays an animation on the sprite it runs on; lasts the animation's duration and leaves
+// the sprite on the animation's last frame. Made from null it lasts 0 s and does nothing.
+class Animate : public ActionInterval {
+public:
+    static Animate* create(Animation* animation);
+    ~Animate() override;
+    bool init(Animation* animation);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    // The same frames backwards.
+    Animate* reverse() const;
+    Animation* getAnimation() const { return _animation; }
+
+private:
+    Animation* _animation = nullptr;
+    int _shown = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+// Text: TrueType labels (through SDL2_ttf) and bitmap-font labels (".fnt" text files and
+// their page pictures).
+//
+// A label lays its text out when the text (or a setting) changes, never per frame, so its
+// content size is right at once, in headless runs too. Text is UTF-8; "\n" breaks a line.
+// The anchor is the centre. A font that cannot be read gives one asset-error line; the
+// label then keeps its text, has a content size of 0 x 0 and draws nothing.
+//
+// Bitmap-font keys read (one tag and key=value pairs a line):
+//   common  lineHeight base scaleW scaleH pages
+//   page    id file             (file relative to the .fnt's folder)
+//   char    id x y width height xoffset yoffset xadvance page
+//   kerning first second amount (optional)
+// Other tags (info, chars, kernings) and keys (chnl, packed ...) are ignored.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/node.h"
+#include "engine/render_context.h"
+
+namespace engine {
+
+class Texture2D;
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+// A TrueType font file (relative asset path) at a size in points.
+struct TTFConfig {
+    std::string fontFilePath;
+    float fontSize = 12;
+    TTFConfig() = default;
+    TTFConfig(const std::string& file, float size) : fontFilePath(file), fontSize(size) {}
+};
+
+// A parsed bitmap font (".fnt"); shared by every label of that file.
+struct BMFont {
+    struct Glyph {
+        int x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0, xadvance = 0, page = 0;
+    };
+    int lineHeight = 0, base = 0, scaleW = 0, scaleH = 0;
+    std::vector<std::string> pageFiles;      // relative to the asset root
+    std::vector<Texture2D*> pages;           // null where a page picture failed
+    std::map<uint32_t, Glyph> glyphs;
+    std::map<uint64_t, int> kerning;         // (first << 32 | second) -> amount
+    ~BMFont();
+    const Glyph* glyph(uint32_t id) const;
+    int kerningAmount(uint32_t first, uint32_t second) const;
+};
+
+// Parses the text of a ".fnt" file; false with a reason ("line 7: char 65 lies outside
+// its 256 x 256 page") on any fault.
+bool parseBMFont(std::string_view text, BMFont& font, std::string& error);
+
+class Label : public Node {
+public:
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                const Size& dimensions = Size(), TextHAlignment hAlign = TextHAlignment::LEFT,
+                                TextVAlignment vAlign = TextVAlignment::TOP);
+    static Label* createWithTTF(const TTFConfig& config, const std::string& text,
+                                TextHAlignment hAlign = TextHAlignment::LEFT, int maxLineWidth = 0);
+    static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
+                                   TextHAlignment hAlign = TextHAlignment::LEFT, int maxLineWidth = 0,
+                                   const Vec2& imageOffset = Vec2());
+    Label();
+    ~Label() override;
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return _text; }
+    void setHorizontalAlignment(TextHAlignment a);
+    TextHAlignment getHorizontalAlignment() const { return _hAlign; }
+    void setVerticalAlignment(TextVAlignment a);
+    void setAlignment(TextHAlignment h) { setHorizontalAlignment(h); }
+    // 0: no limit. Longer lines break at spaces.
+    void setMaxLineWidth(float width);
+    float getMaxLineWidth() const { return _maxLineWidth; }
+    // A fixed box for TrueType text (0 x 0: the text's own size).
+    void setDimensions(float width, float height);
+    // The colour of the glyphs, under the node's tint (white unless set).
+    void setTextColor(const Color4B& color) { _textColor = color; }
+    const Color4B& getTextColor() const { return _textColor; }
+    // Number of layout passes so far (a pass runs per text or setting change only).
+    unsigned getLayoutCount() const { return _layouts; }
+
+    void draw(RenderContext& ctx, const AffineTransform& world, float opacity, Color3B color) override;
+
+    bool initWithTTF(const TTFConfig& config, const std::string& text, const Size& dimensions, TextHAlignment h,
+                     TextVAlignment v, float maxLineWidth);
+    bool initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment h, float maxLineWidth,
+                        const Vec2& imageOffset);
+
+private:
+    void layout();
+    void layoutTTF();
+    void layoutBMFont();
+
+    struct Batch {
+        Texture2D* texture = nullptr;  // not owned: the font or _rendered holds it
+        std::vector<QuadCorners> quads;
+    };
+    enum class Kind { None, TTF, BMFont } _kind = Kind::None;
+    std::string _text;
+    std::string _fontFile;
+    float _fontSize = 12;
+    Size _dimensions;
+    TextHAlignment _hAlign = TextHAlignment::LEFT;
+    TextVAlignment _vAlign = TextVAlignment::TOP;
+    float _maxLineWidth = 0;
+    Vec2 _imageOffset;
+    Color4B _textColor;
+    std::shared_ptr<BMFont> _bmFont;
+    Texture2D* _rendered = nullptr;  // TrueType text, owned
+    std::vector<Batch> _batches;
+    unsigned _layouts = 0;
+};
+
+// Drops the fonts no label uses any more (TrueType faces and bitmap fonts).
+void purgeFontCaches();
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "engine/media.h"
+
+#include "engine/label.h"
+#include "engine/sprite_frame.h"
+#include "engine/texture.h"
+
+namespace engine {
+
+void purgeCachedData() {
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    purgeFontCaches();
+    TextureCache::getInstance()->removeUnusedTextures();
+}
+
+}  // namespace engine
