@@ -1,23 +1,44 @@
 #include "app/media.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "engine/director.h"
+#include "engine/media.h"
+#include "engine/renderer.h"
+#include "engine/texture.h"
 
 namespace app {
 
-void prepareDeterministicLoading(bool) {}
+void prepareDeterministicLoading(bool deterministic) { engine::TextureCache::setDeterministic(deterministic); }
 
-bool saveScreenshot(const std::string& file) {
-    std::fprintf(stderr, "twelvefists: cannot save the screenshot \"%s\": no renderer in this build\n", file.c_str());
-    return false;
+void resetMediaCaches() {
+    engine::TextureCache::getInstance()->cancelAsyncLoads();
+    engine::purgeCachedData();
 }
 
-}  // namespace app
+bool saveScreenshot(const std::string& file) {
+    auto* director = engine::Director::getInstance();
+    engine::Scene* scene = director->getRunningScene();
+    // The offscreen renderer is made once and kept: it keeps its uploaded textures.
+    static std::unique_ptr<engine::Renderer> renderer;
+    if (!renderer) renderer = engine::Renderer::createOffscreen(1136, 640);
+    if (!renderer) {
+        std::fprintf(stderr, "twelvefists: cannot make the software renderer for \"%s\"\n", file.c_str());
+        return false;
+    }
+    if (scene) renderer->render(scene);
+    if (!renderer->savePNG(file)) {
+        std::fprintf(stderr, "twelvefists: cannot write the screenshot \"%s\"\n", file.c_str());
+        return false;
+    }
+    return true;
+}
 
-namespace app {
+engine::SceneRenderer* createWindowRenderer(void* sdlWindow) {
+    return engine::Renderer::createForWindow(sdlWindow).release();
+}
 
-engine::SceneRenderer* createWindowRenderer(void*) { return nullptr; }
-void destroyWindowRenderer(engine::SceneRenderer*) {}
+void destroyWindowRenderer(engine::SceneRenderer* renderer) { delete renderer; }
 
 }  // namespace app

@@ -7,6 +7,8 @@ namespace app {
 
 // Headless and seeded runs get texture loads that complete at fixed frames.
 void prepareDeterministicLoading(bool deterministic);
+// Forgets queued loads and cached media, so that a new run starts as the first did.
+void resetMediaCaches();
 // Renders the running scene with the software renderer into a PNG; false (with a message on
 // standard error) when that fails.
 bool saveScreenshot(const std::string& file);

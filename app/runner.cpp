@@ -17,6 +17,7 @@
 namespace app {
 
 Runner::Runner(const Options& options, bool captureTrace) : _options(options), _capture(captureTrace) {
+    resetMediaCaches();
     engine::Director::reset();
     auto* files = engine::FileUtils::getInstance();
     files->setAssetRoot(options.assets.empty() ? defaultAssetDir() : options.assets);
@@ -101,6 +102,7 @@ Runner::Runner(const Options& options, bool captureTrace) : _options(options), _
 Runner::~Runner() {
     finishRun();
     engine::trace::setSink(nullptr);
+    resetMediaCaches();
     engine::Director::reset();
     if (_recordFile) std::fclose(_recordFile);
     if (_traceFile) std::fclose(_traceFile);
@@ -176,6 +178,16 @@ void Runner::foreground() {
     if (!_background) return;
     _background = false;
     _app->applicationWillEnterForeground();
+}
+
+void Runner::dump() {
+    record({_frame, ScriptEvent::Dump, 0, {}});
+    _dumpThisFrame = true;
+}
+
+void Runner::quit() {
+    record({_frame, ScriptEvent::Quit, 0, {}});
+    _quitThisFrame = true;
 }
 
 void Runner::back() {

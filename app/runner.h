@@ -49,8 +49,8 @@ public:
     void background();
     void foreground();
     void back();
-    void dump() { _dumpThisFrame = true; }
-    void quit() { _quitThisFrame = true; }
+    void dump();
+    void quit();
 
     // ---- for tests -------------------------------------------------------------------
     void step(int frames = 1);

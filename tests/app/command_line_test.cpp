@@ -14,9 +14,9 @@ struct Result {
     std::string out;
 };
 
-// Runs the real program; standard error is folded into the output.
-Result runProgram(const std::string& args) {
-    std::string cmd = std::string(TF_TWELVEFISTS_BIN) + " " + args + " 2>&1";
+// Runs the real program; standard error is folded into the output unless dropped.
+Result runProgram(const std::string& args, bool keepStderr = true) {
+    std::string cmd = std::string(TF_TWELVEFISTS_BIN) + " " + args + (keepStderr ? " 2>&1" : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf;
@@ -87,7 +87,7 @@ TEST(CommandLine, HelpTellsEveryOption) {
 
 TEST(CommandLine, TraceOnStandardOutputIsJsonLinesOnly) {
     auto dir = testing::TempDir() + "tf_trace_stdout";
-    auto r = runProgram("--headless --seconds 3 --seed 1 --writable-dir " + dir + " --trace - 2>/dev/null");
+    auto r = runProgram("--headless --seconds 3 --seed 1 --writable-dir " + dir + " --trace -", false);
     EXPECT_EQ(r.status, 0);
     ASSERT_FALSE(r.out.empty());
     size_t start = 0, lines = 0;

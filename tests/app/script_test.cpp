@@ -4,7 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/runner.h"
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/script.h"
 
 TEST(InputScript, ParsesTimesCommandsAndComments) {
@@ -34,7 +36,8 @@ TEST(InputScript, MalformedLinesAreRejectedWithTheirLineNumber) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"tap 1 2\n", "line 1: expected"},
+        {"tap 1\n", "line 1: expected"},
+        {"tap 1 2\n", "line 1: a line starts with \"at\" or \"frame\""},
         {"at x tap 1 2\n", "line 1: bad time"},
         {"\nframe -1 dump\n", "line 2: bad frame"},
         {"when 1 dump\n", "line 1: a line starts with"},
@@ -62,42 +65,38 @@ TEST(InputScript, FormattedEventsReadBackTheSame) {
     EXPECT_EQ(p.events[0].location.y, 0.1f);
 }
 
+namespace {
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+int run(const std::string& args) {
+    return std::system((std::string(TF_TWELVEFISTS_BIN) + " " + args + " 2>/dev/null").c_str());
+}
+}  // namespace
+
+// Two separate runs of the program: the game keeps process-wide state (the roster registry),
+// so a replay is a new process, as a player's or a tester's would be.
 TEST(InputScript, RecordedRunReplaysToTheSameTrace) {
     std::string dir = testing::TempDir();
-    std::string record = dir + "tf_record.txt", writable = dir + "tf_record_wd";
-    app::Options o;
-    o.headless = true;
-    o.seed = 5;
-    o.writableDir = writable;
-    o.record = record;
-    o.seconds = 8;
-    std::vector<std::string> first;
+    std::string script = dir + "tf_script.txt", record = dir + "tf_record.txt";
+    std::string first = dir + "tf_trace1.txt", second = dir + "tf_trace2.txt";
     {
-        app::Runner r(o, true);
-        ASSERT_TRUE(r.ok()) << r.error();
         // Wander about the screen as a player would: taps, a drag, a trip to the background.
-        r.stepSeconds(2);
-        r.tap(568, 128);
-        r.stepSeconds(1);
-        r.touch(engine::TouchPhase::Began, 1, 150, 480);
-        r.step(3);
-        r.touch(engine::TouchPhase::Moved, 1, 160, 470);
-        r.step();
-        r.touch(engine::TouchPhase::Ended, 1, 160, 470);
-        r.dump();
-        r.stepSeconds(1);
-        r.background();
-        r.step(20);
-        r.foreground();
-        r.tap(300, 480);
-        r.run();
-        first = r.traceLines();
+        std::ofstream out(script);
+        out << "at 2 tap 568 128\nat 3 began 1 150 480\nframe 183 moved 1 160 470\nframe 184 ended 1 160 470\n"
+               "at 4 dump\nat 5 background\nat 5.5 foreground\nat 6 tap 300 480\nat 6.5 back\n";
     }
-    ASSERT_GT(first.size(), 2u);
-    o.record.clear();
-    o.script = record;
-    app::Runner replay(o, true);
-    ASSERT_TRUE(replay.ok()) << replay.error();
-    replay.run();
-    EXPECT_EQ(replay.traceLines(), first);
+    std::string common = " --headless --seed 5 --seconds 8 --writable-dir " + dir + "tf_record_wd";
+    ASSERT_EQ(run(common + " --script " + script + " --record " + record + " --trace " + first), 0);
+    ASSERT_EQ(run(common + " --script " + record + " --trace " + second), 0);
+    std::string a = readAll(first), b = readAll(second);
+    EXPECT_GT(std::count(a.begin(), a.end(), '\n'), 5);
+    EXPECT_NE(a.find("\"event\":\"state\""), std::string::npos);
+    EXPECT_EQ(a, b);
+    std::string rec = readAll(record);
+    EXPECT_NE(rec.find("frame 120 tap 568 128"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("frame 240 dump"), std::string::npos) << rec;
 }
