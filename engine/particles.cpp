@@ -122,9 +122,10 @@ bool ParticleSystem::initWithDefinition(const PlistValue& d, const std::string& 
         return false;
     }
     s.maxParticles = int(maxParticles);
-    int type = int(readNumber(d, "emitterType", 0, -1, 2));
+    double type = d.numberOr("emitterType", 0);
     if (type != 0 && type != 1) {
-        error = "emitterType " + std::to_string(type) + " (expected 0 gravity or 1 radius)";
+        error = "emitterType " + d.stringOr("emitterType", std::to_string(int(std::clamp(type, -1e6, 1e6)))) +
+                " (expected 0 gravity or 1 radius)";
         return false;
     }
     s.mode = type == 1 ? ParticleSettings::Mode::RADIUS : ParticleSettings::Mode::GRAVITY;

@@ -147,6 +147,15 @@ void Renderer::drawQuads(Texture2D* texture, const QuadVertex* v, size_t count, 
         const QuadVertex& q = v[i];
         _vertices.push_back({q.x * _sx, _outH - q.y * _sy, q.color.r, q.color.g, q.color.b, q.color.a, q.u, q.v});
     }
+    if (_software) {
+        // The software renderer copies an axis-aligned quad as a plain rectangle, which
+        // cannot show a picture stored turned in its texture (u running up the quad). A
+        // thousandth of a pixel keeps such quads on its triangle path.
+        for (size_t i = 0; i < count; ++i) {
+            Vertex* q = &_vertices[base + i * 4];
+            if (q[0].u != q[2].u) q[2].x += 1e-3f;
+        }
+    }
     for (size_t i = 0; i < count; ++i) {
         int b = int(base + i * 4);
         int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};

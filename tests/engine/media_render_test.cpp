@@ -1,0 +1,224 @@
+// Screenshots of small scenes, checked at known pixels.
+#include "engine/label.h"
+#include "engine/particles.h"
+#include "engine/progress.h"
+#include "engine/renderer.h"
+#include "engine/sprite.h"
+#include "engine/transition.h"
+#include "media_support.h"
+
+using namespace engine;
+using media_test::MediaTest;
+
+namespace {
+
+constexpr uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff, kWhite = 0xffffffff,
+                   kBlack = 0xff000000;
+
+std::string hex(uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%08x", v);
+    return b;
+}
+
+class Render : public MediaTest {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        renderer = Renderer::createOffscreen(1136, 640);
+        ASSERT_NE(renderer, nullptr);
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        step();
+    }
+    void TearDown() override {
+        renderer.reset();
+        MediaTest::TearDown();
+    }
+    // Sprite of a fixture picture, scaled, placed at its centre.
+    Sprite* add(const char* file, float x, float y, float scale, Node* parent = nullptr) {
+        Sprite* s = Sprite::create(file);
+        s->setScale(scale);
+        s->setPosition(x, y);
+        (parent ? parent : scene)->addChild(s);
+        return s;
+    }
+    Image shot() {
+        renderer->render(scene);
+        Image image;
+        EXPECT_TRUE(renderer->readPixels(image));
+        return image;
+    }
+    // The pixel at a design point (origin bottom-left) of a 1136 x 640 frame.
+    static std::string at(const Image& image, float x, float y) {
+        int px = int(x * float(image.width) / 1136), py = image.height - 1 - int(y * float(image.height) / 640);
+        return hex(image.at(px, py));
+    }
+    std::unique_ptr<Renderer> renderer;
+    Scene* scene = nullptr;
+};
+
+TEST_F(Render, SpritesShowTheirPicturesWithFlipsRotationAndParents) {
+    add("red.png", 100, 100, 10);                       // 40 x 40 around (100, 100)
+    add("quad.png", 300, 300, 10);                      // 80 x 80: red top-left, green top-right ...
+    add("quad.png", 500, 300, 10)->setFlippedX(true);   // mirrored
+    add("quad.png", 700, 300, 10)->setRotation(90);     // a quarter turn clockwise
+    Node* parent = Node::create();
+    parent->setPosition(800, 100);
+    parent->setScale(2);
+    scene->addChild(parent);
+    add("red.png", 10, 10, 1, parent);                  // 8 x 8 around (820, 120)
+    Image img = shot();
+
+    struct Probe {
+        float x, y;
+        uint32_t colour;
+    } probes[] = {
+        {100, 100, kRed},  {118, 118, kRed},   {125, 100, kBlack},                      // plain
+        {280, 320, kRed},  {320, 320, kGreen}, {280, 280, kBlue},  {320, 280, kWhite},  // upright
+        {480, 320, kGreen}, {520, 320, kRed},  {480, 280, kWhite}, {520, 280, kBlue},   // flipped
+        {720, 320, kRed},  {720, 280, kGreen}, {680, 320, kBlue},  {680, 280, kWhite},  // turned
+        {820, 120, kRed},  {815, 120, kBlack}, {826, 126, kBlack},                      // child
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+        EXPECT_EQ(at(img, p.x, p.y), hex(p.colour));
+    }
+    EXPECT_EQ(count("asset-error"), 0u);
+}
+
+TEST_F(Render, SheetFramesRotatedInTheTextureShowUpright) {
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
+    Sprite* s = Sprite::createWithSpriteFrameName("turned.png");  // 12 x 4: red left, blue right
+    s->setScale(10);
+    s->setPosition(568, 320);
+    scene->addChild(s);
+    Sprite* trimmed = Sprite::createWithSpriteFrameName("hero2.png");  // 8 x 8 green in 12 x 12, offset (1, -1)
+    trimmed->setScale(10);
+    trimmed->setPosition(300, 200);  // picture spans x 270..350, y 150..230 (offset is y up)
+    scene->addChild(trimmed);
+    Image img = shot();
+    EXPECT_EQ(at(img, 520, 320), hex(kRed));
+    EXPECT_EQ(at(img, 616, 320), hex(kBlue));
+    EXPECT_EQ(at(img, 520, 335), hex(kRed));
+    EXPECT_EQ(at(img, 568, 345), hex(kBlack));  // 40 high: nothing above y 340
+    EXPECT_EQ(at(img, 275, 155), hex(kGreen));
+    EXPECT_EQ(at(img, 345, 225), hex(kGreen));
+    EXPECT_EQ(at(img, 265, 200), hex(kBlack));
+    EXPECT_EQ(at(img, 300, 145), hex(kBlack));
+    EXPECT_EQ(at(img, 300, 235), hex(kBlack));
+}
+
+TEST_F(Render, TintOpacityGaugesAndBitmapTextAreDrawn) {
+    Sprite* white = Sprite::create("quad.png");
+    white->setTextureRect({4, 4, 4, 4});  // the white quarter
+    white->setScale(10);
+    white->setPosition(100, 500);
+    white->setColor(Color3B::BLUE);
+    scene->addChild(white);
+    Sprite* faded = add("red.png", 200, 500, 10);
+    faded->setOpacity(128);
+
+    ProgressTimer* bar = ProgressTimer::create(Sprite::create("quad.png"));
+    bar->setType(ProgressTimer::Type::BAR);
+    bar->setMidpoint({1, 0});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(50);
+    bar->setScale(10);
+    bar->setPosition(400, 500);  // shows x 400..440 only
+    scene->addChild(bar);
+    ProgressTimer* left = ProgressTimer::create(Sprite::create("quad.png"));
+    left->setMidpoint({0, 0});
+    left->setBarChangeRate({1, 0});
+    left->setPercentage(25);
+    left->setScale(10);
+    left->setPosition(600, 500);  // shows x 560..580 only
+    scene->addChild(left);
+
+    Label* text = Label::createWithBMFont("digits.fnt", "01");
+    text->setScale(10);
+    text->setPosition(900, 500);  // 90 x 100 around it: "0" red at the left, "1" green
+    scene->addChild(text);
+    Image img = shot();
+
+    EXPECT_EQ(at(img, 100, 500), hex(kBlue));
+    uint32_t fadedRed = (img.at(200, 639 - 500) >> 16) & 0xff;  // half of red over black
+    EXPECT_NEAR(double(fadedRed), 128, 3);
+    EXPECT_EQ(img.at(200, 639 - 500) & 0xffff, 0u);
+    EXPECT_EQ(at(img, 380, 520), hex(kBlack));
+    EXPECT_EQ(at(img, 420, 520), hex(kGreen));
+    EXPECT_EQ(at(img, 420, 480), hex(kWhite));
+    EXPECT_EQ(at(img, 565, 520), hex(kRed));
+    EXPECT_EQ(at(img, 565, 480), hex(kBlue));
+    EXPECT_EQ(at(img, 590, 520), hex(kBlack));
+    EXPECT_EQ(at(img, 875, 500), hex(kRed));
+    EXPECT_EQ(at(img, 915, 500), hex(kGreen));
+    EXPECT_EQ(at(img, 940, 500), hex(kBlack));
+}
+
+TEST_F(Render, DesignAreaIsStretchedToTheOutputAndSavedAsPNG) {
+    auto half = Renderer::createOffscreen(568, 160);  // x halved, y quartered
+    add("red.png", 100, 100, 10);
+    half->render(scene);
+    Image img;
+    ASSERT_TRUE(half->readPixels(img));
+    EXPECT_EQ(hex(img.at(50, 160 - 25)), hex(kRed));    // (100, 100)
+    EXPECT_EQ(hex(img.at(50 + 12, 160 - 25)), hex(kBlack));  // (124, 100) lies outside
+
+    const std::string path = (std::filesystem::temp_directory_path() / "tf-media-shot.png").string();
+    ASSERT_TRUE(half->savePNG(path));
+    auto bytes = FileUtils::getInstance()->readFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(bytes);
+    Image back;
+    std::string error;
+    ASSERT_TRUE(decodeImage(*bytes, back, error)) << error;
+    EXPECT_EQ(back.width, 568);
+    EXPECT_EQ(back.height, 160);
+    EXPECT_EQ(hex(back.at(50, 135)), hex(kRed));
+}
+
+TEST_F(Render, QuadsOfOneTextureGoOutAsOneBatch) {
+    for (int i = 0; i < 5; ++i) add("red.png", 50 + 60.0f * float(i), 50, 5);
+    shot();
+    EXPECT_EQ(renderer->getLastQuadCount(), 5);
+    EXPECT_EQ(renderer->getLastBatchCount(), 1);
+    add("quad.png", 500, 50, 1);
+    add("red.png", 600, 50, 1);
+    shot();
+    EXPECT_EQ(renderer->getLastBatchCount(), 3);
+}
+
+TEST_F(Render, FadeTransitionDarkensAndLayersFill) {
+    Scene* next = Scene::create();
+    next->addChild(LayerColor::create({0, 255, 0, 255}));
+    Director::getInstance()->replaceScene(TransitionFade::create(1, next));
+    step(16);  // a quarter into the fade: the old (black) scene half darkened
+    renderer->render(Director::getInstance()->getRunningScene());
+    Image img;
+    renderer->readPixels(img);
+    EXPECT_EQ(at(img, 568, 320), hex(kBlack));
+    step(30);  // three quarters: the green scene at about half brightness
+    renderer->render(Director::getInstance()->getRunningScene());
+    renderer->readPixels(img);
+    uint32_t g = (img.at(568, 320) >> 8) & 0xff;
+    EXPECT_GT(g, 90u);
+    EXPECT_LT(g, 170u);
+    step(20);
+    renderer->render(Director::getInstance()->getRunningScene());
+    renderer->readPixels(img);
+    EXPECT_EQ(at(img, 568, 320), hex(kGreen));
+}
+
+TEST_F(Render, ParticlesDrawOneQuadEachAndNothingOutsideTheTree) {
+    ParticleSystem* p = ParticleSystem::create("gravity.plist");
+    p->setPosition(568, 320);
+    scene->addChild(p);
+    RefPtr<ParticleSystem> detached(ParticleSystem::create("gravity.plist"));
+    step(30);
+    shot();
+    EXPECT_EQ(renderer->getLastQuadCount(), p->getParticleCount());
+    EXPECT_GT(p->getParticleCount(), 5);
+}
+
+}  // namespace
