@@ -20,12 +20,10 @@ const char* const kSerifBold = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bol
 const char* const kSansCondensedBold = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
 }  // namespace fonts
 
-namespace {
 std::recursive_mutex& ttfMutex() {
   static std::recursive_mutex m;
   return m;
 }
-}  // namespace
 
 void requireFont(const char* path) {
   if (!std::filesystem::exists(path))

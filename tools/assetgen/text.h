@@ -1,6 +1,7 @@
 // Text drawn with SDL_ttf from the Debian font packages.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "canvas.h"
@@ -38,7 +39,8 @@ void drawCentred(Image& img, const Image& text, double cx, double cy);
 // Fits the font size so that the text is at most maxW wide and maxH tall.
 int fitSize(const char* font, const std::string& text, int maxW, int maxH, int outline = 0);
 
-// The font cache is shared: SDL_ttf is used from one thread at a time.
+// The font cache is shared: SDL_ttf is used from one thread at a time, under this lock.
 TTF_Font* openFont(const char* path, int size);
+std::recursive_mutex& ttfMutex();
 
 }  // namespace ag
