@@ -35,9 +35,14 @@ struct Window {
 int runDesktop(const Options& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
     SdlSession sdl;
-    if (!sdl.ok) {
+    // Without a display SDL falls back to drivers that show nothing; a player would see a
+    // game that seems to hang, so only take them when asked for by name.
+    const char* driver = sdl.ok ? SDL_GetCurrentVideoDriver() : nullptr;
+    bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+                     !SDL_getenv("SDL_VIDEODRIVER");
+    if (!sdl.ok || invisible) {
         std::fprintf(stderr, "twelvefists: cannot open a window: %s\n(use --headless to run without a display)\n",
-                     SDL_GetError());
+                     sdl.ok ? "no display found (DISPLAY and WAYLAND_DISPLAY are not set)" : SDL_GetError());
         return 1;
     }
     Runner runner(options);

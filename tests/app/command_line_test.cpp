@@ -15,8 +15,8 @@ struct Result {
 };
 
 // Runs the real program; standard error is folded into the output unless dropped.
-Result runProgram(const std::string& args, bool keepStderr = true) {
-    std::string cmd = std::string(TF_TWELVEFISTS_BIN) + " " + args + (keepStderr ? " 2>&1" : " 2>/dev/null");
+Result runProgram(const std::string& args, bool keepStderr = true, const std::string& prefix = "") {
+    std::string cmd = prefix + std::string(TF_TWELVEFISTS_BIN) + " " + args + (keepStderr ? " 2>&1" : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf;
@@ -74,6 +74,14 @@ TEST(CommandLine, ProgramExitsWithStatus2AndTheUsageOnBadUsage) {
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.out.find("cannot read the script \"/nonexistent/script.txt\""), std::string::npos)
         << missing.out;
+}
+
+TEST(CommandLine, NoDisplayIsARuntimeFailureThatSuggestsHeadless) {
+    auto r = runProgram("--frames 5 --writable-dir " + testing::TempDir() + "tf_nodisplay",
+                        true, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("cannot open a window"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
 }
 
 TEST(CommandLine, HelpTellsEveryOption) {
