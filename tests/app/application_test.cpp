@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "app/runner.h"
+#include "engine/director.h"
+#include "engine/view.h"
+#include "game/shell/app_delegate.h"
+
+namespace {
+app::Options headless() {
+    app::Options o;
+    o.headless = true;
+    o.seed = 3;
+    o.writableDir = testing::TempDir() + "tf_app_wd";
+    return o;
+}
+}  // namespace
+
+TEST(Application, LaunchSetsUpTheViewAndOpensTheLoadingScreenThroughARotoZoom) {
+    app::Runner r(headless(), true);
+    auto* director = engine::Director::getInstance();
+    ASSERT_NE(director->getOpenGLView(), nullptr);
+    EXPECT_EQ(director->getOpenGLView()->getTitle(), "My Game");
+    EXPECT_EQ(director->getVisibleSize(), (engine::Size{1136, 640}));
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
+    r.step();
+    auto scenes = r.traceEvents("scene");
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes[0], "{\"frame\":0,\"event\":\"scene\",\"scene\":\"LoadScene\",\"transition\":\"rotozoom\",\"duration\":1}");
+}
+
+TEST(Application, AnExistingViewIsKeptButStillSetUp) {
+    engine::Director::reset();
+    auto* director = engine::Director::getInstance();
+    auto* view = engine::View::create("Shell's own");
+    view->setDesignResolutionSize(320, 200, engine::ResolutionPolicy::EXACT_FIT);
+    director->setOpenGLView(view);
+    director->setAnimationInterval(1.0 / 30);
+    game::AppDelegate app;
+    EXPECT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(director->getOpenGLView(), view);
+    EXPECT_EQ(view->getTitle(), "Shell's own");
+    EXPECT_EQ(director->getVisibleSize(), (engine::Size{1136, 640}));
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
+    engine::Director::reset();
+}
+
+TEST(Application, BackgroundFreezesTheGameAndForegroundResumesIt) {
+    app::Runner r(headless(), true);
+    r.step(5);
+    long before = engine::Director::getInstance()->getTotalFrames();
+    r.background();
+    r.step(100);
+    EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), before);
+    EXPECT_EQ(r.frameNumber(), 105);  // the shell's clock goes on
+    r.foreground();
+    r.step(1);
+    EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), before + 1);
+}
