@@ -119,9 +119,14 @@ void LoadScene::loadMode(engine::Ref*) {
     textures->addImageAsync(kLastTexture, [self](engine::Texture2D* t) { self->lastTextureLoaded(t); });
 }
 
+// A progress-to of 0 s shows its value only from the next action step, which for the last
+// load comes after the menu has replaced this screen; the gauge is set at once as well, so
+// that every drawn frame shows the current value.
 void LoadScene::showProgress(float percent, const char* text) {
-    if (auto* bar = dynamic_cast<engine::ProgressTimer*>(getChildByTag(kProgressBarTag)))
+    if (auto* bar = dynamic_cast<engine::ProgressTimer*>(getChildByTag(kProgressBarTag))) {
         bar->runAction(engine::ProgressTo::create(0, percent));
+        bar->setPercentage(percent);
+    }
     if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(kPercentLabelTag))) label->setString(text);
 }
 
@@ -137,9 +142,6 @@ void LoadScene::lastTextureLoaded(engine::Texture2D*) {
     if (!isRunning()) return;
     engine::printOut("Done\n");
     showProgress(100, "100% Done");
-    // The menu replaces this screen before the next action step, so the full bar is also set
-    // at once: it reads 100 for as long as the screen is still drawn.
-    if (auto* bar = dynamic_cast<engine::ProgressTimer*>(getChildByTag(kProgressBarTag))) bar->setPercentage(100);
     backMode(nullptr);
 }
 

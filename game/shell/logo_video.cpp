@@ -4,11 +4,10 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/label.h"
+#include "engine/media.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
-#include "engine/sprite_frame.h"
 #include "engine/system.h"
-#include "engine/texture.h"
 #include "engine/transition.h"
 #include "game/shell/load_scene.h"
 #include "game/shell/scene_flow.h"
@@ -17,14 +16,6 @@ namespace game {
 
 namespace {
 constexpr float kSplashSeconds = 4.0f;
-
-// The engine's cached data: sprite frames, then the textures nothing uses any more, and the
-// font caches.
-void purgeCachedData() {
-    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-    engine::TextureCache::getInstance()->removeUnusedTextures();
-    engine::purgeFontCaches();
-}
 }  // namespace
 
 // ---- first splash ----------------------------------------------------------------------
@@ -82,7 +73,7 @@ void Logovideo::leave() {
     engine::RefPtr<Logovideo> keep(this);  // the layer leaves its scene below
     removeAllChildren();
     removeFromParentAndCleanup(true);
-    purgeCachedData();
+    engine::purgeCachedData();
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, next));
 }
 

@@ -37,14 +37,26 @@ inline engine::Scene* shownScene() {
     return s;
 }
 
-// The screen's own layer of the scene on show, if it is a T.
+// The screen's own layer of a scene (of the incoming scene of a transition), if it is a T.
 template <class T>
-T* shownLayer() {
-    engine::Scene* s = shownScene();
+T* layerOf(engine::Scene* s) {
+    while (s && s->isTransition()) s = static_cast<engine::TransitionScene*>(s)->getInScene();
     if (!s) return nullptr;
     for (engine::Node* child : s->getChildren())
         if (auto* layer = dynamic_cast<T*>(child)) return layer;
     return nullptr;
+}
+
+template <class T>
+T* shownLayer() {
+    return layerOf<T>(shownScene());
+}
+
+// The layer of the scene asked for last (pending until the next frame), if it is a T.
+template <class T>
+T* requestedLayer() {
+    auto* director = engine::Director::getInstance();
+    return layerOf<T>(director->getNextScene() ? director->getNextScene() : director->getRunningScene());
 }
 
 // ---- trace lines ---------------------------------------------------------------------------
@@ -98,7 +110,8 @@ inline int countSounds(const app::Runner& r, const std::string& file) {
     return n;
 }
 
-// Steps frame by frame until the screen on show is a T (at most `maxFrames`).
+// Steps frame by frame until the screen on show is a T (at most `maxFrames`); returns it as
+// soon as its scene runs, which may be during the transition into it.
 template <class T>
 T* stepUntilShown(app::Runner& r, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
@@ -106,6 +119,15 @@ T* stepUntilShown(app::Runner& r, int maxFrames) {
         r.step(1);
     }
     return shownLayer<T>();
+}
+
+// The same, then on until the transition into it is over and it takes touches.
+template <class T>
+T* stepUntilSettled(app::Runner& r, int maxFrames) {
+    T* layer = stepUntilShown<T>(r, maxFrames);
+    for (int i = 0; layer && i < maxFrames && engine::Director::getInstance()->getRunningScene()->isTransition(); ++i)
+        r.step(1);
+    return layer;
 }
 
 }  // namespace testgame

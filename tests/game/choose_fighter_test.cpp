@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "engine/menu.h"
+#include "game/fight/match_state.h"
+#include "game/roster/helper_scene.h"
+#include "game/setup/choose_fighter.h"
+#include "game/setup/fight_against.h"
+#include "game/shell/menu_scene.h"
+#include "screen_driver.h"
+
+using game::ChooseFighter;
+
+namespace {
+
+constexpr const char* kZap = "res/sounds/zap.mp3";
+
+// From the launch through the menu's play button to character selection.
+class CharacterSelection : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(r.ok()) << r.error();
+        ASSERT_NE(testgame::stepUntilSettled<game::MenuScene>(r, 600), nullptr);
+        r.tap(568, 128);  // the play button, at (W x 0.5, H x 0.2)
+        screen = testgame::stepUntilSettled<ChooseFighter>(r, 60);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen->fighterMenu, nullptr);
+    }
+    engine::MenuItem* avatar(int tag) { return dynamic_cast<engine::MenuItem*>(screen->fighterMenu->getChildByTag(tag)); }
+    void tapNode(engine::Node* n) {
+        const engine::Vec2 p = n->getParent()->convertToWorldSpace(n->getPosition());
+        r.tap(p.x, p.y);
+        r.step(2);
+    }
+
+    app::Runner r{testgame::headlessOptions(3), true};
+    ChooseFighter* screen = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CharacterSelection, PlayButtonFadesInTheScreenAfterItsSound) {
+    auto changes = testgame::sceneChanges(r);
+    ASSERT_GE(changes.size(), 3u);
+    EXPECT_EQ(changes.back().scene, "ChooseFighter");
+    EXPECT_EQ(changes.back().transition, "fade");
+    EXPECT_DOUBLE_EQ(changes.back().duration, 0.3);
+    auto played = testgame::sounds(r);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back().file, "res/sounds/repo2.mp3");
+    EXPECT_EQ(played.back().frame + 1, changes.back().frame) << "requested in the tap's frame, shown in the next";
+    EXPECT_EQ(testgame::countSounds(r, "res/sounds/repo2.mp3"), 1);
+    EXPECT_EQ(game::chosenDifficulty, 1);
+}
+
+TEST_F(CharacterSelection, AvatarsFormAThreeByFourGridFromTheTopLeft) {
+    engine::MenuItem* first = avatar(1);
+    ASSERT_NE(first, nullptr);
+    const engine::Size box = first->getBoundingBox().size;
+    ASSERT_GT(box.width, 0);
+    ASSERT_GT(box.height, 0);
+    struct Case {
+        int tag;
+        float x, y;
+    } cases[] = {
+        {1, 150, 480},
+        {2, 150 + (box.width + 20), 480},
+        {4, 150, 480 - (box.height + 20)},
+        {12, 150 + 2 * (box.width + 20), 480 - 3 * (box.height + 20)},
+    };
+    for (const auto& c : cases) {
+        engine::MenuItem* item = avatar(c.tag);
+        ASSERT_NE(item, nullptr) << c.tag;
+        EXPECT_FLOAT_EQ(item->getPositionX(), c.x) << "avatar " << c.tag;
+        EXPECT_FLOAT_EQ(item->getPositionY(), c.y) << "avatar " << c.tag;
+    }
+    for (int tag = 1; tag <= 12; ++tag) EXPECT_NE(avatar(tag), nullptr) << tag;
+}
+
+TEST_F(CharacterSelection, TwoPicksGiveTwoFightersThenNothingRespondsUntilTheVersusScreen) {
+    auto* registry = game::HelperScene::getInstance();
+    registry->updateFighter1(nullptr);
+    registry->updateFighter2(nullptr);
+
+    engine::MenuItem* third = avatar(3);
+    tapNode(third);
+    EXPECT_EQ(registry->fighter1, registry->getFighterWithIndex(2));
+    EXPECT_EQ(screen->pickCount, 1);
+    EXPECT_FALSE(third->isEnabled());
+    EXPECT_EQ(third->getLocalZOrder(), 999);
+    r.stepSeconds(1);
+    EXPECT_EQ(third->getPosition(), engine::Vec2(907, 437));
+    tapNode(third);  // picked already: the same fighter cannot be the opponent too
+    EXPECT_EQ(screen->pickCount, 1);
+    EXPECT_EQ(registry->fighter2, nullptr);
+    EXPECT_EQ(testgame::countSounds(r, kZap), 1);
+
+    engine::MenuItem* fifth = avatar(5);
+    tapNode(fifth);
+    EXPECT_EQ(registry->fighter2, registry->getFighterWithIndex(4));
+    EXPECT_EQ(screen->pickCount, 0);
+    const long secondPick = r.frameNumber() - 2;
+    EXPECT_EQ(testgame::countSounds(r, kZap), 2);
+
+    // Neither the remaining avatars nor the back button answer any more.
+    tapNode(avatar(7));
+    tapNode(screen->fighterMenu->getChildByTag(ChooseFighter::kBackButtonTag));
+    EXPECT_EQ(testgame::countSounds(r, kZap), 2);
+    EXPECT_EQ(registry->fighter1, registry->getFighterWithIndex(2));
+    EXPECT_EQ(registry->fighter2, registry->getFighterWithIndex(4));
+    r.stepSeconds(2.5);  // the others turn for 1 s and fade out for 1 s; the picks stay
+    EXPECT_EQ(fifth->getPosition(), engine::Vec2(907, 160));
+    for (int tag = 1; tag <= 12; ++tag) EXPECT_EQ(avatar(tag)->getOpacity(), tag == 3 || tag == 5 ? 255 : 0) << tag;
+
+    ASSERT_NE(testgame::stepUntilShown<game::FightAgainst>(r, 60), nullptr);
+    auto changes = testgame::sceneChanges(r);
+    EXPECT_EQ(changes.back().scene, "FightAgainst");
+    EXPECT_EQ(changes.back().transition, "fade");
+    EXPECT_DOUBLE_EQ(changes.back().duration, 0.5);
+    EXPECT_EQ(changes.back().frame - secondPick, 181) << "3 s after the second pick, shown the frame after";
+    ASSERT_GE(changes.size(), 2u);
+    EXPECT_EQ(changes[changes.size() - 2].scene, "ChooseFighter") << "the back button did nothing";
+    EXPECT_STREQ(game::fighterNameAgainst, "orvid");
+    EXPECT_STREQ(game::computerNameAgainst, "dravon");
+    EXPECT_EQ(game::difficultyValAgainst, 1);
+}
+
+TEST_F(CharacterSelection, BackButtonFadesToTheMenuKeepingAFirstPick) {
+    auto* registry = game::HelperScene::getInstance();
+    tapNode(avatar(12));
+    EXPECT_EQ(registry->fighter1, registry->getFighterWithIndex(11));
+    const int menuSounds = testgame::countSounds(r, "res/sounds/repo1.mp3");
+    tapNode(screen->fighterMenu->getChildByTag(ChooseFighter::kBackButtonTag));
+    ASSERT_NE(testgame::stepUntilShown<game::MenuScene>(r, 10), nullptr);
+    auto changes = testgame::sceneChanges(r);
+    EXPECT_EQ(changes.back().scene, "MenuScene");
+    EXPECT_EQ(changes.back().transition, "fade");
+    EXPECT_DOUBLE_EQ(changes.back().duration, 0.3);
+    EXPECT_EQ(testgame::countSounds(r, "res/sounds/repo1.mp3"), menuSounds + 1);
+    EXPECT_EQ(registry->fighter1, registry->getFighterWithIndex(11));
+}

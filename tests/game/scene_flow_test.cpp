@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/director.h"
+#include "game/fight/hello_world.h"
+#include "game/fight/match_state.h"
+#include "game/roster/helper_scene.h"
+#include "game/setup/fight_against.h"
+#include "game/shell/scene_flow.h"
+#include "screen_driver.h"
+
+TEST(SceneFlow, PrepareFightFillsBothSlotsForRosterStemsOnly) {
+    struct Case {
+        const char *player, *computer;
+        bool known;
+    } cases[] = {
+        {"yoran", "ezzrak", true}, {"medro", "medro", true},  {"nobody", "lumek", false},
+        {"lumek", "", false},      {"Yoran", "lumek", false}, {"lumek,orvid", "x", false},
+    };
+    app::Runner r(testgame::headlessOptions());
+    auto* registry = game::HelperScene::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.player) + "," + c.computer);
+        registry->updateFighter1(nullptr);
+        registry->updateFighter2(nullptr);
+        engine::Scene* versus = nullptr;
+        ASSERT_EQ(game::prepareFight(c.player, c.computer, &versus), c.known);
+        if (!c.known) {
+            EXPECT_EQ(versus, nullptr);
+            EXPECT_EQ(registry->fighter1, nullptr);
+            continue;
+        }
+        ASSERT_NE(testgame::layerOf<game::FightAgainst>(versus), nullptr);
+        EXPECT_STREQ(registry->fighter1->name, c.player);
+        EXPECT_STREQ(registry->fighter2->name, c.computer);
+        EXPECT_STREQ(game::fighterNameAgainst, c.player);
+        EXPECT_STREQ(game::computerNameAgainst, c.computer);
+    }
+    const char* const* stems = game::rosterStems();
+    int n = 0;
+    while (stems[n]) ++n;
+    EXPECT_EQ(n, 12);
+    EXPECT_STREQ(stems[0], "yoran");
+    EXPECT_STREQ(stems[11], "ezzrak");
+}
+
+// Stems copied into the 100-byte texts never run past 99 characters and the terminator.
+TEST(SceneFlow, NamesCopiedIntoTheMatchTextsAreBounded) {
+    app::Runner r(testgame::headlessOptions());
+    const std::string longest(99, 'a'), tooLong(250, 'b');
+    struct Case {
+        const std::string* stem;
+        size_t kept;
+    } cases[] = {{&longest, 99}, {&tooLong, 99}};
+    for (const auto& c : cases) {
+        engine::RefPtr<engine::Scene> versus(
+            game::FightAgainst::createScene(c.stem->c_str(), c.stem->c_str(), 1, 1, 0, 0));
+        engine::RefPtr<engine::Scene> fight(game::HelloWorld::createScene(c.stem->c_str(), c.stem->c_str(), 1, 1, 0, 0));
+        for (const char* text : {game::fighterNameAgainst, game::computerNameAgainst, game::fighterName,
+                                 game::computerName}) {
+            EXPECT_EQ(std::strlen(text), c.kept);
+            EXPECT_EQ(std::string(text), c.stem->substr(0, c.kept));
+        }
+    }
+    engine::AutoreleasePool::drain();
+}
+
+TEST(SceneFlow, StateLinesCarryTheMatchVariables) {
+    app::Runner r(testgame::headlessOptions(), true);
+    r.step(1);
+    r.dump();
+    r.step(1);
+    auto states = r.traceEvents("state");
+    ASSERT_FALSE(states.empty());
+    const std::string& line = states.back();
+    EXPECT_EQ(testgame::field(line, "scene"), "LoadScene");
+    for (const char* key : {"fighterName", "computerName", "currentRound", "currentFighterWon", "currentComputerWon",
+                            "fighterWon", "difficultyVal", "chosenDifficulty", "fighterNameAgainst",
+                            "computerNameAgainst", "difficultyValAgainst", "progressValue", "up", "down", "left",
+                            "right", "blockFighter", "gamePause", "gameOverCheck", "fighterIdle", "computerIdle",
+                            "walking", "sitting", "computerSitting", "fighterJumping", "computerJumping",
+                            "fighterStartingPower", "fighterBigPower", "computerBigPower", "fighterAura",
+                            "computerAura", "originFighterY", "originComputerY"})
+        EXPECT_NE(line.find(std::string("\"") + key + "\":"), std::string::npos) << key;
+}
