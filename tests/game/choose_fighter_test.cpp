@@ -81,6 +81,12 @@ TEST_F(CharacterSelection, TwoPicksGiveTwoFightersThenNothingRespondsUntilTheVer
     registry->updateFighter1(nullptr);
     registry->updateFighter2(nullptr);
 
+    const size_t scenesBefore = testgame::sceneChanges(r).size();
+    r.back();  // the screen takes key input but answers no key
+    r.step(2);
+    EXPECT_EQ(testgame::sceneChanges(r).size(), scenesBefore);
+    EXPECT_EQ(screen->pickCount, 0);
+
     engine::MenuItem* third = avatar(3);
     tapNode(third);
     EXPECT_EQ(registry->fighter1, registry->getFighterWithIndex(2));

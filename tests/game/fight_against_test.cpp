@@ -51,6 +51,8 @@ TEST(VersusScreen, AlwaysOpensRoundOneWithNoWins) {
         EXPECT_STREQ(game::computerNameAgainst, c.computer);
         EXPECT_EQ(game::difficultyValAgainst, c.difficulty);
         const size_t soundsBefore = testgame::sounds(r).size();
+        r.step(10);
+        r.back();  // answered by nothing: the screen runs on its clock alone
         ASSERT_NE(testgame::stepUntilShown<game::HelloWorld>(r, 400), nullptr);
 
         auto changes = testgame::sceneChanges(r);
