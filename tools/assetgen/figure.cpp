@@ -401,12 +401,12 @@ struct Painter {
     Rgba browC = scale(L.hair, 0.7);
     switch (L.hair_style) {
       case Hair::Ponytail: {
-        fillShape(intersect(ellipse(s.headC, R * 1.02, R * 1.08, a), above({1.2, 0.32}, {-1.2, -0.55})), L.hair, R * 0.8);
+        fillShape(intersect(ellipse(s.headC, R * 1.02, R * 1.08, a), above({1.2, 0.62}, {-1.2, -0.55})), L.hair, R * 0.8);
         // Headband.
         fillShape(intersect(ellipse(s.headC, R * 1.06, R * 1.1, a),
-                            subtract(above({1.2, 0.22}, {-1.2, 0.12}), above({1.2, 0.46}, {-1.2, 0.36}))),
+                            subtract(above({1.2, 0.44}, {-1.2, 0.28}), above({1.2, 0.66}, {-1.2, 0.5}))),
                   L.boots, R * 0.3);
-        Vec2 knot = H(-0.95, 0.28);
+        Vec2 knot = H(-0.95, 0.42);
         for (int i = 0; i < 2; ++i) {
           Vec2 e = knot + fromAngle(dm::kPi + 0.2 + i * 0.45 + pose.flow * 0.5, R * 0.9);
           fillShape(capsule(knot, e, R * 0.13, R * 0.07), scale(L.boots, i ? 0.8 : 1.0), R * 0.1);
@@ -437,7 +437,7 @@ struct Painter {
         break;
       }
       case Hair::Braid: {
-        fillShape(intersect(ellipse(s.headC, R * 1.04, R * 1.08, a), above({1.1, 0.45}, {-1.2, -0.7})), L.hair, R * 0.8);
+        fillShape(intersect(ellipse(s.headC, R * 1.04, R * 1.08, a), above({1.1, 0.62}, {-1.2, -0.7})), L.hair, R * 0.8);
         fillShape(ellipse(H(-0.1, -0.02), R * 0.16, R * 0.22, a), scale(L.skin, 0.88), R * 0.15);
         eye({0.45, 0.1}, face, hex(0x3a2010));
         brow({0.45, 0.12}, face, L.hair);

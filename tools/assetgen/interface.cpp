@@ -318,7 +318,7 @@ void addInterfaceJobs(std::vector<Job>& jobs) {
                         Image img = roundButton(128, d.colour, pressed != 0, [kind](Image& im, Vec2 c, double s) {
                           Rgba ic = hex(0xfff8ec);
                           switch (kind) {
-                            case 0: iconFist(im, c, s, ic); break;
+                            case 0: iconFist(im, c, s * 1.3, ic); break;
                             case 1: iconBoot(im, c, s, ic); break;
                             case 2: iconBolt(im, c, s, hex(0xfff4a0)); break;
                             case 3: iconArrowUp(im, c, s, ic); break;

@@ -186,14 +186,14 @@ Image arenaNight() {
     if (b > 0.92) glow(img, {x, y}, 4, {0.8, 0.9, 1, 1}, 0.5);
   }
   // Moon.
-  glow(img, {620, 470}, 260, hex(0x6070c0), 0.3);
-  paint(img, pixelView(), circle({620, 470}, 58), shaded(hex(0xeef0ff), 58));
-  paint(img, pixelView(), circle({600, 455}, 12), flat(hex(0xc8cce8, 0.7)));
-  paint(img, pixelView(), circle({642, 490}, 8), flat(hex(0xc8cce8, 0.7)));
+  glow(img, {1620, 530}, 260, hex(0x6070c0), 0.3);
+  paint(img, pixelView(), circle({1620, 530}, 58), shaded(hex(0xeef0ff), 58));
+  paint(img, pixelView(), circle({1600, 515}, 12), flat(hex(0xc8cce8, 0.7)));
+  paint(img, pixelView(), circle({1642, 550}, 8), flat(hex(0xc8cce8, 0.7)));
   // Three layers of buildings, far to near.
   struct Layer { int seed; double minH, maxH, minW, maxW; Rgba c; double lit; };
-  Layer layers[3] = {{1, 120, 260, 60, 140, hex(0x1a1a3c), 0.25},
-                     {2, 80, 200, 80, 180, hex(0x12122a), 0.35},
+  Layer layers[3] = {{1, 90, 170, 60, 140, hex(0x1a1a3c), 0.25},
+                     {2, 60, 140, 80, 180, hex(0x12122a), 0.35},
                      {3, 40, 130, 120, 240, hex(0x0a0a18), 0.45}};
   for (int li = 0; li < 3; ++li) {
     const Layer& L = layers[li];
@@ -202,7 +202,7 @@ Image arenaNight() {
     while (x < kArenaW) {
       double w = r.range(L.minW, L.maxW), h = r.range(L.minH, L.maxH);
       double base = kHorizon - li * 6;
-      double top = base - h - (li == 0 ? 80 : 0);
+      double top = base - h - (li == 0 ? 30 : 0);
       paint(img, pixelView(), box({x + w / 2, (top + base) / 2}, {w / 2, (base - top) / 2}), flat(L.c));
       // Windows.
       for (double wy = top + 10; wy < base - 8; wy += 14)
@@ -395,12 +395,14 @@ Image lumeqa() {
     for (int k = 0; k < 6; ++k) hexp.push_back(Vec2{x, y} + fromAngle(k * dm::kPi / 3 + 0.3, s));
     paint(img, pixelView(), polygon(hexp), flatOutlined(hex(0x60e0f0, 0.05), hex(0x80f0ff, 0.25), 2));
   }
-  // Emblem: a crescent and a star.
+  // Emblem: a faceted gem.
   Vec2 c{w * 0.5, h * 0.38};
-  paint(img, pixelView(), subtract(circle(c, 80), circle(c + Vec2{28, -18}, 70)), shaded(hex(0xf0e0a0), 20, 3, hex(0x1a1408)));
-  std::vector<Vec2> star;
-  for (int k = 0; k < 10; ++k) star.push_back(c + Vec2{34, -26} + fromAngle(-dm::kPi / 2 + k * dm::kPi / 5, k % 2 ? 10 : 24));
-  paint(img, pixelView(), polygon(star), shaded(hex(0xfff4c0), 8, 2, hex(0x1a1408)));
+  std::vector<Vec2> gem = {c + Vec2{-70, -30}, c + Vec2{-35, -70}, c + Vec2{35, -70}, c + Vec2{70, -30}, c + Vec2{0, 80}};
+  paint(img, pixelView(), polygon(gem, 3), shaded(hex(0x60e8f0), 30, 3, hex(0x06161c)));
+  paint(img, pixelView(), polygon({c + Vec2{-70, -30}, c + Vec2{70, -30}, c + Vec2{0, 80}}), flat(hex(0x1a8aa0, 0.55)));
+  paint(img, pixelView(), polygon({c + Vec2{-35, -70}, c + Vec2{35, -70}, c + Vec2{18, -30}, c + Vec2{-18, -30}}),
+        flat(hex(0xe0ffff, 0.6)));
+  glow(img, c + Vec2{-20, -45}, 40, hex(0xffffff), 0.5);
   Image title = renderTitle(kTitleFont, 92, "LUMEQA", hex(0xfff8e0), hex(0xe0b050), 4, hex(0x10100c), 6);
   drawCentred(img, title, w * 0.5, h * 0.68);
   Image sub = renderText(fonts::kSans, 26, "presents", hex(0xc0f0f8));

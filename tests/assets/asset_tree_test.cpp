@@ -1,0 +1,250 @@
+// The generated asset tree: it passes the asset check, it is the same bytes on
+// every generation, the fighters' attacks land on their hit-box points, and a
+// damaged tree fails the check naming the damaged file.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/check_assets.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTree = TF_TEST_ASSET_DIR;
+const std::string kAssetgen = std::string(TF_TEST_ASSET_DIR) + "/../tools/assetgen/assetgen";
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void spit(const fs::path& p, const std::string& s) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << s;
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+
+// A fresh, empty folder under the system's temporary folder.
+fs::path scratch(const std::string& name) {
+  fs::path p = fs::temp_directory_path() / ("tf_assets_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+std::map<std::string, std::string> treeContents(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = slurp(e.path());
+  return files;
+}
+
+}  // namespace
+
+TEST(AssetTree, GeneratedTreePassesTheCheck) {
+  std::ostringstream out;
+  EXPECT_EQ(app::checkAssets(kTree, out), 0);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(AssetTree, TwoGenerationsAreByteIdentical) {
+  ASSERT_TRUE(fs::exists(kAssetgen)) << kAssetgen;
+  fs::path a = scratch("gen_a"), b = scratch("gen_b");
+  ASSERT_EQ(std::system((kAssetgen + " '" + a.string() + "'").c_str()), 0);
+  ASSERT_EQ(std::system((kAssetgen + " '" + b.string() + "'").c_str()), 0);
+  auto ta = treeContents(a), tb = treeContents(b);
+  EXPECT_GT(ta.size(), 90u);
+  ASSERT_EQ(ta.size(), tb.size());
+  for (const auto& [name, bytes] : ta) {
+    ASSERT_TRUE(tb.count(name)) << name;
+    EXPECT_TRUE(bytes == tb[name]) << name << " differs between two generations";
+  }
+  fs::remove_all(a);
+  fs::remove_all(b);
+}
+
+// The hit-box points of the fighter records (unmirrored, frame pixels, y up).
+struct Strikes {
+  const char* stem;
+  double punch[2], kick[2], sitPunch[2], sitKick[2];
+};
+const Strikes kStrikes[] = {
+    {"yoran", {105, 88}, {115, 88}, {110, 50}, {90, 60}},   {"lumek", {108, 60}, {108, 68}, {90, 55}, {108, 55}},
+    {"orvid", {140, 72}, {140, 72}, {140, 40}, {140, 40}},  {"nivrek", {160, 88}, {160, 88}, {150, 50}, {150, 50}},
+    {"dravon", {120, 72}, {120, 72}, {105, 50}, {115, 50}}, {"hakkor", {120, 65}, {120, 88}, {105, 50}, {115, 50}},
+    {"iruun", {160, 88}, {160, 88}, {142, 50}, {142, 50}},  {"medro", {68, 60}, {72, 68}, {68, 30}, {82, 30}},
+    {"ulbek", {160, 68}, {135, 68}, {105, 40}, {115, 40}},  {"wobba", {140, 88}, {150, 88}, {140, 50}, {150, 50}},
+    {"quorran", {120, 68}, {120, 90}, {105, 50}, {115, 50}}, {"ezzrak", {120, 88}, {100, 90}, {160, 50}, {160, 50}},
+};
+
+struct SheetFrame {
+  int x, y, w, h;
+};
+
+// Frame rectangles of a sheet by name.
+std::map<std::string, SheetFrame> sheetFrames(const std::string& stem) {
+  std::map<std::string, SheetFrame> out;
+  pugi::xml_document doc;
+  doc.load_file((kTree + "/res/images/" + stem + ".plist").c_str());
+  pugi::xml_node frames;
+  for (pugi::xml_node k = doc.child("plist").child("dict").child("key"); k; k = k.next_sibling("key"))
+    if (std::string(k.text().get()) == "frames") frames = k.next_sibling("dict");
+  for (pugi::xml_node k = frames.child("key"); k; k = k.next_sibling("key")) {
+    pugi::xml_node d = k.next_sibling("dict");
+    for (pugi::xml_node fk = d.child("key"); fk; fk = fk.next_sibling("key"))
+      if (std::string(fk.text().get()) == "frame") {
+        SheetFrame f{};
+        std::sscanf(fk.next_sibling("string").text().get(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h);
+        out[k.text().get()] = f;
+      }
+  }
+  return out;
+}
+
+struct Sheet {
+  SDL_Surface* s = nullptr;
+  explicit Sheet(const std::string& stem) {
+    SDL_Surface* raw = IMG_Load((kTree + "/res/images/" + stem + ".png").c_str());
+    if (raw) {
+      s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+    }
+  }
+  ~Sheet() { if (s) SDL_FreeSurface(s); }
+  int alpha(int x, int y) const {
+    return static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3];
+  }
+};
+
+TEST(FighterFrames, AttacksLandOnTheHitBoxPoints) {
+  ASSERT_TRUE(fs::exists(kAssetgen)) << kAssetgen;
+  // "<stem> <action> <frame> fist|foot <x> <y>" for every striking frame.
+  std::istringstream report(run(kAssetgen + " --limb-points"));
+  std::map<std::string, std::pair<double, double>> got;
+  std::string line;
+  while (std::getline(report, line)) {
+    char stem[32], action[32], limb[8];
+    int frame;
+    double x, y;
+    if (std::sscanf(line.c_str(), "%31s %31s %d %7s %lf %lf", stem, action, &frame, limb, &x, &y) == 6)
+      got[std::string(stem) + action + std::to_string(frame)] = {x, y};
+  }
+  for (const Strikes& s : kStrikes) {
+    const std::string stem = s.stem;
+    const std::pair<std::string, const double*> cases[] = {{"punch2", s.punch},     {"kick2", s.kick},
+                                                           {"kick3", s.kick},       {"sitpunch2", s.sitPunch},
+                                                           {"sitkick2", s.sitKick}};
+    for (const auto& [frame, want] : cases) {
+      auto it = got.find(stem + frame);
+      ASSERT_NE(it, got.end()) << stem << frame << " is not reported";
+      double d = std::hypot(it->second.first - want[0], it->second.second - want[1]);
+      EXPECT_LE(d, 8.0) << stem << frame << " strikes at (" << it->second.first << ", " << it->second.second
+                        << "), the hit box is at (" << want[0] << ", " << want[1] << ")";
+    }
+    // And the fist is drawn there: the pixel at the punch point of the second
+    // punch frame is part of the fighter.
+    Sheet sheet(stem);
+    ASSERT_NE(sheet.s, nullptr) << stem;
+    auto frames = sheetFrames(stem);
+    ASSERT_TRUE(frames.count(stem + "punch2.png"));
+    SheetFrame f = frames[stem + "punch2.png"];
+    int px = f.x + static_cast<int>(s.punch[0]), py = f.y + f.h - 1 - static_cast<int>(s.punch[1]);
+    EXPECT_GT(sheet.alpha(px, py), 128) << stem << ": nothing drawn at the punch point";
+  }
+}
+
+TEST(FighterFrames, EveryActionFrameStandsOnTheBottomEdge) {
+  for (const Strikes& s : kStrikes) {
+    Sheet sheet(s.stem);
+    ASSERT_NE(sheet.s, nullptr) << s.stem;
+    int frames = 0;
+    for (const auto& [name, f] : sheetFrames(s.stem)) {
+      if (name.find("avatar") != std::string::npos) continue;
+      ++frames;
+      int bottom = f.y + f.h - 1, opaque = 0;
+      for (int x = f.x; x < f.x + f.w; ++x) opaque += sheet.alpha(x, bottom) > 128;
+      EXPECT_GT(opaque, 0) << name << " does not touch the frame's bottom edge";
+    }
+    EXPECT_EQ(frames, 50) << s.stem;
+  }
+}
+
+// A damaged copy of the tree fails the check, and every line of the report
+// names the damaged file.
+TEST(AssetCheck, DamagedTreeFailsNamingTheFile) {
+  struct Damage {
+    const char* file;
+    const char* expect;  // part of the report line
+    void (*apply)(const fs::path& file);
+  };
+  const Damage cases[] = {
+      {"res/images/backscape/test2.jpg", "missing", [](const fs::path& p) { fs::remove(p); }},
+      {"res/images/yoran.png", "cannot be decoded",
+       [](const fs::path& p) { std::string s = slurp(p); spit(p, s.substr(0, s.size() / 2)); }},
+      {"res/sounds/zap.mp3", "truncated", [](const fs::path& p) { spit(p, slurp(p).substr(0, 100)); }},
+      {"res/Particles/block.plist", "not valid XML",
+       [](const fs::path& p) { std::string s = slurp(p); spit(p, s.substr(0, s.size() / 2)); }},
+      {"res/images/lumek.plist", "missing frame lumekpunch2.png",
+       [](const fs::path& p) {
+         std::string s = slurp(p);
+         s.replace(s.find("<key>lumekpunch2.png</key>"), 26, "<key>lumekpunch9.png</key>");
+         spit(p, s);
+       }},
+      {"fonts/arial-unicode-26.fnt", "char lines",
+       [](const fs::path& p) { std::string s = slurp(p); spit(p, s.substr(0, s.size() / 2)); }},
+      {"res/images/buttons/kickDown.png", "the same picture",
+       [](const fs::path& p) { fs::copy_file(p.parent_path() / "kickUp.png", p, fs::copy_options::overwrite_existing); }},
+      {"res/powerParticles/bigPowerHero.plist", "textureImageData",
+       [](const fs::path& p) {
+         std::string s = slurp(p);
+         size_t at = s.find("<string>", s.find("<key>textureImageData</key>"));
+         s.replace(at + 8, 40, "H4sIAAAAAAAAA");
+         spit(p, s);
+       }},
+      {"fonts/Marker Felt.TTF", "not a TrueType", [](const fs::path& p) { spit(p, "not a font at all"); }},
+  };
+  for (const Damage& d : cases) {
+    fs::path copy = scratch("damaged");
+    fs::copy(kTree, copy, fs::copy_options::recursive);
+    d.apply(copy / d.file);
+    std::ostringstream out;
+    EXPECT_EQ(app::checkAssets(copy.string(), out), 1) << d.file;
+    std::string report = out.str();
+    EXPECT_NE(report.find(std::string(d.file) + ": "), std::string::npos) << report;
+    EXPECT_NE(report.find(d.expect), std::string::npos) << d.file << ":\n" << report;
+    std::istringstream lines(report);
+    std::string line;
+    while (std::getline(lines, line)) EXPECT_EQ(line.rfind(d.file, 0), 0u) << "unrelated problem: " << line;
+    fs::remove_all(copy);
+  }
+}
+
+TEST(AssetCheck, MissingFolderIsOneProblem) {
+  std::ostringstream out;
+  EXPECT_EQ(app::checkAssets("/nonexistent/asset/tree", out), 1);
+  EXPECT_EQ(out.str(), "/nonexistent/asset/tree: no such asset folder\n");
+}
