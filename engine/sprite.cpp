@@ -49,6 +49,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
+    if (texture == _texture && !_frame) return;
     if (texture) texture->retain();
     if (_texture) _texture->release();
     _texture = texture;

@@ -19,9 +19,11 @@ namespace {
 constexpr size_t kMaxPictureBytes = 64u << 20;
 const char* const kAsyncRoutine = "engine.textureCache.async";
 
+// Never destroyed: textures still alive in other caches are released after static
+// destruction has begun, and they look here on their way out.
 std::vector<Texture2D::Observer*>& observers() {
-    static std::vector<Texture2D::Observer*> list;
-    return list;
+    static auto* list = new std::vector<Texture2D::Observer*>();
+    return *list;
 }
 
 std::atomic<uint64_t> g_serial{0};
