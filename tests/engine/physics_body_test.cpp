@@ -194,10 +194,15 @@ TEST_F(PhysicsBodies, BodyIsInTheWorldWhileItsNodeIsInTheSceneAndEnabled) {
     layer->addChild(node);
     node->release();
     EXPECT_EQ(body->getWorld(), world);
-    // A plain scene has no world: the body stays out.
+    // Leaving with its scene; a plain scene has no world, so the body stays out there.
+    RefPtr<Node> keep(node);
     Scene* plain = Scene::create();
     Director::getInstance()->replaceScene(plain);
     step();
+    EXPECT_EQ(body->getWorld(), nullptr);
+    node->removeFromParent();
+    plain->addChild(node);
+    EXPECT_TRUE(node->isRunning());
     EXPECT_EQ(body->getWorld(), nullptr);
 }
 

@@ -280,3 +280,23 @@ TEST_F(PhysicsContacts, NodesWithBodiesAddedInsideACallbackJoinAfterTheStep) {
     EXPECT_NEAR(addedNode->getPositionX(), 150, 1e-3f);
     EXPECT_NEAR(added->getPosition().x, 150, 1e-3f);
 }
+
+TEST_F(PhysicsContacts, BodyDisabledInACallbackIsNotHeardAgainInTheSameStep) {
+    // Two boxes stacked so that the ball reaches both in the same step.
+    ContactLog log;
+    listen(log, [&](PhysicsContact&) {
+        ball->setEnabled(false);
+        return true;
+    });
+    shoot();
+    boxNode->setPositionY(280);
+    auto* upper = PhysicsBody::createBox({40, 40});
+    upper->setDynamic(false);
+    place(upper, {400, 320}, 3);
+    ball->setContactTestBitmask(kAll);
+    step(60);
+    EXPECT_EQ(log.begins.size(), 1u);
+    EXPECT_EQ(log.separates.size(), 1u);
+    EXPECT_EQ(ball->getWorld(), nullptr);
+    EXPECT_FLOAT_EQ(ballNode->getPositionX(), 300 + 300.0f / 60 * 14);  // stopped where it was taken out
+}
