@@ -278,7 +278,8 @@ public:
     // Non-zero: outlines of every shape are drawn over the scene. Off by default.
     void setDebugDrawMask(int mask) { _debugDrawMask = mask; }
     int getDebugDrawMask() const { return _debugDrawMask; }
-    // The outlines, in the scene's coordinates (dynamic bodies green, others orange).
+    // The outlines in design coordinates (dynamic bodies green, others orange), whatever
+    // the mask; debugDraw hands them to the renderer when the mask is set.
     std::vector<DebugSegment> debugSegments() const;
     void debugDraw(RenderContext& ctx) const;
 

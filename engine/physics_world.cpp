@@ -53,12 +53,6 @@ constexpr Color4B kDynamicColor{40, 220, 90, 255};
 constexpr Color4B kStaticColor{255, 150, 30, 255};
 constexpr int kCircleSegments = 16;
 
-// Draws when the renderer can draw segments; until then the outlines are only collected.
-template <class Context>
-void drawSegment(Context& ctx, const PhysicsWorld::DebugSegment& s) {
-    if constexpr (requires { ctx.drawSegment(s.a, s.b, s.color); }) ctx.drawSegment(s.a, s.b, s.color);
-}
-
 }  // namespace
 
 // ---- listeners ---------------------------------------------------------------------------
@@ -282,7 +276,7 @@ std::vector<PhysicsWorld::DebugSegment> PhysicsWorld::debugSegments() const {
 
 void PhysicsWorld::debugDraw(RenderContext& ctx) const {
     if (_debugDrawMask == kDebugDrawNone) return;
-    for (const DebugSegment& s : debugSegments()) drawSegment(ctx, s);
+    for (const DebugSegment& s : debugSegments()) ctx.drawSegment(s.a, s.b, s.color);
 }
 
 }  // namespace engine

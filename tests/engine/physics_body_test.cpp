@@ -5,6 +5,7 @@
 
 #include "engine/action.h"
 #include "engine/node.h"
+#include "engine/render_context.h"
 #include "physics_fixture.h"
 
 using namespace engine;
@@ -220,6 +221,16 @@ TEST_F(PhysicsBodies, DebugOutlinesFollowTheShapesAndAreOffByDefault) {
     Size e = extent(box);
     EXPECT_FLOAT_EQ(e.width, 40);
     EXPECT_FLOAT_EQ(e.height, 20);
+
+    struct Recorder : RenderContext {
+        void fillRect(const AffineTransform&, const Rect&, Color4B) override {}
+        void drawSegment(const Vec2& a, const Vec2&, Color4B) override { starts.push_back(a); }
+        std::vector<Vec2> starts;
+    } ctx;
+    world->debugDraw(ctx);
+    EXPECT_TRUE(ctx.starts.empty());
     world->setDebugDrawMask(PhysicsWorld::kDebugDrawShapes);
-    EXPECT_NE(world->getDebugDrawMask(), 0);
+    world->debugDraw(ctx);
+    ASSERT_EQ(ctx.starts.size(), segments.size());
+    EXPECT_EQ(ctx.starts[0], segments[0].a);
 }
