@@ -22,6 +22,8 @@ Size extent(const std::vector<Vec2>& points) {
     return {maxX - minX, maxY - minY};
 }
 
+float circleArea(float radius) { return 3.14159265f * radius * radius; }
+
 }  // namespace
 
 using PhysicsBodies = PhysicsTest;
@@ -87,10 +89,10 @@ TEST_F(PhysicsBodies, ShapesOnAChildOfAScaledSpriteScaleWithIt) {
     const Case cases[] = {
         {"box", [] { return PhysicsBody::createBox({30, 30}); }, {30, 30}},
         {"circle", [] { return PhysicsBody::createCircle(10); }, {20, 20}},
-        {"polygon",
+        {"octagon",  // more points than Chipmunk keeps inline
          [] {
-             Vec2 p[3] = {{-10, 0}, {10, 0}, {0, 20}};
-             return PhysicsBody::createPolygon(p, 3);
+             Vec2 p[8] = {{-10, -4}, {-4, -10}, {4, -10}, {10, -4}, {10, 4}, {4, 10}, {-4, 10}, {-10, 4}};
+             return PhysicsBody::createPolygon(p, 8);
          },
          {20, 20}},
     };
@@ -153,10 +155,18 @@ TEST_F(PhysicsBodies, GravityOffAndNonDynamicBodiesStayWherePut) {
     step(60);
     EXPECT_FLOAT_EQ(a->getPositionY(), 300);
     EXPECT_FLOAT_EQ(b->getPositionY(), 300);
-    // A fall switched on later starts from there.
+    // A fall switched on later starts from there, for either.
     floating->setGravityEnable(true);
+    fixed->setDynamic(true);
     step(10);
     EXPECT_LT(a->getPositionY(), 295);
+    EXPECT_LT(b->getPositionY(), 295);
+    EXPECT_FLOAT_EQ(fixed->getMass(), 0.1f * circleArea(10));
+    // And stopped again: it stays where it is, whatever its speed was.
+    fixed->setDynamic(false);
+    const float y = b->getPositionY();
+    step(10);
+    EXPECT_FLOAT_EQ(b->getPositionY(), y);
 }
 
 TEST_F(PhysicsBodies, ScrollingTheParentCarriesRestingBodiesWithIt) {
