@@ -41,6 +41,8 @@ TEST_F(RealAssets, EverySheetFontAndParticleFileLoadsAndAFightFrameShowsThem) {
         EXPECT_GT(system->getTotalParticles(), 0);
     }
 
+    EXPECT_GT(Sprite::create("res/images/home.jpg")->getContentSize().width, 0);  // a JPEG
+
     Scene* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
     step();
