@@ -45,7 +45,7 @@ inline double cos(double x) { double s, c; sincos(x, s, c); return c; }
 inline double atanUnit(double x) {  // |x| <= 1
   for (int i = 0; i < 3; ++i) x = x / (1.0 + std::sqrt(1.0 + x * x));
   double x2 = x * x, term = x, sum = x;
-  for (int n = 1; n < 12; ++n) {
+  for (int n = 1; n < 8; ++n) {
     term *= -x2;
     sum += term / (2 * n + 1);
   }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -78,10 +79,18 @@ int generate(const std::string& root) {
   // on which thread runs what.
   std::atomic<size_t> next{0};
   unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  if (const char* t = std::getenv("ASSETGEN_THREADS")) n = std::max(1, std::atoi(t));
   std::vector<std::thread> pool;
   for (unsigned i = 0; i < n; ++i)
     pool.emplace_back([&] {
-      for (size_t j = next++; j < jobs.size(); j = next++) jobs[j].second(root);
+      for (size_t j = next++; j < jobs.size(); j = next++) {
+        auto t0 = std::chrono::steady_clock::now();
+        jobs[j].second(root);
+        if (std::getenv("ASSETGEN_TIMES"))
+          std::fprintf(stderr, "%6.0f ms  %s\n",
+                       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
+                       jobs[j].first.c_str());
+      }
     });
   for (std::thread& t : pool) t.join();
 

@@ -121,13 +121,19 @@ void drawCentred(Image& img, const Image& text, double cx, double cy) {
 
 int fitSize(const char* font, const std::string& text, int maxW, int maxH, int outline) {
   std::lock_guard<std::recursive_mutex> lock(ttfMutex());
-  int size = std::max(6, maxH);
-  for (; size > 6; --size) {
+  // Text size grows about linearly with the point size: estimate from one
+  // measurement, then step down until it fits.
+  auto fits = [&](int size, int& w, int& h) {
     TTF_Font* f = openFont(font, size);
-    int w = 0, h = 0;
     TTF_SizeUTF8(f, text.c_str(), &w, &h);
-    if (w + 2 * outline <= maxW && h + 2 * outline <= maxH) break;
-  }
+    return w + 2 * outline <= maxW && h + 2 * outline <= maxH;
+  };
+  int w = 0, h = 0;
+  const int probe = 64;
+  fits(probe, w, h);
+  double k = std::min((maxW - 2.0 * outline) / std::max(1, w), (maxH - 2.0 * outline) / std::max(1, h));
+  int size = std::max(6, static_cast<int>(probe * k) + 1);
+  while (size > 6 && !fits(size, w, h)) --size;
   return size;
 }
 
