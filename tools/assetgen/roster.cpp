@@ -194,7 +194,7 @@ std::vector<FighterDef> makeRoster() {
               hex(0xb02820), hex(0x1c1a1e), hex(0xf0e6c8), hex(0xffd040), Hair::Mohawk};
     f.look.bareChest = true;
     f.look.horns = true;
-    f.look.cardColour = 0x7a1410;
+    f.look.cardColour = 0x1e4050;
     r.push_back(f);
   }
   {  // Medro: a small goblin with big ears, a brown tunic and bare feet.
