@@ -28,6 +28,14 @@ void normalise(Buffer& b, double peak = 0.9) {
     for (double& v : b) v *= peak / m;
 }
 
+// Short fades at both ends, so that no effect starts or stops with a click.
+void fadeEnds(Buffer& b) {
+  size_t in = std::min(b.size(), static_cast<size_t>(0.001 * kRate));
+  size_t out = std::min(b.size(), static_cast<size_t>(0.015 * kRate));
+  for (size_t i = 0; i < in; ++i) b[i] *= static_cast<double>(i) / in;
+  for (size_t i = 0; i < out; ++i) b[b.size() - 1 - i] *= static_cast<double>(i) / out;
+}
+
 std::vector<uint8_t> wav(const Buffer& b, int channels = 1) {
   std::vector<uint8_t> out(44 + b.size() * 2);
   auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i)); };
@@ -462,11 +470,14 @@ Buffer fightTheme() {
   }
   Buffer out = loop.data();
   for (double& v : out) v = dm::tanh(v * 1.2);
-  normalise(out, 0.85);
+  normalise(out, 0.65);
   return out;
 }
 
-void save(const std::string& root, const std::string& rel, const Buffer& b) { writeBytes(prepare(root, rel), wav(b)); }
+void save(const std::string& root, const std::string& rel, Buffer b, bool loop = false) {
+  if (!loop) fadeEnds(b);
+  writeBytes(prepare(root, rel), wav(b));
+}
 
 }  // namespace
 
@@ -488,7 +499,7 @@ void addSoundJobs(std::vector<Job>& jobs) {
                     save(root, "res/sounds/vossarine.mp3", stingSound());
                   }});
   jobs.push_back({"res/sounds/orvalenshutheme1.mp3",
-                  [](const std::string& root) { save(root, "res/sounds/orvalenshutheme1.mp3", fightTheme()); }});
+                  [](const std::string& root) { save(root, "res/sounds/orvalenshutheme1.mp3", fightTheme(), true); }});
 }
 
 }  // namespace ag
