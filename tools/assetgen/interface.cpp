@@ -60,7 +60,7 @@ void iconShield(Image& img, Vec2 c, double s, Rgba col) {
   for (int i = 0; i <= 16; ++i) {
     double t = i / 16.0;
     double x = dm::mix(-0.34, 0.34, t);
-    double y = -0.36 + 0.06 * std::sin(t * dm::kPi);
+    double y = -0.36 + 0.06 * dm::sin(t * dm::kPi);
     pts.push_back(c + Vec2{x * s, y * s});
   }
   pts.push_back(c + Vec2{s * 0.3, s * 0.1});
