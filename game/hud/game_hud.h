@@ -1,0 +1,89 @@
+// The HUD drawn over the fight: avatars, health and power gauges, round-win markers, the attack
+// buttons and the joystick, the pause menu, the "K.O" overlay, the round label and the fight
+// banner. One HUD per fight scene (per round), at z 2 above the fight layer; it owns the four
+// gauge values the whole fight works with.
+//
+// The attack buttons and the arrows are plain nodes: the fight layer's touch handling
+// (touch_joystick.cpp) tests touches against them and swaps their pictures. Only the pause
+// menu takes taps of its own.
+#pragma once
+
+#include "engine/scene.h"
+
+namespace engine {
+class Label;
+class Menu;
+class MenuItemImage;
+class ProgressTimer;
+}  // namespace engine
+
+namespace game {
+
+class GameHud : public engine::Layer {
+public:
+    // ---- node tags -------------------------------------------------------------------
+    static constexpr int kLeftArrowTag = 101;
+    static constexpr int kRightArrowTag = 102;
+    static constexpr int kUpArrowTag = 103;
+    static constexpr int kDownArrowTag = 104;
+    static constexpr int kPauseMenuTag = 100;
+    static constexpr int kBackButtonTag = 20;       // item of the pause menu
+    static constexpr int kPlayAgainButtonTag = 21;  // item of the pause menu
+    static constexpr int kPausedLabelTag = 10111;
+    static constexpr int kKoLayerTag = 999;
+
+    static GameHud* create() { return engine::create<GameHud>(); }
+    ~GameHud() override;
+    // Builds the whole HUD for the round in the match state (names, round, wins, difficulty)
+    // and starts the fight music.
+    bool init() override;
+
+    // Scales a node so that its bounding box becomes w x h (design units).
+    void resizeNode(engine::Node* node, float w, float h);
+
+    // ---- gauges (gauges.cpp) ---------------------------------------------------------
+    // The player's power changes only here: amount > 0 is a gain (counted for the computer
+    // brain), < 0 spending. Kept within 0 .. 100; the new level picks a power sound.
+    void heroPowerUp(int amount);
+    // The same for the computer, without sound or counting.
+    void computerPowerUp(int amount);
+
+    // ---- buttons (buttons.cpp); the sender is not read -------------------------------
+    void punchCall(engine::Ref* sender);
+    void kickCall(engine::Ref* sender);
+    void powerCall(engine::Ref* sender);
+    void jumpCall(engine::Ref* sender);
+    // The pause button: pauses the fight and shows the pause menu, or resumes.
+    void pauseCall(engine::Ref* sender);
+    // Play again: the same match afresh from its versus screen.
+    void playAgainCall(engine::Ref* sender);
+    // Back: to the main menu.
+    void backCall(engine::Ref* sender);
+
+    // ---- fields ----------------------------------------------------------------------
+    // Gauges are the HUD's children; values in percent of a full gauge. Health is never
+    // clamped (at or below 0 is a knock-out); power stays within 0 .. 100.
+    engine::ProgressTimer* fighterHealthBar = nullptr;
+    float fighterHealth = 100;
+    engine::ProgressTimer* computerHealthBar = nullptr;
+    float computerHealth = 100;
+    engine::ProgressTimer* computerPowerBar = nullptr;
+    float computerPower = 0;
+    engine::ProgressTimer* fighterPowerBar = nullptr;
+    float fighterPower = 0;
+    engine::Layer* koLayer = nullptr;  // hidden "K.O" overlay, shown by the victory routines
+    engine::MenuItemImage* punchButton = nullptr;
+    engine::MenuItemImage* kickButton = nullptr;
+    engine::MenuItemImage* powerButton = nullptr;
+    engine::MenuItemImage* blockButton = nullptr;  // transparent but touchable
+    engine::MenuItemImage* jumpButton = nullptr;
+
+private:
+    void addAttackButtons(float ox, float oy, float W, float H);
+    void addPauseMenu(float ox, float oy, float W, float H);
+    void addJoystick(float ox, float oy, float H);
+    void addGauges(float ox, float oy, float W, float H);
+    void addBanners(float ox, float oy, float W, float H);
+};
+
+}  // namespace game
