@@ -1,18 +1,14 @@
 // twelvefists: the program. Parses the command line and runs the game in a window, headless,
 // or as an asset check.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
-#if __has_include("app/check_assets.h")
 #include "app/check_assets.h"
-#define TF_HAVE_CHECK_ASSETS 1
-#endif
 #include "app/desktop.h"
 #include "app/options.h"
 #include "app/runner.h"
-
-#include <iostream>
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -30,12 +26,7 @@ int main(int argc, char** argv) {
         std::string dir = options.checkAssetsDir.empty()
                               ? (options.assets.empty() ? app::defaultAssetDir() : options.assets)
                               : options.checkAssetsDir;
-#ifdef TF_HAVE_CHECK_ASSETS
         return app::checkAssets(dir, std::cout);
-#else
-        std::fprintf(stderr, "twelvefists: --check-assets is not in this build\n");
-        return 1;
-#endif
     }
     if (!options.headless) return app::runDesktop(options);
 

@@ -5,12 +5,18 @@
 
 #include "engine/director.h"
 #include "engine/media.h"
+#include "engine/particles.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
 
 namespace app {
 
-void prepareDeterministicLoading(bool deterministic) { engine::TextureCache::setDeterministic(deterministic); }
+void prepareDeterministicLoading(bool deterministic, uint64_t seed) {
+    engine::TextureCache::setDeterministic(deterministic);
+    // Particles draw from a generator of their own, so effects never change the game's draws;
+    // seeding it makes pictures of a replay the same too.
+    engine::ParticleSystem::seedRandom(seed);
+}
 
 void resetMediaCaches() {
     engine::TextureCache::getInstance()->cancelAsyncLoads();

@@ -1,12 +1,14 @@
 // What the shell sets up of the engine's media back ends.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace app {
 
-// Headless and seeded runs get texture loads that complete at fixed frames.
-void prepareDeterministicLoading(bool deterministic);
+// Headless and seeded runs get texture loads that complete at fixed frames; the particle
+// effects' own generator starts from `seed`.
+void prepareDeterministicLoading(bool deterministic, uint64_t seed);
 // Forgets queued loads and cached media, so that a new run starts as the first did.
 void resetMediaCaches();
 // Renders the running scene with the software renderer into a PNG; false (with a message on

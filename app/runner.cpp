@@ -27,7 +27,7 @@ Runner::Runner(const Options& options, bool captureTrace) : _options(options), _
         files->setWritablePath(options.writableDir);
     }
     engine::setRandomSource(options.seed ? engine::makeSeededRandom(*options.seed) : engine::makeSystemRandom());
-    prepareDeterministicLoading(options.headless || options.seed.has_value());
+    prepareDeterministicLoading(options.headless || options.seed.has_value(), options.seed.value_or(0));
 
     if (!options.script.empty()) {
         auto text = files->readFile(options.script, 64u << 20);
