@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <vector>
 
+#include "app/keys.h"
 #include "app/media.h"
 #include "app/runner.h"
 #include "engine/audio.h"
@@ -71,6 +73,8 @@ int runDesktop(const Options& options) {
     director->setRenderer(renderer);
     engine::Audio::getInstance()->openDevice();
 
+    KeyControls keys(runner);
+    std::vector<SDL_GameController*> controllers;
     bool mouseDown = false;
     auto toDesign = [&](float px, float py) {
         return view ? view->convertToDesign(px, py) : engine::Vec2{px, 640 - py};
@@ -90,7 +94,10 @@ int runDesktop(const Options& options) {
                             if (view) view->setFrameSize(float(e.window.data1), float(e.window.data2));
                             break;
                         case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_FOCUS_LOST: runner.background(); break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                            keys.releaseAll();
+                            runner.background();
+                            break;
                         case SDL_WINDOWEVENT_RESTORED:
                         case SDL_WINDOWEVENT_FOCUS_GAINED: runner.foreground(); break;
                         default: break;
@@ -131,9 +138,23 @@ int runDesktop(const Options& options) {
                     break;
                 }
                 case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) runner.back();
+                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                        runner.back();
+                        break;
+                    }
+                    keys.handle(e);
                     break;
-                default: break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers.push_back(c);
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+                        runner.back();
+                        break;
+                    }
+                    keys.handle(e);
+                    break;
+                default: keys.handle(e); break;
             }
         }
         if (quit) break;
@@ -147,6 +168,7 @@ int runDesktop(const Options& options) {
         if (now > next + Uint64(0.25 * double(freq))) next = now;
         if (!runner.frame()) break;
     }
+    for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
     director->setRenderer(nullptr);
     destroyWindowRenderer(renderer);
     engine::Audio::getInstance()->closeDevice();
