@@ -1,0 +1,110 @@
+// What the HUD's buttons do: the four attack routines the touch handling calls, and the pause
+// menu (pause toggle, play again, back), which the engine's menu handling calls even while
+// the scene runner is paused.
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/menu.h"
+#include "engine/transition.h"
+#include "game/fight/hello_world.h"
+#include "game/fight/match_state.h"
+#include "game/hud/game_hud.h"
+#include "game/setup/fight_against.h"
+#include "game/shell/menu_scene.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kFightMusic = "res/sounds/orvalenshutheme1.mp3";
+constexpr float kPowerButtonThreshold = 50;  // the power move needs half a gauge
+constexpr float kFullPower = 100;            // a full gauge makes the strong projectile
+}  // namespace
+
+// ---- attacks ---------------------------------------------------------------------------
+
+void GameHud::punchCall(engine::Ref*) {
+    if (gameOverCheck || !_fightLayer) return;
+    if (down)
+        _fightLayer->makeFighterSitPunch();
+    else
+        _fightLayer->makeFighterPunch();
+}
+
+void GameHud::kickCall(engine::Ref*) {
+    if (gameOverCheck || !_fightLayer) return;
+    if (down)
+        _fightLayer->makeFighterSitKick();
+    else
+        _fightLayer->makeFighterKick();
+}
+
+// Spends nothing: the throw itself costs the power.
+void GameHud::powerCall(engine::Ref*) {
+    if (gameOverCheck || !_fightLayer || fighterPower < kPowerButtonThreshold) return;
+    if (fighterPower >= kFullPower) fighterBigPower = true;
+    _fightLayer->makeFighterPower();
+}
+
+void GameHud::jumpCall(engine::Ref*) {
+    if (gameOverCheck || !_fightLayer) return;
+    sitting = false;
+    walking = false;
+    _fightLayer->makeFighterJump();
+}
+
+// ---- pause menu ------------------------------------------------------------------------
+
+void GameHud::pauseCall(engine::Ref*) {
+    auto* audio = engine::Audio::getInstance();
+    auto* director = engine::Director::getInstance();
+    engine::Node* label = getChildByTag(kPausedLabelTag);
+    engine::Node* menu = getChildByTag(kPauseMenuTag);
+    auto* back = menu ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(kBackButtonTag)) : nullptr;
+    auto* again = menu ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(kPlayAgainButtonTag)) : nullptr;
+    if (!gamePause) {
+        gamePause = true;
+        audio->pauseAllEffects();
+        director->pause();
+        if (label) label->setVisible(true);
+        if (back) back->setVisible(true);
+        if (again) again->setVisible(true);
+        if (again) again->setEnabled(true);
+        if (back) back->setEnabled(true);
+        audio->pauseBackgroundMusic();
+        audio->pauseAllEffects();
+    } else {
+        gamePause = false;
+        audio->resumeAllEffects();
+        director->resume();
+        if (label) label->setVisible(false);
+        if (back) {
+            back->setVisible(false);
+            back->setEnabled(false);
+        }
+        if (again) {
+            again->setVisible(false);
+            again->setEnabled(false);
+        }
+        audio->resumeBackgroundMusic();
+        audio->resumeAllEffects();
+    }
+}
+
+// The same two fighters and difficulty from the versus screen, round 1, no wins; the next
+// fight layer sets the pre-round pause again.
+void GameHud::playAgainCall(engine::Ref*) {
+    auto* director = engine::Director::getInstance();
+    director->resume();
+    engine::Scene* versus = FightAgainst::createScene(fighterName, computerName, difficultyVal, 1, 0, 0);
+    director->replaceScene(engine::TransitionFade::create(0.5f, versus));
+    engine::Audio::getInstance()->playBackgroundMusic(kFightMusic, true);
+}
+
+// To the main menu, without counting the match.
+void GameHud::backCall(engine::Ref*) {
+    auto* director = engine::Director::getInstance();
+    director->resume();
+    director->replaceScene(engine::TransitionFade::create(0.5f, MenuScene::createScene()));
+    engine::Audio::getInstance()->stopBackgroundMusic();
+}
+
+}  // namespace game

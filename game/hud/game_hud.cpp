@@ -1,0 +1,292 @@
+#include "game/hud/game_hud.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/action.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/menu.h"
+#include "engine/progress.h"
+#include "engine/sprite.h"
+#include "engine/system.h"
+#include "game/fight/match_state.h"
+#include "game/shell/scene_flow.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kFont = "fonts/Marker Felt.TTF";
+constexpr float kSmallFontSize = 55;
+constexpr float kLargeFontSize = 120;
+constexpr const char* kFightMusic = "res/sounds/orvalenshutheme1.mp3";
+
+// Falls in from `above`, rests 2.5 s at `rest`, goes back up and removes itself.
+void dropInAndOut(engine::Node* node, const engine::Vec2& above, const engine::Vec2& rest) {
+    node->setPosition(above);
+    node->runAction(engine::Sequence::create({
+        engine::EaseBounceIn::create(engine::MoveTo::create(0.2f, rest)),
+        engine::DelayTime::create(2.5f),
+        engine::EaseBounceIn::create(engine::MoveTo::create(0.2f, above)),
+        engine::RemoveSelf::create(),
+    }));
+}
+
+// A bar gauge of a picture at `percentage`, its filled part attached to the end `midpointX`
+// (0 left, 1 right) and shrinking towards it.
+engine::ProgressTimer* makeBar(const char* file, bool flipped, float percentage, float midpointX) {
+    auto* picture = engine::Sprite::create(file);
+    picture->setFlippedX(flipped);
+    auto* bar = engine::ProgressTimer::create(picture);
+    bar->setType(engine::ProgressTimer::Type::BAR);
+    bar->setPercentage(percentage);
+    bar->setMidpoint({midpointX, 0});
+    bar->setBarChangeRate({1, 0});
+    return bar;
+}
+
+engine::Sprite* makeAvatar(const char* stem, bool flipped) {
+    char frame[kNameSize + 16];
+    std::snprintf(frame, sizeof frame, "%savatar.png", stem);
+    auto* avatar = engine::Sprite::createWithSpriteFrameName(frame);
+    avatar->setFlippedX(flipped);
+    return avatar;
+}
+
+}  // namespace
+
+GameHud::~GameHud() {
+    // Nothing may reach a HUD whose fight scene is gone.
+    if (_hud == this) _hud = nullptr;
+}
+
+void GameHud::resizeNode(engine::Node* node, float w, float h) { game::resizeNode(node, w, h); }
+
+bool GameHud::init() {
+    if (!Layer::init()) return false;
+    fighterWon = false;
+    blockFighter = false;
+    auto* director = engine::Director::getInstance();
+    const engine::Size size = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const float ox = origin.x, oy = origin.y, W = size.width, H = size.height;
+    engine::log("origin :%f - %f", ox, oy);
+
+    addAttackButtons(ox, oy, W, H);
+    addJoystick(ox, oy, H);
+    addPauseMenu(ox, oy, W, H);
+    addGauges(ox, oy, W, H);
+    addBanners(ox, oy, W, H);
+    return true;
+}
+
+// Punch, kick, power and jump form a diamond at the right edge; block sits in the middle of
+// the bottom, invisible until the computer's power move shows it.
+void GameHud::addAttackButtons(float ox, float oy, float W, float H) {
+    auto make = [&](const char* stem) {
+        const std::string base = std::string("res/images/buttons/") + stem;
+        auto* button = engine::MenuItemImage::create(base + "Up.png", base + "Down.png", [](engine::Ref*) {});
+        resizeNode(button, H * 15 / 100, H * 15 / 100);
+        return button;
+    };
+    punchButton = make("punch");
+    float bw = punchButton->getBoundingBox().size.width, bh = punchButton->getBoundingBox().size.height;
+    punchButton->setPosition(ox + W - 2.5f * bw, oy + 1.5f * bh + 100);
+    kickButton = make("kick");
+    kickButton->setPosition(ox + W - 1.5f * bw, oy + 2.5f * bh + 100);
+    powerButton = make("power");
+    powerButton->setPosition(ox + W - 0.5f * bw, oy + 1.5f * bh + 100);
+    blockButton = make("block");
+    blockButton->setPosition(ox + W / 2, oy + bh / 2 + 100);
+    blockButton->runAction(engine::FadeOut::create(0));
+    jumpButton = make("jump");
+    jumpButton->setPosition(ox + W - 1.5f * bw, oy + bh / 2 + 100);
+}
+
+// The pause button and its two hidden companions; the attack buttons join the HUD here too,
+// outside the menu, so that they never act as menu items.
+void GameHud::addPauseMenu(float ox, float oy, float W, float H) {
+    auto* pause = engine::MenuItemImage::create("res/images/buttons/pauseButton1.png",
+                                                "res/images/buttons/pauseButton2.png",
+                                                [this](engine::Ref* sender) { pauseCall(sender); });
+    resizeNode(pause, H * 10 / 100, H * 10 / 100);
+    pause->setPosition(ox + W * 50 / 100, oy + H - pause->getBoundingBox().size.height * 75 / 100);
+
+    auto* back = engine::MenuItemImage::create("res/images/buttons/backButton1.png",
+                                               "res/images/buttons/backButton2.png",
+                                               [this](engine::Ref* sender) { backCall(sender); });
+    back->setTag(kBackButtonTag);
+    back->setVisible(false);
+    resizeNode(back, H * 20 / 100, H * 10 / 100);
+    back->setPosition(ox + W * 25 / 100, oy + H * 50 / 100);
+
+    auto* again = engine::MenuItemImage::create("res/images/buttons/playagain1.png",
+                                                "res/images/buttons/playagain2.png",
+                                                [this](engine::Ref* sender) { playAgainCall(sender); });
+    again->setTag(kPlayAgainButtonTag);
+    again->setVisible(false);
+    resizeNode(again, H * 20 / 100, H * 10 / 100);
+    again->setPosition(ox + W * 75 / 100, oy + H * 50 / 100);
+
+    // At (0, 0), so that the items' positions are the HUD's.
+    auto* menu = engine::Menu::create({again, pause, back});
+    menu->setPosition(0, 0);
+    menu->setTag(kPauseMenuTag);
+
+    addChild(punchButton, 40);
+    addChild(kickButton, 41);
+    addChild(jumpButton, 42);
+    addChild(blockButton, 44);
+    addChild(powerButton, 43);
+    addChild(menu, 1);
+}
+
+// Four arrows on a square pad in the bottom-left corner; every size is a fraction of the
+// visible height so that the pad stays square.
+void GameHud::addJoystick(float ox, float oy, float H) {
+    auto add = [&](const char* file, float w, float h, int tag, int z, auto place) {
+        auto* sprite = engine::Sprite::create(std::string("res/images/buttons/") + file);
+        resizeNode(sprite, w, h);
+        const engine::Size box = sprite->getBoundingBox().size;
+        sprite->setPosition(place(box.width, box.height));
+        addChild(sprite, z, tag);
+    };
+    const float thin = H * 8 / 100, pad = H * 35 / 100;
+    add("leftButtonUp.png", thin, pad, kLeftArrowTag, 1,
+        [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy + bh); });
+    add("rightButtonUp.png", thin, pad, kRightArrowTag, 1,
+        [&](float bw, float bh) { return engine::Vec2(ox + pad - bw / 2, oy + bh); });
+    add("upButtonUp.png", pad, thin, kUpArrowTag, 1,
+        [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy + 20 + (H * 0.5f - bh / 2)); });
+    add("downButtonUp.png", pad, thin, kDownArrowTag, 1,
+        [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy - 20 + bh + 100); });
+    add("joystickBack.png", pad, pad, engine::Node::INVALID_TAG, 0,
+        [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy + bh); });
+}
+
+// Avatars in the top corners, each side's health gauge on its back, the power gauge below it
+// flush with the inner end, and the round-win markers on the power gauge's line.
+void GameHud::addGauges(float ox, float oy, float W, float H) {
+    auto* fighterAvatar = makeAvatar(fighterName, false);
+    resizeNode(fighterAvatar, W * 10 / 100, W * 10 / 100);
+    engine::Size box = fighterAvatar->getBoundingBox().size;
+    fighterAvatar->setPosition(ox + box.width / 2, oy + H - box.height / 2);
+    addChild(fighterAvatar, 2);
+
+    auto* leftBack = engine::Sprite::create("res/images/healthbarBack.png");
+    resizeNode(leftBack, W * 35 / 100, H * 4 / 100);
+    const engine::Size back = leftBack->getBoundingBox().size;
+    leftBack->setPosition(ox + back.width / 2 + W * 10 / 100, oy + H - H * 12 / 100);
+    addChild(leftBack, 1);
+
+    auto* rightBack = engine::Sprite::create("res/images/healthbarBack.png");
+    rightBack->setFlippedX(true);
+    resizeNode(rightBack, W * 35 / 100, H * 4 / 100);
+    rightBack->setPosition(ox + W - back.width / 2 - W * 10 / 100, oy + H - H * 12 / 100);
+    addChild(rightBack, 1);
+
+    auto* computerAvatar = makeAvatar(computerName, true);
+    resizeNode(computerAvatar, W * 10 / 100, W * 10 / 100);
+    box = computerAvatar->getBoundingBox().size;
+    computerAvatar->setPosition(ox + W - box.width / 2, oy + H - box.height / 2);
+    addChild(computerAvatar, 2);
+
+    const float markerSize = H * 4 / 100;
+    auto addMarker = [&](float x, float y) {
+        auto* marker = engine::Sprite::create("res/images/fighters/w.png");
+        resizeNode(marker, markerSize, markerSize);
+        marker->setPosition(x, y);
+        addChild(marker, 15);
+        return marker->getBoundingBox().size.width;
+    };
+
+    // The player's side: attached to the end nearer the screen centre, the right one.
+    fighterHealth = 100;
+    fighterHealthBar = makeBar("res/images/healthbar.png", false, fighterHealth, 1);
+    resizeNode(fighterHealthBar, back.width, back.height);
+    fighterHealthBar->setPosition(leftBack->getPosition());
+    addChild(fighterHealthBar, 10);
+
+    fighterPower = 0;
+    fighterPowerBar = makeBar("res/images/healthbarpower.png", false, fighterPower, 1);
+    resizeNode(fighterPowerBar, back.width * 30 / 100, back.height / 2);
+    fighterPowerBar->setPosition(
+        leftBack->getPositionX() + back.width / 2 - fighterPowerBar->getBoundingBox().size.width / 2,
+        leftBack->getPositionY() - H * 4 / 100);
+    addChild(fighterPowerBar, 10);
+
+    const engine::Rect fighterBar = fighterHealthBar->getBoundingBox();
+    for (int i = 1; i <= currentFighterWon; ++i) {
+        const float step = markerSize * 75 / 100;
+        addMarker(fighterHealthBar->getPositionX() - fighterBar.size.width / 2 + step * float(i),
+                  fighterPowerBar->getPositionY());
+    }
+
+    // The computer's side, mirrored: attached to its left end.
+    computerHealth = 100;
+    computerHealthBar = makeBar("res/images/healthbar.png", true, computerHealth, 0);
+    resizeNode(computerHealthBar, rightBack->getBoundingBox().size.width, rightBack->getBoundingBox().size.height);
+    computerHealthBar->setPosition(rightBack->getPosition());
+    addChild(computerHealthBar, 10);
+
+    computerPower = 0;
+    computerPowerBar = makeBar("res/images/healthbarpower.png", true, computerPower, 0);
+    resizeNode(computerPowerBar, rightBack->getBoundingBox().size.width * 30 / 100,
+               rightBack->getBoundingBox().size.height / 2);
+    computerPowerBar->setPosition(rightBack->getPositionX() - rightBack->getBoundingBox().size.width / 2 +
+                                      computerPowerBar->getBoundingBox().size.width / 2,
+                                  rightBack->getPositionY() - H * 4 / 100);
+    addChild(computerPowerBar, 10);
+
+    const engine::Rect computerBar = computerHealthBar->getBoundingBox();
+    for (int i = 1; i <= currentComputerWon; ++i) {
+        const float step = markerSize * 75 / 100;
+        addMarker(computerHealthBar->getPositionX() + computerBar.size.width / 2 - step * float(i),
+                  computerPowerBar->getPositionY());
+    }
+}
+
+// The "K.O" overlay, the round label, the "Game Paused" label, the fight music and the fight
+// banner.
+void GameHud::addBanners(float ox, float oy, float W, float H) {
+    koLayer = engine::Layer::create();
+    koLayer->setTag(kKoLayerTag);
+    koLayer->setVisible(false);
+    koLayer->setPosition(0, 0);
+    const engine::TTFConfig small(kFont, kSmallFontSize), large(kFont, kLargeFontSize);
+    auto* ko = engine::Label::createWithTTF(large, "K.O", engine::TextHAlignment::CENTER);
+    ko->setPosition(ox + W * 50 / 100, oy + H * 40 / 100);
+    ko->setColor(engine::Color3B::RED);
+    koLayer->addChild(ko, 10);
+
+    char text[32];
+    std::snprintf(text, sizeof text, "Round %d", currentRound);
+    auto* round = engine::Label::createWithTTF(small, text, engine::TextHAlignment::CENTER);
+    round->setColor(engine::Color3B::WHITE);
+    dropInAndOut(round, {ox + W * 50 / 100, oy + H * 125 / 100}, {ox + W / 2, oy + H * 15 / 100});
+    addChild(round, 10);
+
+    auto* paused = engine::Label::createWithTTF(small, "Game Paused", engine::TextHAlignment::CENTER);
+    paused->setPosition(ox + W * 50 / 100, oy + H * 75 / 100);
+    paused->setVisible(false);
+    addChild(paused, 201, kPausedLabelTag);
+
+    addChild(koLayer, 250);
+
+    engine::Audio::getInstance()->playBackgroundMusic(kFightMusic, true);
+
+    engine::Sprite* banner;
+    if (difficultyVal == 3) {
+        banner = engine::Sprite::create("res/images/buttons/finish.png");
+        resizeNode(banner, H * 70 / 100, H * 24 / 100);
+    } else {
+        banner = engine::Sprite::create("res/images/buttons/fight.png");
+        resizeNode(banner, H * 33 / 100, H * 24 / 100);
+    }
+    dropInAndOut(banner, {ox + W / 2, oy + H * 150 / 100}, {ox + W / 2, oy + H * 75 / 100});
+    addChild(banner, 50);
+}
+
+}  // namespace game

@@ -1,0 +1,166 @@
+// The fight layer's touch handling: the attack buttons and the four-arrow joystick drawn by
+// the HUD. Each touch is tested against the nodes' boxes (the HUD sits at the scene origin,
+// unscaled, so scene and HUD coordinates agree); the buttons' pictures and the arrows' show
+// what is held. The direction flags are read by the walking tick. Touches of one event are
+// handled in order, so the last one decides the flags and the pictures.
+#include <array>
+
+#include "engine/menu.h"
+#include "engine/sprite.h"
+#include "engine/touch.h"
+#include "game/fight/hello_world.h"
+#include "game/fight/match_state.h"
+#include "game/hud/game_hud.h"
+
+namespace game {
+
+namespace {
+
+enum Arrow { kLeft, kRight, kUp, kDown, kNoArrow };
+
+struct ArrowPictures {
+    int tag;
+    const char* released;
+    const char* pressed;
+};
+
+constexpr std::array<ArrowPictures, 4> kArrows{{
+    {GameHud::kLeftArrowTag, "res/images/buttons/leftButtonUp.png", "res/images/buttons/leftButtonDown.png"},
+    {GameHud::kRightArrowTag, "res/images/buttons/rightButtonUp.png", "res/images/buttons/rightButtonDown.png"},
+    {GameHud::kUpArrowTag, "res/images/buttons/upButtonUp.png", "res/images/buttons/upButtonDown.png"},
+    {GameHud::kDownArrowTag, "res/images/buttons/downButtonUp.png", "res/images/buttons/downButtonDown.png"},
+}};
+
+bool contains(const engine::Node* node, const engine::Vec2& p) {
+    return node && node->getBoundingBox().containsPoint(p);
+}
+
+// The first arrow (left, right, up, down) whose box holds the point.
+Arrow arrowAt(GameHud* hud, const engine::Vec2& p) {
+    for (int i = 0; i < kNoArrow; ++i)
+        if (contains(hud->getChildByTag(kArrows[size_t(i)].tag), p)) return Arrow(i);
+    return kNoArrow;
+}
+
+// Shows `held` pressed and the other arrows released (kNoArrow releases all four).
+void showArrows(GameHud* hud, Arrow held) {
+    for (int i = 0; i < kNoArrow; ++i)
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(hud->getChildByTag(kArrows[size_t(i)].tag)))
+            sprite->setTexture(i == held ? kArrows[size_t(i)].pressed : kArrows[size_t(i)].released);
+}
+
+// At most one direction held.
+void holdDirection(Arrow held) {
+    left = held == kLeft;
+    right = held == kRight;
+    up = held == kUp;
+    down = held == kDown;
+}
+
+void pressArrow(GameHud* hud, Arrow arrow) {
+    holdDirection(arrow);
+    showArrows(hud, arrow);
+}
+
+// Shows one attack button pressed (or none) and the other three released; the block button's
+// picture never changes.
+void showAttackButtons(GameHud* hud, engine::MenuItem* pressed) {
+    for (engine::MenuItem* button : {static_cast<engine::MenuItem*>(hud->punchButton),
+                                     static_cast<engine::MenuItem*>(hud->kickButton),
+                                     static_cast<engine::MenuItem*>(hud->powerButton),
+                                     static_cast<engine::MenuItem*>(hud->jumpButton)}) {
+        if (!button) continue;
+        if (button == pressed)
+            button->selected();
+        else
+            button->unselected();
+    }
+}
+
+// The fight takes touches only between the round's start and its knock-out, and not while
+// paused.
+GameHud* liveHud() {
+    if (gameOverCheck || gamePause) return nullptr;
+    return _hud;
+}
+
+}  // namespace
+
+void HelloWorld::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {
+    GameHud* hud = liveHud();
+    if (!hud) return;
+    for (engine::Touch* touch : touches) {
+        const engine::Vec2 p = touch->getLocation();
+
+        if (contains(hud->punchButton, p)) {
+            showAttackButtons(hud, hud->punchButton);
+            hud->punchCall(nullptr);
+            blockFighter = false;
+        } else if (contains(hud->kickButton, p)) {
+            showAttackButtons(hud, hud->kickButton);
+            hud->kickCall(nullptr);
+            blockFighter = false;
+        } else if (contains(hud->powerButton, p)) {
+            showAttackButtons(hud, hud->powerButton);
+            hud->powerCall(nullptr);
+            blockFighter = false;
+        } else if (contains(hud->jumpButton, p)) {
+            showAttackButtons(hud, hud->jumpButton);
+            hud->jumpCall(nullptr);
+            blockFighter = false;
+        } else if (contains(hud->blockButton, p)) {
+            // Tested while transparent too: the block area is always there.
+            showAttackButtons(hud, nullptr);
+            blockFighter = true;
+        }
+
+        const Arrow arrow = arrowAt(hud, p);
+        if (arrow == kLeft) makeFighterWalkReverse();
+        if (arrow == kRight) makeFighterWalk();
+        pressArrow(hud, arrow);
+    }
+}
+
+// Sliding from one walking arrow to the other turns the walk around; sliding onto up or down
+// stops it; sliding off the pad lets go of the direction.
+void HelloWorld::onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event*) {
+    GameHud* hud = liveHud();
+    if (!hud) return;
+    for (engine::Touch* touch : touches) {
+        const Arrow arrow = arrowAt(hud, touch->getLocation());
+        if (arrow == kLeft) makeFighterWalkReverse();
+        if (arrow == kRight) makeFighterWalk();
+        if ((arrow == kUp || arrow == kDown) && walking) {
+            makeFighterIdle();
+            walking = false;
+        }
+        pressArrow(hud, arrow);
+    }
+}
+
+// Every ending touch lets go of the direction; only one that ends on a walking arrow stops
+// the walk at once, otherwise the current step finishes.
+void HelloWorld::onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event*) {
+    GameHud* hud = liveHud();
+    if (!hud) return;
+    for (engine::Touch* touch : touches) {
+        const engine::Vec2 p = touch->getLocation();
+
+        if (contains(hud->punchButton, p) || contains(hud->kickButton, p) || contains(hud->powerButton, p) ||
+            contains(hud->jumpButton, p)) {
+            showAttackButtons(hud, nullptr);
+        } else if (contains(hud->blockButton, p)) {
+            showAttackButtons(hud, nullptr);
+            blockFighter = false;
+        }
+
+        const Arrow arrow = arrowAt(hud, p);
+        pressArrow(hud, kNoArrow);
+        if ((arrow == kLeft || arrow == kRight) && walking) {
+            makeFighterIdle();
+            walking = false;
+        }
+    }
+}
+
+}  // namespace game
