@@ -106,15 +106,22 @@ ScriptParse parseScript(const std::string& text) {
 }
 
 std::string formatScriptEvent(const ScriptEvent& e) {
-    std::string s = "frame " + std::to_string(e.frame) + " " + kindName(e.kind);
+    std::string s = "frame ";
+    s += std::to_string(e.frame);
+    s += ' ';
+    s += kindName(e.kind);
     switch (e.kind) {
         case ScriptEvent::Began:
         case ScriptEvent::Moved:
         case ScriptEvent::Ended:
-            s += " " + std::to_string(e.id);
+            s += ' ';
+            s += std::to_string(e.id);
             [[fallthrough]];
         case ScriptEvent::Tap:
-            s += " " + engine::trace::number(e.location.x) + " " + engine::trace::number(e.location.y);
+            s += ' ';
+            s += engine::trace::number(e.location.x);
+            s += ' ';
+            s += engine::trace::number(e.location.y);
             break;
         default: break;
     }

@@ -141,6 +141,8 @@ TEST(VersusScreen, TauntsComeInTheirProportions) {
         const double share = double(seen[text]) / kOpenings;
         const double sigma = std::sqrt(p * (1 - p) / kOpenings);
         EXPECT_NEAR(share, p, 4.5 * sigma) << text;
-        if (text != "Be Fast Or Be Dead!") EXPECT_LT(seen["Be Fast Or Be Dead!"], seen[text]) << "the rarest";
+        if (text != "Be Fast Or Be Dead!") {
+            EXPECT_LT(seen["Be Fast Or Be Dead!"], seen[text]) << "the rarest";
+        }
     }
 }
