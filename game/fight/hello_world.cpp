@@ -1,14 +1,29 @@
 #include "game/fight/hello_world.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/physics.h"
+#include "engine/sprite.h"
+#include "engine/system.h"
+#include "engine/touch.h"
+#include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
+#include "game/hud/game_hud.h"
 #include "game/roster/helper_scene.h"
+#include "game/shell/scene_flow.h"
 
 namespace game {
 
 engine::Scene* HelloWorld::createScene(const char* fighterStem, const char* computerStem, int difficulty, int round,
                                        int fighterWins, int computerWins) {
-    copyName(fighterName, fighterStem);
-    copyName(computerName, computerStem);
+    // The callers may hand in fighterName and computerName themselves: copy before writing.
+    const std::string fighter = fighterStem ? fighterStem : "";
+    const std::string computer = computerStem ? computerStem : "";
+    copyName(fighterName, fighter.c_str());
+    copyName(computerName, computer.c_str());
     currentRound = round;
     currentFighterWon = fighterWins;
     currentComputerWon = computerWins;
@@ -17,28 +32,112 @@ engine::Scene* HelloWorld::createScene(const char* fighterStem, const char* comp
     difficultyVal = difficulty;
     HelloWorld* layer = create();
     _fightLayer = layer;
-    if (layer) scene->addChild(layer, 1, 111);
+    if (layer) scene->addChild(layer, 1, tags::kFightLayer);
+    // The fight layer was built while _hud still named the previous fight's HUD (or none).
+    _hud = GameHud::create();
     skyLayer = engine::Layer::create();
     scene->addChild(skyLayer, 0);
+    scene->getPhysicsWorld()->setDebugDrawMask(engine::PhysicsWorld::kDebugDrawNone);
     if (layer) layer->setPhyWorld(scene->getPhysicsWorld());
+    if (_hud) scene->addChild(_hud, 2);
     return scene;
 }
 
-// The arena, the combatants and the HUD join here as the fight is built.
+HelloWorld::~HelloWorld() {
+    // Nothing may reach a fight layer whose scene is gone.
+    if (_fightLayer == this) _fightLayer = nullptr;
+}
+
 bool HelloWorld::init() {
     fighterWon = false;
     if (!Layer::init()) return false;
     fighterPowerGains = 0;
     up = left = right = down = false;
-    gameOverCheck = fighterBigPower = computerBigPower = false;
+    gameOverCheck = false;
+    fighterBigPower = computerBigPower = false;
     fighterJumping = computerJumping = false;
     gamePause = true;
     fighterAura = computerAura = 500;
     originFighterY = originComputerY = 0;
+
     HelperScene* registry = HelperScene::getInstance();
-    fighterInfo = registry->fighter1;
-    computerInfo = registry->fighter2;
+    fighterInfo = recordFor(registry->fighter1, fighterName);
+    computerInfo = recordFor(registry->fighter2, computerName);
+
+    loadGameContent();
+    setStage();
+    createFighter();
+    createComputer();
+
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    auto* touches = engine::EventListenerTouchAllAtOnce::create();
+    touches->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesBegan(t, e); };
+    touches->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesMoved(t, e); };
+    touches->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesEnded(t, e); };
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+    auto* contacts = engine::EventListenerPhysicsContact::create();
+    contacts->onContactBegin = [this](engine::PhysicsContact& c) { return onContactBegin(c); };
+    contacts->onContactSeparate = [this](engine::PhysicsContact& c) { onContactSeparate(c); };
+    dispatcher->addEventListenerWithSceneGraphPriority(contacts, this);
+
+    schedule([this](float dt) { roundStart(dt); }, 2.5f, "roundStart");
+    schedule([this](float dt) { walkingTick(dt); }, 0.02f, "walkingTick");
     return true;
+}
+
+// The registry's pick; a scene built for stems without picks (the shell's tools, tests) takes
+// the roster record of that stem, or the defaults of a plain record.
+Fighter* HelloWorld::recordFor(Fighter* picked, const char* stem) {
+    if (picked) return picked;
+    HelperScene* registry = HelperScene::getInstance();
+    for (int i = 0; i < registry->getFighterCount(); ++i) {
+        Fighter* f = registry->getFighterWithIndex(i);
+        if (f && f->name && std::strcmp(f->name, stem) == 0) return f;
+    }
+    _standInRecords.emplace_back(Fighter::create());
+    return _standInRecords.back().get();
+}
+
+void HelloWorld::setPhyWorld(engine::PhysicsWorld* world) {
+    physicsWorld = world;
+    if (world) world->setGravity({0, -980});
+}
+
+void HelloWorld::loadGameContent() {
+    loadFighterAnimations(fighterName);
+    loadComputerAnimations(computerName);
+}
+
+void HelloWorld::loadFighterAnimations(const char* stem) { HelperScene::getInstance()->loadFighterAnimations(stem, ""); }
+
+void HelloWorld::loadComputerAnimations(const char* stem) {
+    HelperScene::getInstance()->loadFighterAnimations(stem, "computer");
+}
+
+void HelloWorld::resizeNode(engine::Node* node, float w, float h) { game::resizeNode(node, w, h); }
+
+// One of three arenas, twice the visible width by 1.5 times its height; its edge body's
+// bottom wall is the floor, 0.225 H above the screen's bottom.
+void HelloWorld::setStage() {
+    const Visible v = visibleArea();
+    char file[64];
+    std::snprintf(file, sizeof file, "res/images/backscape/test%ld.jpg", engine::lrand48() % 3 + 1);
+    stageSprite = engine::Sprite::create(file);
+    const engine::Size wanted(2 * v.W, 1.5f * v.H);
+    // A picture that did not load has no size to scale; the arena keeps its place and walls.
+    const bool shown = stageSprite->getContentSize().width > 0 && stageSprite->getContentSize().height > 0;
+    if (shown) resizeNode(stageSprite, wanted.width, wanted.height);
+    stageSprite->setPosition(v.ox + v.W / 2, v.oy + (v.H * 1.5f) * 0.65f);
+    engine::log("stage pos Y:%f", stageSprite->getPositionY());
+
+    const engine::Size walls = shown ? stageSprite->getBoundingBox().size : wanted;
+    auto* edge = engine::PhysicsBody::createEdgeBox(walls, engine::PhysicsMaterial{100, 0, 100}, 20);
+    edge->setDynamic(false);
+    edge->setMass(1);
+    edge->setGravityEnable(false);
+    edge->setTag(tags::kArenaEdge);
+    stageSprite->setPhysicsBody(edge);
+    addChild(stageSprite, 0);
 }
 
 }  // namespace game

@@ -1,29 +1,215 @@
 // The fight layer: one fight scene is one round.
+//
+// The scene holds an empty backdrop layer (z 0), this layer (z 1, tag 111) and the HUD (z 2).
+// This layer holds the arena, the two combatants with their hit boxes and shadows, and runs
+// the round: the round start 2.5 s after creation, the walking tick every 0.02 s, the
+// computer brain every 0.2 s from the round start, and the round transition 3 s after a
+// knock-out. Its routines live in one file per concept:
+//
+//   hello_world.cpp      scene and layer creation, the arena
+//   bodies.cpp           the combatants, their hit boxes, shadows and auras
+//   rounds.cpp           round start, round transition, result files
+//   player_actions.cpp   the player's action routines
+//   computer_actions.cpp the computer's action routines, the leg sweep
+//   power.cpp            the power throws
+//   walking.cpp          the walking tick: ground, joystick, arena bounds, facing, scrolling
+//   contact.cpp          contact classification, damage and knock-out
+//   melee.cpp            punches and kicks landing or blocked
+//   projectiles.cpp      power projectiles clashing, hitting, blocked
+//   brain.cpp            the computer brain
+//   approach.cpp         the approach manoeuvres
+//
+// The touch callbacks are the joystick's (game/hud/touch_joystick.cpp).
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "engine/ref.h"
 #include "engine/scene.h"
 #include "game/roster/fighter.h"
 
 namespace engine {
+class Event;
+class Node;
+class ParticleSystem;
+class PhysicsContact;
 class PhysicsWorld;
-}
+class Sprite;
+class Touch;
+}  // namespace engine
 
 namespace game {
 
+// Physics body tags; the hit-box markers carry the same number as their node tag.
+namespace tags {
+inline constexpr int kFightLayer = 111;  // node tag of the fight layer in its scene
+inline constexpr int kFighterBody = 101;
+inline constexpr int kComputerBody = 102;
+inline constexpr int kFighterProjectile = 201;
+inline constexpr int kComputerProjectile = 202;
+inline constexpr int kFighterPunch = 301;
+inline constexpr int kComputerPunch = 302;
+inline constexpr int kFighterSitPunch = 401;
+inline constexpr int kComputerSitPunch = 402;
+inline constexpr int kFighterKick = 501;
+inline constexpr int kComputerKick = 502;
+inline constexpr int kFighterSitKick = 601;
+inline constexpr int kComputerSitKick = 602;
+inline constexpr int kArenaEdge = 1010;
+inline constexpr int kFighterShadow = 9234;
+inline constexpr int kComputerShadow = 9232;
+}  // namespace tags
+
 class HelloWorld : public engine::Layer {
 public:
-    // A scene with a physics world holding the fight layer (z 1, tag 111) for the two stems,
-    // the difficulty, the round number and the round wins so far.
+    // A scene with a physics world holding the backdrop, a new fight layer for the two stems,
+    // the difficulty, the round number and the round wins so far, and a new HUD.
     static engine::Scene* createScene(const char* fighterStem, const char* computerStem, int difficulty, int round,
                                       int fighterWins, int computerWins);
     static HelloWorld* create() { return engine::create<HelloWorld>(); }
+    ~HelloWorld() override;
+    // Resets the fight state, builds the arena and both combatants, connects touches and
+    // contacts and starts the round's timers.
     bool init() override;
-    void setPhyWorld(engine::PhysicsWorld* world) { physicsWorld = world; }
 
+    // ---- touches (the joystick, game/hud/touch_joystick.cpp) -----------------------------
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
+
+    // ---- contacts (contact.cpp) ----------------------------------------------------------
+    // true: the pair collides as usual; false: the engine ignores it.
+    virtual bool onContactBegin(engine::PhysicsContact& contact);
+    virtual void onContactSeparate(engine::PhysicsContact& contact);
+
+    // ---- creation (hello_world.cpp, bodies.cpp) ------------------------------------------
+    // Keeps the scene's world and gives it the fight's gravity, (0, -980).
+    void setPhyWorld(engine::PhysicsWorld* world);
+    void loadGameContent();
+    void loadFighterAnimations(const char* stem);   // the player's set, suffix ""
+    void loadComputerAnimations(const char* stem);  // the computer's set, suffix "computer"
+    void setStage();
+    void createFighter();
+    void createComputer();
+    void resizeNode(engine::Node* node, float w, float h);
+
+    // ---- the round (rounds.cpp) ----------------------------------------------------------
+    void roundStart(float dt);
+    void roundTransition(float dt);
+    // The number a result file holds; 0 when it is missing or does not start with one.
+    static int readFile(const std::string& path);
+    // Replaces the file's content (atomically: a crash leaves the old count or the new one).
+    static void saveFile(const std::string& path, const std::string& text);
+    // Adds one to the count in the writable directory's file `name` ("\lastWon.txt").
+    static void countResult(const char* name);
+
+    // ---- the player's actions (player_actions.cpp) ---------------------------------------
+    void makeFighterIdle();
+    void makeFighterWalk();
+    void makeFighterWalkReverse();
+    void makeFighterPunch();
+    void makeFighterKick();
+    void makeFighterSitPunch();
+    void makeFighterSitKick();
+    void makeFighterSit();
+    void makeFighterJump();
+    void makeFighterPower();
+    void makeFighterBlockLow();
+    void makeFighterBlockHigh();
+    void makeFighterPunchHit();
+    void makeFighterKickHit();
+    void makeFighterSitHit();
+    void makeFighterPowerHit();
+    void makeFighterWon();
+
+    // ---- the computer's actions (computer_actions.cpp) -----------------------------------
+    void makeComputerIdle();
+    void makeComputerWalk();
+    void makeComputerWalkReverse();
+    void makeComputerPunch();
+    void makeComputerKick();
+    void makeComputerSitPunch();
+    void makeComputerSitKick();
+    // The crouch a crouching attack ends in.
+    void makeComputerSit();
+    void makeComputerJump();
+    void makeComputerPower();
+    void makeComputerBlockLow();
+    void makeComputerBlockHigh();
+    void makeComputerPunchHit();
+    void makeComputerKickHit();
+    void makeComputerSitHit();
+    void makeComputerPowerHit();
+    void makeComputerWon();
+    // The leg sweep.
+    void makeComputerQuetChan();
+
+    // ---- power throws (power.cpp), at 80 % of the power move ------------------------------
+    void fighterPowerThrow();
+    void computerPowerThrow();
+
+    // ---- walking (walking.cpp) -----------------------------------------------------------
+    void walkingTick(float dt);
+
+    // ---- the computer opponent (brain.cpp, approach.cpp) ---------------------------------
+    void computerBrain(float dt);
+    void aiQuayTrai();  // the player faces right
+    void aiQuayPhai();  // the player faces left
+
+    // ---- fields ----------------------------------------------------------------------------
     engine::PhysicsWorld* physicsWorld = nullptr;
-    Fighter* fighterInfo = nullptr;   // borrowed from the registry
+    Fighter* fighterInfo = nullptr;  // borrowed from the registry
     Fighter* computerInfo = nullptr;
-    int fighterPowerGains = 0;
+    int fighterPowerGains = 0;  // the player's power gains since the brain last looked
+    engine::Sprite* stageSprite = nullptr;
+    engine::Sprite* fighterSprite = nullptr;
+    engine::Sprite* computerSprite = nullptr;
+    // Kept by the layer, in no node: their emission rates follow the aura counters.
+    engine::ParticleSystem* fighterAura1 = nullptr;
+    engine::ParticleSystem* fighterAura2 = nullptr;
+    engine::ParticleSystem* computerAura1 = nullptr;
+    engine::ParticleSystem* computerAura2 = nullptr;
+    engine::Sprite* fighterShadow = nullptr;
+    engine::Sprite* computerShadow = nullptr;
+
+    // ---- shared by the fight's own sources (fight_internal.h) -----------------------------
+    struct Side;       // everything one side of the fight is bound to
+    struct Attack;     // one of the four attacks with a hit box
+    struct MeleeRule;  // a hit box reaching the other fighter's body
+
+private:
+    Side fighterSide();
+    Side computerSide();
+    // Stops the sprite's actions and plays one run of an animation, then `then` (none: the
+    // sprite stays on the last frame). Returns the run's duration in seconds.
+    float playAction(engine::Sprite* sprite, const std::string& key, void (HelloWorld::*then)());
+    // Places a hit box at the attacker's point for its facing and switches it on for the
+    // second half of `duration`.
+    void strike(engine::Sprite* attacker, const Fighter* info, const Attack& attack, int tag, float duration);
+    std::string fighterKey(const char* action) const;
+    std::string computerKey(const char* action) const;
+    // Makes the combatant of one side (bodies.cpp).
+    engine::Sprite* createCombatant(bool computer);
+    // A record for a stem when the registry holds none (hello_world.cpp).
+    Fighter* recordFor(Fighter* picked, const char* stem);
+    void throwPower(bool computer);
+
+    // Combat resolution (contact.cpp, melee.cpp, projectiles.cpp).
+    void showHealth(const Side& victim);
+    void drainAura(const Side& victim, int amount);
+    void knockOutCheck(const Side& victim, bool dimLoser);
+    void knockOut(bool playerWon, bool dimLoser);
+    void resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool hitBoxFirst);
+    void projectileClash(engine::Node* first, engine::Node* second, bool fighterProjectileFirst);
+    void computerProjectileHitsFighter();
+    void fighterProjectileHitsComputer(engine::Node* projectile, bool computerBodyFirst);
+    // A particle effect that removes itself after `life` seconds.
+    engine::ParticleSystem* addEffect(engine::Node* parent, const char* file, float scale, const engine::Vec2& at,
+                                      float life, int z);
+
+    std::vector<engine::RefPtr<engine::Ref>> _auras;  // the four aura effects
+    std::vector<engine::RefPtr<Fighter>> _standInRecords;
 };
 
 }  // namespace game

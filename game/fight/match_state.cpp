@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/trace.h"
+#include "game/hud/game_hud.h"
 #include "game/shell/scene_flow.h"
 
 namespace game {
@@ -76,10 +77,16 @@ void addMatchState(engine::trace::Fields& f) {
     f.add("computerAura", computerAura);
     f.add("originFighterY", originFighterY);
     f.add("originComputerY", originComputerY);
+    if (_hud) {
+        f.add("fighterHealth", _hud->fighterHealth);
+        f.add("computerHealth", _hud->computerHealth);
+        f.add("fighterPower", _hud->fighterPower);
+        f.add("computerPower", _hud->computerPower);
+    }
 }
 }  // namespace
 
-// The HUD's four gauge values join these once the HUD exists.
+// In a fight the HUD's four gauge values join these.
 void registerStateDump() { engine::trace::setStateProvider(addMatchState); }
 
 }  // namespace game

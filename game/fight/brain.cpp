@@ -1,0 +1,42 @@
+// The computer brain, every 0.2 s from the round start to the knock-out. It answers the
+// player's landed hits (counted in fighterPowerGains) with a leg sweep or a power move,
+// otherwise approaches (approach.cpp), and may answer the player's power move with a jump or
+// one of its own. The difficulty plays no part.
+#include "engine/sprite.h"
+#include "engine/system.h"
+#include "game/fight/fight_internal.h"
+#include "game/fight/match_state.h"
+#include "game/hud/game_hud.h"
+
+namespace game {
+
+void HelloWorld::computerBrain(float) {
+    if (!computerIdle || !_hud) return;
+    // A sweep, two times in five, right after the player's first landed hit.
+    if (fighterPowerGains == 1 && engine::arc4random() % 5 > 2) {
+        makeComputerQuetChan();
+        fighterPowerGains = 0;
+        return;
+    }
+    if (fighterPowerGains > 3 || (_hud->computerHealth < 30 && _hud->computerPower > 35)) {
+        makeComputerPower();
+        fighterPowerGains = 0;
+        return;
+    }
+    if (!fighterSprite->isFlippedX())
+        aiQuayTrai();
+    else
+        aiQuayPhai();
+    if (!fighterStartingPower) return;
+    // Against the player's power move: jump half the time, else throw back with power to spare.
+    if (engine::lrand48() % 10 <= 4) {
+        runAction(callRoutine(this, &HelloWorld::makeComputerJump));
+        return;
+    }
+    if (_hud->computerPower >= 25) {
+        if (_hud->computerPower >= 100) computerBigPower = true;
+        runAction(callRoutine(this, &HelloWorld::makeComputerPower));
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,59 @@
+// Punches and kicks: a hit box reaching the other fighter's body lands when a fresh draw from
+// 0 to 99 beats the defender's block rating (the player defends with a third of its rating),
+// and is blocked otherwise. A standing punch passes over a crouching defender altogether.
+#include "engine/particles.h"
+#include "engine/sprite.h"
+#include "engine/system.h"
+#include "game/fight/fight_internal.h"
+#include "game/fight/match_state.h"
+#include "game/hud/game_hud.h"
+
+namespace game {
+
+void HelloWorld::resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool hitBoxFirst) {
+    const Side attacker = rule.computerAttacks ? computerSide() : fighterSide();
+    const Side victim = rule.computerAttacks ? fighterSide() : computerSide();
+    const long draw = long(engine::arc4random() % 100);
+    const long threshold = rule.computerAttacks ? victim.info->blockRating / 3 : victim.info->blockRating;
+    const bool ducked = rule.missesCrouching && *victim.sitting;
+    if (!(draw > threshold) || ducked) {
+        // A block starts only if the defender is free.
+        if (!ducked) (this->*rule.block)();
+        return;
+    }
+    engine::printOut("Detected Punch\n");
+
+    // Blood beside the striking limb, riding on the attacker.
+    const engine::Size reach = attacker.sprite->getContentSize();
+    auto* blood = engine::ParticleSystem::create(kBloodEffect);
+    blood->setScale(reach.height * 0.5f / 100);
+    blood->setPosition(hitBox->getPositionX() + reach.width / 4, hitBox->getPositionY());
+    blood->runAction(engine::Sequence::create({engine::DelayTime::create(0.75f), engine::RemoveSelf::create()}));
+    attacker.sprite->addChild(blood);
+
+    victim.sprite->stopAllActions();
+    *victim.idle = true;
+    (this->*rule.reaction)();
+    *victim.health -= float(attacker.info->damage) * rule.damageFactor;
+    showHealth(victim);
+    switch (rule.gain) {
+        case MeleeRule::Gain::Hero:
+            _hud->heroPowerUp(rule.powerGain);
+            break;
+        case MeleeRule::Gain::Computer:
+            _hud->computerPowerUp(rule.powerGain);
+            break;
+        case MeleeRule::Gain::FighterWhenHitBoxFirst:
+            // The player's power rises with its level sounds, but this gain is not one of the
+            // player's own that the computer brain counts.
+            if (hitBoxFirst) {
+                _hud->heroPowerUp(rule.powerGain);
+                fighterPowerGains -= 1;
+            }
+            break;
+    }
+    drainAura(victim, rule.auraDrain);
+    knockOutCheck(victim, rule.dimLoser);
+}
+
+}  // namespace game

@@ -1,0 +1,103 @@
+// The round's start and end, and the two result files that count finished matches.
+//
+// A match is won by the first side to win three rounds. The result files "\lastWon.txt" and
+// "\lastLost.txt" lie in the writable directory (the backslash is part of the name) and hold
+// one decimal integer each, written with "%d"; a missing file counts 0.
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <string_view>
+
+#include "engine/director.h"
+#include "engine/system.h"
+#include "engine/transition.h"
+#include "game/fight/fight_internal.h"
+#include "game/fight/match_state.h"
+#include "game/setup/fight_against.h"
+#include "game/shell/menu_scene.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kWonFile = "\\lastWon.txt";
+constexpr const char* kLostFile = "\\lastLost.txt";
+constexpr size_t kReadLimit = 256;  // a count is at most 11 characters
+
+// The leading decimal integer of a text as "%d" reads it (white space first, a sign, digits),
+// kept within the range of an int; 0 when the text does not start with a number.
+int leadingCount(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    bool digits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digits = true;
+        if (value <= INT_MAX) value = value * 10 + (text[i] - '0');
+    }
+    if (!digits) return 0;
+    if (negative) return value > -(long long)INT_MIN ? INT_MIN : int(-value);
+    return value > INT_MAX ? INT_MAX : int(value);
+}
+
+}  // namespace
+
+// 2.5 s after creation: the controls work from now on and the computer starts to think.
+void HelloWorld::roundStart(float) {
+    gamePause = false;
+    schedule([this](float dt) { computerBrain(dt); }, 0.2f, "computerBrain");
+    unschedule("roundStart");
+}
+
+// 3 s after the knock-out: the next round with the score so far, or the end of the match.
+void HelloWorld::roundTransition(float) {
+    unschedule("roundTransition");  // the scene is left: it never runs twice
+    auto* director = engine::Director::getInstance();
+    director->resume();
+    engine::Scene* next = nullptr;
+    if (fighterWon) {
+        if (currentFighterWon + 1 > 2) {
+            countResult(kWonFile);
+            next = FightAgainst::createScene(fighterName, computerName, difficultyVal, 1, 0, 0);
+        } else {
+            next = createScene(fighterName, computerName, difficultyVal, currentRound + 1, currentFighterWon + 1,
+                               currentComputerWon);
+        }
+    } else {
+        if (currentComputerWon + 1 > 2) {
+            countResult(kLostFile);
+            next = MenuScene::createScene();
+        } else {
+            next = createScene(fighterName, computerName, difficultyVal, currentRound + 1, currentFighterWon,
+                               currentComputerWon + 1);
+        }
+    }
+    if (next) director->replaceScene(engine::TransitionFade::create(0.5f, next));
+    engine::Audio::getInstance()->playBackgroundMusic(kFightMusic, true);
+}
+
+int HelloWorld::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return 0;
+    char text[kReadLimit];
+    in.read(text, sizeof text);
+    return leadingCount(std::string_view(text, size_t(in.gcount())));
+}
+
+void HelloWorld::saveFile(const std::string& path, const std::string& text) {
+    engine::FileUtils::getInstance()->writeStringToFile(text, path);
+}
+
+// A count at the top of the int range stays there rather than wrapping round.
+void HelloWorld::countResult(const char* name) {
+    const std::string path = engine::FileUtils::getInstance()->getWritablePath() + name;
+    const int read = readFile(path);
+    const int count = read == INT_MAX ? INT_MAX : read + 1;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", count);
+    saveFile(path, text);
+}
+
+}  // namespace game
