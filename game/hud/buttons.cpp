@@ -17,6 +17,14 @@ namespace {
 constexpr const char* kFightMusic = "res/sounds/orvalenshutheme1.mp3";
 constexpr float kPowerButtonThreshold = 50;  // the power move needs half a gauge
 constexpr float kFullPower = 100;            // a full gauge makes the strong projectile
+
+// Leaving a paused fight: the scene runner runs again, and so do the effects the pause held,
+// which would otherwise stay held and play out at some later resume.
+void leavePause() {
+    engine::Director::getInstance()->resume();
+    engine::Audio::getInstance()->resumeAllEffects();
+}
+
 }  // namespace
 
 // ---- attacks ---------------------------------------------------------------------------
@@ -92,8 +100,8 @@ void GameHud::pauseCall(engine::Ref*) {
 // The same two fighters and difficulty from the versus screen, round 1, no wins; the next
 // fight layer sets the pre-round pause again.
 void GameHud::playAgainCall(engine::Ref*) {
+    leavePause();
     auto* director = engine::Director::getInstance();
-    director->resume();
     engine::Scene* versus = FightAgainst::createScene(fighterName, computerName, difficultyVal, 1, 0, 0);
     director->replaceScene(engine::TransitionFade::create(0.5f, versus));
     engine::Audio::getInstance()->playBackgroundMusic(kFightMusic, true);
@@ -101,8 +109,8 @@ void GameHud::playAgainCall(engine::Ref*) {
 
 // To the main menu, without counting the match.
 void GameHud::backCall(engine::Ref*) {
+    leavePause();
     auto* director = engine::Director::getInstance();
-    director->resume();
     director->replaceScene(engine::TransitionFade::create(0.5f, MenuScene::createScene()));
     engine::Audio::getInstance()->stopBackgroundMusic();
 }

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/menu.h"
+#include "game/setup/fight_against.h"
+#include "game/shell/menu_scene.h"
+#include "hud_fight.h"
+
+using game::GameHud;
+using hudtest::Fight;
+
+namespace {
+
+constexpr engine::Vec2 kPause{568, 592}, kBack{284, 320}, kPlayAgain{852, 320}, kLeftArrow{25.6f, 224};
+
+struct PauseMenu {
+    engine::Node* label;
+    engine::MenuItem* back;
+    engine::MenuItem* again;
+};
+
+PauseMenu pauseMenuOf(GameHud* hud) {
+    engine::Node* menu = hud->getChildByTag(GameHud::kPauseMenuTag);
+    return {hud->getChildByTag(GameHud::kPausedLabelTag),
+            dynamic_cast<engine::MenuItem*>(menu->getChildByTag(GameHud::kBackButtonTag)),
+            dynamic_cast<engine::MenuItem*>(menu->getChildByTag(GameHud::kPlayAgainButtonTag))};
+}
+
+void expectPauseMenuShown(GameHud* hud, bool shown) {
+    PauseMenu m = pauseMenuOf(hud);
+    EXPECT_EQ(m.label->isVisible(), shown);
+    EXPECT_EQ(m.back->isVisible(), shown);
+    EXPECT_EQ(m.again->isVisible(), shown);
+    if (shown) {
+        EXPECT_TRUE(m.back->isEnabled());
+        EXPECT_TRUE(m.again->isEnabled());
+    }
+}
+
+// "pause"/"resume" of the music and effects events since line `from` of the trace.
+std::vector<std::string> audioActions(const app::Runner& r, const char* event, size_t from) {
+    std::vector<std::string> out;
+    auto lines = r.traceEvents(event);
+    for (size_t i = from; i < lines.size(); ++i) out.push_back(testgame::field(lines[i], "action"));
+    return out;
+}
+
+using Actions = std::vector<std::string>;
+
+}  // namespace
+
+// The pause button freezes the fight (its clock stops: the round label hangs where it is)
+// and the music and effects; its menu stays live, the joystick does not; the second press
+// resumes it all and hides the menu again, disabled.
+TEST(HudPause, PauseFreezesTheFightAndResumes) {
+    Fight f;
+    f.startRound();
+    ASSERT_FALSE(game::gamePause);
+    GameHud* hud = f.hud();
+    auto* director = engine::Director::getInstance();
+    const size_t music = f.runner.traceEvents("music").size(), effects = f.runner.traceEvents("effects").size();
+
+    f.tap(kPause);
+    EXPECT_TRUE(game::gamePause);
+    EXPECT_TRUE(director->isPaused());
+    expectPauseMenuShown(hud, true);
+    EXPECT_EQ(audioActions(f.runner, "music", music), Actions({"pause"}));
+    EXPECT_EQ(audioActions(f.runner, "effects", effects), Actions({"pause", "pause"}));
+
+    // Frozen: the walking tick and the actions stand still, the joystick takes nothing.
+    const engine::Vec2 fighterAt = f.layer()->fighterSprite->getPosition();
+    f.began(1, kLeftArrow);
+    f.runner.step(30);
+    EXPECT_FALSE(game::left);
+    EXPECT_FALSE(game::walking);
+    EXPECT_EQ(f.layer()->fighterSprite->getPosition(), fighterAt);
+    EXPECT_EQ(hudtest::pictureOf(hud->getChildByTag(GameHud::kLeftArrowTag)), "res/images/buttons/leftButtonUp.png");
+    f.ended(1, kLeftArrow);
+
+    f.tap(kPause);
+    EXPECT_FALSE(game::gamePause);
+    EXPECT_FALSE(director->isPaused());
+    expectPauseMenuShown(hud, false);
+    PauseMenu m = pauseMenuOf(hud);
+    EXPECT_FALSE(m.back->isEnabled());
+    EXPECT_FALSE(m.again->isEnabled());
+    EXPECT_EQ(audioActions(f.runner, "music", music), Actions({"pause", "resume"}));
+    EXPECT_EQ(audioActions(f.runner, "effects", effects), Actions({"pause", "pause", "resume", "resume"}));
+
+    // Hidden and disabled, the companions take no tap.
+    f.tap(kBack);
+    f.tap(kPlayAgain);
+    f.runner.step(2);
+    EXPECT_EQ(testgame::shownLayer<game::HelloWorld>(), f.layer());
+}
+
+// In the first 2.5 s the fight is already held (gamePause), so the button takes the resume
+// branch: nothing shows, the controls open early. After a knock-out it still pauses.
+TEST(HudPause, PauseButtonFollowsTheHeldFlagNotTheClock) {
+    {
+        SCOPED_TRACE("before the round start");
+        Fight f;
+        f.runner.step(10);
+        ASSERT_TRUE(game::gamePause);
+        f.tap(kPause);
+        EXPECT_FALSE(game::gamePause);
+        EXPECT_FALSE(engine::Director::getInstance()->isPaused());
+        expectPauseMenuShown(f.hud(), false);
+        f.began(1, kLeftArrow);
+        EXPECT_TRUE(game::left) << "the controls work before the round start";
+        f.ended(1, kLeftArrow);
+    }
+    {
+        SCOPED_TRACE("after a knock-out");
+        Fight f;
+        f.startRound();
+        game::gameOverCheck = true;
+        f.tap(kPause);
+        EXPECT_TRUE(game::gamePause);
+        EXPECT_TRUE(engine::Director::getInstance()->isPaused());
+        expectPauseMenuShown(f.hud(), true);
+        f.tap(kPause);
+        EXPECT_FALSE(engine::Director::getInstance()->isPaused());
+    }
+}
+
+// Play again restarts the match from its versus screen (same fighters and difficulty, round 1,
+// no wins) with the fight music; back goes to the main menu with the music stopped. Neither
+// counts the match, and the scene runner runs again.
+TEST(HudPause, PlayAgainAndBackLeaveTheFight) {
+    struct Case {
+        const char* what;
+        engine::Vec2 button;
+        const char* scene;
+        const char* music;  // the music event's file, or its action
+    } cases[] = {
+        {"play again", kPlayAgain, "FightAgainst", "res/sounds/orvalenshutheme1.mp3"},
+        {"back", kBack, "MenuScene", "stop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fight f({3, 2, 1, 1});
+        f.startRound();
+        f.tap(kPause);
+        ASSERT_TRUE(engine::Director::getInstance()->isPaused());
+        const size_t scenes = testgame::sceneChanges(f.runner).size();
+        const size_t music = f.runner.traceEvents("music").size();
+        const size_t effects = f.runner.traceEvents("effects").size();
+        f.tap(c.button);
+        f.runner.step(1);  // the replacement takes effect
+        EXPECT_FALSE(engine::Director::getInstance()->isPaused());
+        EXPECT_EQ(audioActions(f.runner, "effects", effects), Actions({"resume"}))
+            << "no effect stays held past the fight";
+
+        auto changes = testgame::sceneChanges(f.runner);
+        ASSERT_EQ(changes.size(), scenes + 1);
+        EXPECT_EQ(changes.back().scene, c.scene);
+        EXPECT_EQ(changes.back().transition, "fade");
+        EXPECT_DOUBLE_EQ(changes.back().duration, 0.5);
+        auto musicLines = f.runner.traceEvents("music");
+        ASSERT_EQ(musicLines.size(), music + 1);
+        const std::string& line = musicLines.back();
+        if (std::string(c.music) == "stop") {
+            EXPECT_EQ(testgame::field(line, "action"), "stop");
+        } else {
+            EXPECT_EQ(testgame::field(line, "file"), c.music);
+            EXPECT_EQ(testgame::field(line, "loop"), "true");
+        }
+        EXPECT_TRUE(f.runner.traceEvents("file").empty()) << "no result file is written";
+
+        if (std::string(c.scene) == "FightAgainst") {
+            EXPECT_STREQ(game::fighterNameAgainst, "yoran");
+            EXPECT_STREQ(game::computerNameAgainst, "lumek");
+            EXPECT_EQ(game::difficultyValAgainst, 1);
+            ASSERT_NE(testgame::stepUntilShown<game::HelloWorld>(f.runner, 400), nullptr);
+            EXPECT_EQ(game::currentRound, 1);
+            EXPECT_EQ(game::currentFighterWon, 0);
+            EXPECT_EQ(game::currentComputerWon, 0);
+            EXPECT_STREQ(game::fighterName, "yoran");
+            EXPECT_STREQ(game::computerName, "lumek");
+        } else {
+            EXPECT_NE(testgame::stepUntilSettled<game::MenuScene>(f.runner, 60), nullptr);
+            EXPECT_EQ(game::_hud, nullptr) << "the torn-down HUD is no longer named";
+        }
+    }
+}
