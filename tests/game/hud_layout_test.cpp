@@ -96,18 +96,13 @@ TEST(HudLayout, PlacesEveryNodeAtItsDesignPosition) {
         {"computer's health", hud->computerHealthBar, 823.6f, 563.2f, 397.6f, 25.6f, 10},
         {"player's power", hud->fighterPowerBar, 451.56f, 537.6f, 119.28f, 12.8f, 10},
         {"computer's power", hud->computerPowerBar, 684.44f, 537.6f, 119.28f, 12.8f, 10},
-        {"Game Paused", hud->getChildByTag(GameHud::kPausedLabelTag), 568, 480, 0, 0, 201},
     };
-    for (const Expected& e : expected) {
-        if (std::string(e.what) == "Game Paused") {
-            ASSERT_NE(e.node, nullptr);
-            EXPECT_NEAR(e.node->getPositionX(), 568, kTol);
-            EXPECT_NEAR(e.node->getPositionY(), 480, kTol);
-            EXPECT_EQ(e.node->getLocalZOrder(), 201);
-            continue;
-        }
-        expectPlaced(e);
-    }
+    for (const Expected& e : expected) expectPlaced(e);
+    auto* paused = dynamic_cast<engine::Label*>(hud->getChildByTag(GameHud::kPausedLabelTag));
+    ASSERT_NE(paused, nullptr);
+    EXPECT_EQ(paused->getString(), "Game Paused");
+    EXPECT_EQ(paused->getPosition(), engine::Vec2(568, 480));
+    EXPECT_EQ(paused->getLocalZOrder(), 201);
 
     // The pad: the back at z 0 under the arrows, centred on the pad's square.
     bool padBack = false;
