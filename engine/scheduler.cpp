@@ -84,7 +84,14 @@ void Scheduler::compact() {
 
 // ---- ActionManager -------------------------------------------------------------------------
 
+// Nodes can outlive the manager (a reset of the scene runner while the game still holds
+// them): they must not reach the actions through their own lists afterwards.
 ActionManager::~ActionManager() {
+    for (Action* a : _actions)
+        if (!a->isStoppedInternal()) {
+            a->markStoppedInternal();
+            if (Node* target = a->getTarget()) target->actionsInternal().clear();
+        }
     for (Action* a : _actions) a->release();
 }
 

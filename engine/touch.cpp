@@ -15,9 +15,15 @@ void Touch::setTouchInfo(int id, Vec2 location, bool start) {
     if (start) _start = location;
 }
 
+// Nodes can outlive the dispatcher (a reset of the scene runner): detach them from their
+// listeners first.
 EventDispatcher::~EventDispatcher() {
     for (auto& [id, t] : _active) t->release();
-    for (EventListener* l : _listeners) l->release();
+    for (EventListener* l : _listeners) {
+        if (Node* n = l->getNode()) n->listenersInternal().clear();
+        l->setNodeInternal(nullptr);
+        l->release();
+    }
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {

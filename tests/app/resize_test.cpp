@@ -22,4 +22,5 @@ TEST(Resize, StretchesTheBoundingBoxToExactlyTheGivenSize) {
         EXPECT_FLOAT_EQ(n->getBoundingBox().size.width, c.w);
         EXPECT_FLOAT_EQ(n->getBoundingBox().size.height, c.h);
     }
+    engine::AutoreleasePool::drain();
 }

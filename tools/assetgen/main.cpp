@@ -22,6 +22,7 @@
 #include "assets.h"
 #include "fighter.h"
 #include "output.h"
+#include "text.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
   } else {
     status = generate(mode);
   }
+  ag::closeFonts();
   IMG_Quit();
   TTF_Quit();
   return status;

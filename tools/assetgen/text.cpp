@@ -30,9 +30,20 @@ void requireFont(const char* path) {
     fail(std::string("font ") + path + " is missing; scripts/install-deps installs the font packages");
 }
 
+static std::map<std::pair<std::string, int>, TTF_Font*>& fontCache() {
+  static std::map<std::pair<std::string, int>, TTF_Font*> cache;
+  return cache;
+}
+
+void closeFonts() {
+  std::lock_guard<std::recursive_mutex> lock(ttfMutex());
+  for (auto& [key, font] : fontCache()) TTF_CloseFont(font);
+  fontCache().clear();
+}
+
 TTF_Font* openFont(const char* path, int size) {
   std::lock_guard<std::recursive_mutex> lock(ttfMutex());
-  static std::map<std::pair<std::string, int>, TTF_Font*> cache;
+  auto& cache = fontCache();
   auto key = std::make_pair(std::string(path), size);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;

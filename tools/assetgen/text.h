@@ -41,6 +41,8 @@ int fitSize(const char* font, const std::string& text, int maxW, int maxH, int o
 
 // The font cache is shared: SDL_ttf is used from one thread at a time, under this lock.
 TTF_Font* openFont(const char* path, int size);
+// Closes every font openFont handed out (before TTF_Quit).
+void closeFonts();
 std::recursive_mutex& ttfMutex();
 
 }  // namespace ag
