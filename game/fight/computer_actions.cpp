@@ -37,10 +37,9 @@ void HelloWorld::makeComputerWalk() {
     computerIdle = false;
     computerSprite->stopAllActions();
     engine::Animate* walk = animateOf(computerKey("walk"));
-    const float d = walk->getDuration();
+    computerSprite->runAction(engine::MoveBy::create(walk->getDuration(), {15.0f / 100 * v.W, 0}));
     computerSprite->runAction(engine::RepeatForever::create(
         engine::Sequence::create({walk, callRoutine(this, &HelloWorld::makeComputerIdle)})));
-    computerSprite->runAction(engine::MoveBy::create(d, {15.0f / 100 * v.W, 0}));
 }
 
 void HelloWorld::makeComputerWalkReverse() {
@@ -50,10 +49,9 @@ void HelloWorld::makeComputerWalkReverse() {
     computerIdle = false;
     computerSprite->stopAllActions();
     engine::Animate* walk = animateOf(computerKey("walk"));
-    const float d = walk->getDuration();
+    computerSprite->runAction(engine::MoveBy::create(walk->getDuration(), {-15.0f / 100 * v.W, 0}));
     computerSprite->runAction(engine::RepeatForever::create(
         engine::Sequence::create({walk->reverse(), callRoutine(this, &HelloWorld::makeComputerIdle)})));
-    computerSprite->runAction(engine::MoveBy::create(d, {-15.0f / 100 * v.W, 0}));
 }
 
 // ---- attacks -----------------------------------------------------------------------------
@@ -105,7 +103,6 @@ void HelloWorld::makeComputerJump() {
     const Visible v = visibleArea();
     computerIdle = false;
     computerJumping = true;
-    const float d = playAction(computerSprite, computerKey("jump"), &HelloWorld::makeComputerIdle);
     engine::Vec2 rise, fall;
     if (up) {
         rise = {0, 60.0f / 100 * v.H}, fall = {0, -30.0f / 100 * v.H};
@@ -114,8 +111,7 @@ void HelloWorld::makeComputerJump() {
     } else {
         rise = {20.0f / 100 * v.W, 70.0f / 100 * v.H}, fall = {10.0f / 100 * v.W, -30.0f / 100 * v.H};
     }
-    computerSprite->runAction(
-        engine::Sequence::create({engine::MoveBy::create(d / 2, rise), engine::MoveBy::create(d / 2, fall)}));
+    playAction(computerSprite, computerKey("jump"), &HelloWorld::makeComputerIdle, arc(rise, fall));
     playSound(kJumpSound);
 }
 
@@ -187,11 +183,9 @@ void HelloWorld::makeComputerPowerHit() {
     if (!computerIdle) return;
     const Visible v = visibleArea();
     computerIdle = false;
-    const float d = playAction(computerSprite, computerKey("powerhit"), &HelloWorld::makeComputerIdle);
     const float away = computerSprite->isFlippedX() ? 1.0f : -1.0f;
-    computerSprite->runAction(
-        engine::Sequence::create({engine::MoveBy::create(d / 2, {away * 30 / 100 * v.W, 20.0f / 100 * v.H}),
-                                  engine::MoveBy::create(d / 2, {away * 15 / 100 * v.W, -13.0f / 100 * v.H})}));
+    playAction(computerSprite, computerKey("powerhit"), &HelloWorld::makeComputerIdle,
+               arc({away * 30 / 100 * v.W, 20.0f / 100 * v.H}, {away * 15 / 100 * v.W, -13.0f / 100 * v.H}));
     playSound(computerInfo->painSound);
 }
 

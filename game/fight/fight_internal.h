@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/action.h"
@@ -45,6 +46,13 @@ inline void playSound(const char* file) {
 // A call of one of the layer's routines, as an action step.
 inline engine::CallFunc* callRoutine(HelloWorld* layer, void (HelloWorld::*routine)()) {
     return engine::CallFunc::create([layer, routine] { (layer->*routine)(); });
+}
+
+// Two moves of half a run each (a jump, a knock-back), for playAction's `alongside`.
+inline std::function<engine::FiniteTimeAction*(float)> arc(engine::Vec2 first, engine::Vec2 second) {
+    return [first, second](float d) -> engine::FiniteTimeAction* {
+        return engine::Sequence::create({engine::MoveBy::create(d / 2, first), engine::MoveBy::create(d / 2, second)});
+    };
 }
 
 // One of the four attacks with a hit box: the animation word, the hit box's two places on

@@ -22,6 +22,7 @@
 // The touch callbacks are the joystick's (game/hud/touch_joystick.cpp).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 
 namespace engine {
 class Event;
+class FiniteTimeAction;
 class Node;
 class ParticleSystem;
 class PhysicsContact;
@@ -182,8 +184,11 @@ private:
     Side fighterSide();
     Side computerSide();
     // Stops the sprite's actions and plays one run of an animation, then `then` (none: the
-    // sprite stays on the last frame). Returns the run's duration in seconds.
-    float playAction(engine::Sprite* sprite, const std::string& key, void (HelloWorld::*then)());
+    // sprite stays on the last frame). A move made of the run's duration goes with it
+    // (`alongside`, given the duration); it is started first, so that it ends in the same frame
+    // as the run rather than being stopped by what follows. Returns the duration in seconds.
+    float playAction(engine::Sprite* sprite, const std::string& key, void (HelloWorld::*then)(),
+                     const std::function<engine::FiniteTimeAction*(float)>& alongside = nullptr);
     // Places a hit box at the attacker's point for its facing and switches it on for the
     // second half of `duration`.
     void strike(engine::Sprite* attacker, const Fighter* info, const Attack& attack, int tag, float duration);

@@ -27,10 +27,12 @@ std::string HelloWorld::computerKey(const char* action) const {
     return animationKey(computerName, action, "computer");
 }
 
-float HelloWorld::playAction(engine::Sprite* sprite, const std::string& key, void (HelloWorld::*then)()) {
+float HelloWorld::playAction(engine::Sprite* sprite, const std::string& key, void (HelloWorld::*then)(),
+                             const std::function<engine::FiniteTimeAction*(float)>& alongside) {
     sprite->stopAllActions();
     engine::Animate* animate = animateOf(key);
     const float duration = animate->getDuration();
+    if (alongside) sprite->runAction(alongside(duration));
     if (then)
         sprite->runAction(engine::Sequence::create({animate, callRoutine(this, then)}));
     else
@@ -82,10 +84,10 @@ void HelloWorld::makeFighterWalk() {
     walking = true;
     fighterSprite->stopAllActions();
     engine::Animate* walk = animateOf(fighterKey("walk"));
-    const float d = walk->getDuration();
+    // The step first: it ends in the frame the run ends, before the idle that follows.
+    fighterSprite->runAction(engine::MoveBy::create(walk->getDuration(), {18.0f / 100 * v.W, 0}));
     fighterSprite->runAction(
         engine::RepeatForever::create(engine::Sequence::create({walk, callRoutine(this, &HelloWorld::makeFighterIdle)})));
-    fighterSprite->runAction(engine::MoveBy::create(d, {18.0f / 100 * v.W, 0}));
 }
 
 void HelloWorld::makeFighterWalkReverse() {
@@ -96,10 +98,9 @@ void HelloWorld::makeFighterWalkReverse() {
     walking = true;
     fighterSprite->stopAllActions();
     engine::Animate* walk = animateOf(fighterKey("walk"));
-    const float d = walk->getDuration();
+    fighterSprite->runAction(engine::MoveBy::create(walk->getDuration(), {-18.0f / 100 * v.W, 0}));
     fighterSprite->runAction(engine::RepeatForever::create(
         engine::Sequence::create({walk->reverse(), callRoutine(this, &HelloWorld::makeFighterIdle)})));
-    fighterSprite->runAction(engine::MoveBy::create(d, {-18.0f / 100 * v.W, 0}));
 }
 
 // ---- attacks -----------------------------------------------------------------------------
@@ -152,7 +153,6 @@ void HelloWorld::makeFighterJump() {
     const Visible v = visibleArea();
     fighterIdle = false;
     fighterJumping = true;
-    const float d = playAction(fighterSprite, fighterKey("jump"), &HelloWorld::makeFighterIdle);
     engine::Vec2 rise, fall;
     if (up) {
         rise = {0, 60.0f / 100 * v.H}, fall = {0, -35.0f / 100 * v.H};
@@ -161,8 +161,7 @@ void HelloWorld::makeFighterJump() {
     } else {
         rise = {20.0f / 100 * v.W, 70.0f / 100 * v.H}, fall = {10.0f / 100 * v.W, -35.0f / 100 * v.H};
     }
-    fighterSprite->runAction(
-        engine::Sequence::create({engine::MoveBy::create(d / 2, rise), engine::MoveBy::create(d / 2, fall)}));
+    playAction(fighterSprite, fighterKey("jump"), &HelloWorld::makeFighterIdle, arc(rise, fall));
     playSound(kJumpSound);
 }
 
@@ -213,11 +212,9 @@ void HelloWorld::makeFighterPowerHit() {
     if (!fighterIdle) return;
     const Visible v = visibleArea();
     fighterIdle = false;
-    const float d = playAction(fighterSprite, fighterKey("powerhit"), &HelloWorld::makeFighterIdle);
     const float away = fighterSprite->isFlippedX() ? 1.0f : -1.0f;
-    fighterSprite->runAction(
-        engine::Sequence::create({engine::MoveBy::create(d / 2, {away * 30 / 100 * v.W, 20.0f / 100 * v.H}),
-                                  engine::MoveBy::create(d / 2, {away * 15 / 100 * v.W, -13.0f / 100 * v.H})}));
+    playAction(fighterSprite, fighterKey("powerhit"), &HelloWorld::makeFighterIdle,
+               arc({away * 30 / 100 * v.W, 20.0f / 100 * v.H}, {away * 15 / 100 * v.W, -13.0f / 100 * v.H}));
     playSound(fighterInfo->painSound);
 }
 

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/particles.h"
+#include "engine/texture.h"
+#include "fight_driver.h"
+
+using fighttest::Fight;
+using game::HelloWorld;
+
+// Created paused with the joystick let go; the round starts 2.5 s after the layer enters its
+// scene, clearing the pause and starting the computer brain, once.
+TEST(FightScene, RoundStartsTwoAndAHalfSecondsAfterTheLayerEnters) {
+    app::Runner r(fighttest::fightOptions(fighttest::freshWritableDir()), true);
+    ASSERT_TRUE(r.ok()) << r.error();
+    game::up = game::left = game::right = game::down = true;
+    HelloWorld* layer = nullptr;
+    for (int i = 0; i < 600 && !(layer && layer->isRunning()); ++i) {
+        r.step(1);
+        layer = testgame::shownLayer<HelloWorld>();
+    }
+    ASSERT_TRUE(layer && layer->isRunning());
+    EXPECT_FALSE(game::up || game::left || game::right || game::down) << "a held direction is let go";
+    EXPECT_TRUE(game::gamePause);
+    EXPECT_FALSE(layer->isScheduled("computerBrain"));
+    EXPECT_TRUE(layer->isScheduled("walkingTick"));
+    r.step(148);  // the layer's 149th frame
+    EXPECT_TRUE(game::gamePause);
+    r.step(1);  // its 150th: 2.5 s
+    EXPECT_FALSE(game::gamePause);
+    EXPECT_TRUE(layer->isScheduled("computerBrain"));
+    EXPECT_FALSE(layer->isScheduled("roundStart")) << "it runs once";
+}
+
+// The arena, both combatants with their bodies, hit boxes and shadows, as they are made.
+TEST(FightScene, CombatantsStartFacingEachOtherInTheArena) {
+    app::Runner r(fighttest::fightOptions(fighttest::freshWritableDir()), true);
+    engine::RefPtr<engine::Scene> scene(HelloWorld::createScene("yoran", "lumek", 1, 1, 0, 0));
+    HelloWorld* layer = game::_fightLayer;
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(scene->getChildByTag(111), layer);
+    EXPECT_EQ(layer->getLocalZOrder(), 1);
+    EXPECT_EQ(game::_hud->getLocalZOrder(), 2);
+    EXPECT_EQ(game::skyLayer->getLocalZOrder(), 0);
+    EXPECT_EQ(layer->physicsWorld, scene->getPhysicsWorld());
+    EXPECT_EQ(scene->getPhysicsWorld()->getGravity(), engine::Vec2(0, -980));
+
+    const engine::Rect arena = layer->stageSprite->getBoundingBox();
+    EXPECT_NEAR(arena.size.width, 2272, 0.01);
+    EXPECT_NEAR(arena.size.height, 960, 0.01);
+    EXPECT_NEAR(layer->stageSprite->getPositionX(), 568, 0.01);
+    EXPECT_NEAR(layer->stageSprite->getPositionY(), 624, 0.01);
+    EXPECT_EQ(layer->stageSprite->getPhysicsBody()->getTag(), 1010);
+    EXPECT_FALSE(layer->stageSprite->getPhysicsBody()->isDynamic());
+
+    struct Side {
+        const char* who;
+        engine::Sprite* sprite;
+        engine::Sprite* shadow;
+        float x, shadowWidthFactor;
+        bool mirrored;
+        int tag, z, shadowTag;
+        std::vector<int> hitBoxes;
+    } sides[] = {
+        {"player", layer->fighterSprite, layer->fighterShadow, 284, 1.0f, false, 101, 4, 9234, {301, 401, 501, 601}},
+        {"computer", layer->computerSprite, layer->computerShadow, 852, 0.8f, true, 102, 3, 9232, {302, 402, 502, 602}},
+    };
+    for (const Side& s : sides) {
+        SCOPED_TRACE(s.who);
+        EXPECT_NEAR(s.sprite->getPositionX(), s.x, 0.01);
+        EXPECT_NEAR(s.sprite->getScaleX(), 2.56, 1e-5);
+        EXPECT_NEAR(s.sprite->getScaleY(), 2.56, 1e-5);
+        EXPECT_EQ(s.sprite->isFlippedX(), s.mirrored) << "each faces the other";
+        EXPECT_EQ(s.sprite->getTag(), s.tag);
+        EXPECT_EQ(s.sprite->getLocalZOrder(), s.z);
+        // Standing on its box's bottom a quarter of the screen up, before it falls to the floor.
+        const engine::Rect box = s.sprite->getBoundingBox();
+        EXPECT_NEAR(box.getMinY(), 160, 0.01);
+        engine::PhysicsBody* body = s.sprite->getPhysicsBody();
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->getTag(), s.tag);
+        EXPECT_TRUE(body->isDynamic());
+        EXPECT_FALSE(body->isRotationEnabled());
+        EXPECT_FLOAT_EQ(body->getMass(), 1);
+        EXPECT_EQ(body->getContactTestBitmask(), engine::kPhysicsAllBits);
+
+        EXPECT_NEAR(s.shadow->getPositionY(), 179.2, 0.01);
+        EXPECT_NEAR(s.shadow->getPositionX(), s.x, 0.01);
+        EXPECT_NEAR(s.shadow->getBoundingBox().size.width, box.size.width * s.shadowWidthFactor, 0.01);
+        EXPECT_NEAR(s.shadow->getBoundingBox().size.height, box.size.height * 0.16, 0.01);
+        EXPECT_EQ(s.shadow->getTag(), s.shadowTag);
+        EXPECT_EQ(s.shadow->getLocalZOrder(), 2);
+
+        for (int tag : s.hitBoxes) {
+            SCOPED_TRACE(tag);
+            engine::Node* hitBox = s.sprite->getChildByTag(tag);
+            ASSERT_NE(hitBox, nullptr);
+            EXPECT_FALSE(hitBox->isVisible());
+            ASSERT_NE(hitBox->getPhysicsBody(), nullptr);
+            EXPECT_FALSE(hitBox->getPhysicsBody()->isEnabled());
+            EXPECT_EQ(hitBox->getPhysicsBody()->getTag(), tag);
+            EXPECT_EQ(hitBox->getPhysicsBody()->isDynamic(), tag / 100 == 6) << "only the crouching kick falls";
+            EXPECT_FLOAT_EQ(hitBox->getPhysicsBody()->getMass(), 50);
+            EXPECT_NEAR(hitBox->getBoundingBox().size.width, 30, 0.01);
+        }
+    }
+    EXPECT_FLOAT_EQ(game::originFighterY, 317.44f);
+    EXPECT_FLOAT_EQ(game::originComputerY, layer->computerSprite->getPositionY());
+    for (engine::ParticleSystem* aura : {layer->fighterAura1, layer->computerAura1}) EXPECT_FLOAT_EQ(aura->getEmissionRate(), 500);
+    for (engine::ParticleSystem* aura : {layer->fighterAura2, layer->computerAura2}) EXPECT_FLOAT_EQ(aura->getEmissionRate(), 50);
+    EXPECT_EQ(layer->fighterAura1->getParent(), nullptr) << "kept, never drawn";
+    scene.reset();
+    engine::AutoreleasePool::drain();
+    EXPECT_EQ(game::_fightLayer, nullptr) << "nothing points at a fight layer that is gone";
+}
+
+// One of the three arenas, by the first draw of the fight layer.
+TEST(FightScene, ArenaIsOneOfThreePictures) {
+    app::Runner r(fighttest::fightOptions(fighttest::freshWritableDir()), true);
+    struct Case {
+        long draw;
+        int picture;
+    } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 1}, {2147483647, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draw);
+        auto source = std::make_unique<fighttest::ScriptedRandom>();
+        source->lrand = {c.draw};
+        engine::setRandomSource(std::move(source));
+        engine::RefPtr<engine::Scene> scene(HelloWorld::createScene("yoran", "lumek", 1, 1, 0, 0));
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "backscape/test%d.jpg", c.picture);
+        const std::string path = game::_fightLayer->stageSprite->getTexture()->getPath();
+        EXPECT_NE(path.find(expected), std::string::npos) << path;
+    }
+    engine::setRandomSource(nullptr);
+}
