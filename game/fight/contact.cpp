@@ -59,7 +59,8 @@ bool HelloWorld::onContactBegin(engine::PhysicsContact& contact) {
 
     if (pair(t1, t2, tags::kFighterProjectile, tags::kComputerProjectile))
         projectileClash(n1, n2, t1 == tags::kFighterProjectile);
-    if (pair(t1, t2, tags::kFighterBody, tags::kComputerProjectile)) computerProjectileHitsFighter();
+    if (pair(t1, t2, tags::kFighterBody, tags::kComputerProjectile))
+        computerProjectileHitsFighter(t1 == tags::kComputerProjectile ? n1 : n2);
     if (pair(t1, t2, tags::kComputerBody, tags::kFighterProjectile)) {
         const bool bodyFirst = t1 == tags::kComputerBody;
         fighterProjectileHitsComputer(bodyFirst ? n2 : n1, bodyFirst);

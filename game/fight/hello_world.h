@@ -207,7 +207,7 @@ private:
     void knockOut(bool playerWon, bool dimLoser);
     void resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool hitBoxFirst);
     void projectileClash(engine::Node* first, engine::Node* second, bool fighterProjectileFirst);
-    void computerProjectileHitsFighter();
+    void computerProjectileHitsFighter(engine::Node* projectile);
     void fighterProjectileHitsComputer(engine::Node* projectile, bool computerBodyFirst);
     // A particle effect that removes itself after `life` seconds.
     engine::ParticleSystem* addEffect(engine::Node* parent, const char* file, float scale, const engine::Vec2& at,

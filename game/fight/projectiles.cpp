@@ -31,8 +31,16 @@ void HelloWorld::projectileClash(engine::Node* first, engine::Node* second, bool
     }
 }
 
+namespace {
+// A projectile that has reached the player once. It flies on, and may catch up with the
+// knocked-back player again, but one throw is one hit (or one block).
+constexpr const char* kSpent = "spent";
+}  // namespace
+
 // The projectile flies on and the contact stays a collision.
-void HelloWorld::computerProjectileHitsFighter() {
+void HelloWorld::computerProjectileHitsFighter(engine::Node* projectile) {
+    if (projectile->getName() == kSpent) return;
+    projectile->setName(kSpent);
     const float ch = computerSprite->getContentSize().height;
     const float fx = fighterSprite->getPositionX(), cx = computerSprite->getPositionX();
     if (fx > cx && !fighterSprite->isFlippedX())
