@@ -112,6 +112,13 @@ struct Fight {
     }
 };
 
+// Puts a hit box on the victim's centre (the owner's facing and reach aside), so that it
+// reaches the victim's body when it switches on.
+inline void aimAt(engine::Node* hitBox, const engine::Node* victim) {
+    const engine::Vec2 world = victim->getParent()->convertToWorldSpace(victim->getPosition());
+    hitBox->setPosition(hitBox->getParent()->convertToNodeSpace(world));
+}
+
 // Whether a sprite shows a frame of the animation under `key`.
 inline bool shows(const engine::Sprite* sprite, const std::string& key) {
     const engine::Animation* animation = engine::AnimationCache::getInstance()->getAnimation(key);

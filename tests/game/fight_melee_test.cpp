@@ -6,19 +6,13 @@
 #include "engine/progress.h"
 #include "fight_driver.h"
 
+using fighttest::aimAt;
 using fighttest::Fight;
 using game::HelloWorld;
 
 namespace {
 
 using Routine = void (HelloWorld::*)();
-
-// Puts a hit box on the victim's centre (the owner's facing and reach aside), so that it
-// reaches the victim's body when it switches on.
-void aimAt(engine::Node* hitBox, const engine::Node* victim) {
-    const engine::Vec2 world = victim->getParent()->convertToWorldSpace(victim->getPosition());
-    hitBox->setPosition(hitBox->getParent()->convertToNodeSpace(world));
-}
 
 enum class Outcome { Lands, Blocked, Ducked };
 

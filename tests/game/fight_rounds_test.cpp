@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/label.h"
+#include "engine/particles.h"
+#include "fight_driver.h"
+
+using fighttest::aimAt;
+using fighttest::Fight;
+using game::HelloWorld;
+
+namespace {
+
+// Steps until the round is decided (at most 60 frames); the frame it was decided in, or -1.
+long stepUntilKnockOut(Fight& f) {
+    for (int i = 0; i < 60 && !game::gameOverCheck; ++i) f.step(1);
+    return game::gameOverCheck ? f.runner.frameNumber() - 1 : -1;
+}
+
+std::vector<std::string> labelsOn(const engine::Node* hud) {
+    std::vector<std::string> out;
+    for (const engine::Node* child : hud->getChildren())
+        if (auto* label = dynamic_cast<const engine::Label*>(child)) out.push_back(label->getString());
+    return out;
+}
+
+int count(const std::vector<std::string>& v, const std::string& s) { return int(std::count(v.begin(), v.end(), s)); }
+
+std::optional<std::string> readResult(const std::string& dir, const std::string& name) {
+    std::ifstream in(dir + name, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// A hit that takes health to exactly 0 knocks out; one that leaves 0.5 does not. The knock-out
+// stops the fight's timers, shows the winner's pose and the K.O, and dims the loser's auras
+// unless a crouching attack did it.
+TEST(FightRounds, KnockOutAtZeroHealthStopsTheRound) {
+    struct Case {
+        const char* what;
+        float health;
+        bool byCrouchingPunch;
+        bool knockedOut;
+        float auraAfter;
+    } cases[] = {
+        {"projectile to exactly 0", 10, false, true, 1},
+        {"projectile to 0.5", 10.5f, false, false, 480},
+        {"crouching punch to 0", 5, true, true, 497},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        f.settle();
+        f.hud()->computerHealth = c.health;
+        if (c.byCrouchingPunch) {
+            f.random->arc = {99};
+            game::sitting = true;
+            f.layer()->makeFighterSitPunch();
+            aimAt(f.player()->getChildByTag(401), f.computer());
+        } else {
+            f.layer()->fighterPowerThrow();
+        }
+        const long ko = stepUntilKnockOut(f);
+        EXPECT_EQ(ko >= 0, c.knockedOut);
+        f.step(2);
+        HelloWorld* layer = f.layer();
+        EXPECT_FLOAT_EQ(f.hud()->computerHealth, c.health - (c.byCrouchingPunch ? 5 : 10));
+        EXPECT_FLOAT_EQ(layer->computerAura1->getEmissionRate(), c.auraAfter);
+        EXPECT_FLOAT_EQ(layer->computerAura2->getEmissionRate(), c.auraAfter);
+        EXPECT_EQ(layer->isScheduled("walkingTick"), !c.knockedOut);
+        EXPECT_EQ(layer->isScheduled("roundTransition"), c.knockedOut);
+        EXPECT_EQ(f.hud()->koLayer->isVisible(), c.knockedOut);
+        if (c.knockedOut) {
+            EXPECT_TRUE(game::fighterWon);
+            EXPECT_TRUE(fighttest::shows(f.player(), "yoranwon"));
+            EXPECT_TRUE(fighttest::shows(f.computer(), "lumekpowerhitcomputer"));
+            EXPECT_TRUE(labelsOn(f.hud()).empty() || count(labelsOn(f.hud()), "You Won!") == 0)
+                << "round 1 of the match decides nothing";
+        }
+    }
+}
+
+// Three seconds after the knock-out: the next round with the score so far, or, at a side's
+// third round win, the end of the match, counted in its result file. A hit landing after the
+// knock-out is resolved in full and knocks out again: the wait starts over from it.
+TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
+    struct Case {
+        const char* what;
+        int round, fighterWins, computerWins;
+        bool playerWins;
+        const char* existing;  // the result file's content before, or null
+        bool fileIsADirectory;
+        bool hitAgain;
+        const char* scene;
+        int roundAfter, fighterWinsAfter, computerWinsAfter;
+        const char* file;  // the result file written, or null
+        const char* text;
+        const char* label;
+    } cases[] = {
+        {"first round to the player", 1, 0, 0, true, nullptr, false, false, "HelloWorld", 2, 1, 0, nullptr, nullptr,
+         nullptr},
+        {"second round to the computer", 2, 0, 1, false, nullptr, false, false, "HelloWorld", 3, 0, 2, nullptr,
+         nullptr, nullptr},
+        {"player's third win", 5, 2, 2, true, nullptr, false, false, "FightAgainst", 5, 2, 2, "\\lastWon.txt", "1",
+         "You Won!"},
+        {"computer's third win", 5, 2, 2, false, nullptr, false, false, "MenuScene", 5, 2, 2, "\\lastLost.txt", "1",
+         "You Lost!"},
+        {"lost match counted on", 4, 1, 2, false, "41", false, false, "MenuScene", 4, 1, 2, "\\lastLost.txt", "42",
+         "You Lost!"},
+        {"damaged count starts again", 3, 2, 0, true, "abc", false, false, "FightAgainst", 3, 2, 0, "\\lastWon.txt",
+         "1", "You Won!"},
+        {"a file that cannot be written", 3, 2, 0, true, nullptr, true, false, "FightAgainst", 3, 2, 0, nullptr,
+         nullptr, "You Won!"},
+        {"hit again after the knock-out", 3, 2, 1, true, nullptr, false, true, "FightAgainst", 3, 2, 1,
+         "\\lastWon.txt", "1", "You Won!"},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh(c.round, c.fighterWins, c.computerWins);
+        f.settle();
+        for (const char* n : {"\\lastWon.txt", "\\lastLost.txt"}) std::filesystem::remove_all(f.writable + n);
+        const std::string name = c.playerWins ? "\\lastWon.txt" : "\\lastLost.txt";
+        if (c.existing) std::ofstream(f.writable + name) << c.existing;
+        if (c.fileIsADirectory) std::filesystem::create_directories(f.writable + name);
+        const size_t filesBefore = f.runner.traceEvents("file").size();
+        if (c.playerWins) {
+            f.hud()->computerHealth = 1;
+            f.layer()->fighterPowerThrow();
+        } else {
+            f.hud()->fighterHealth = 1;
+            f.layer()->computerPowerThrow();
+        }
+        long ko = stepUntilKnockOut(f);
+        ASSERT_GE(ko, 0);
+        EXPECT_EQ(game::fighterWon, c.playerWins);
+        const size_t scenes = testgame::sceneChanges(f.runner).size();
+        if (c.hitAgain) {
+            f.step(30);
+            f.layer()->fighterPowerThrow();
+            const float health = f.hud()->computerHealth;
+            for (int i = 0; i < 60 && f.hud()->computerHealth == health; ++i) f.step(1);
+            ko = f.runner.frameNumber() - 1;
+            EXPECT_FLOAT_EQ(f.hud()->computerHealth, health - 10) << "resolved in full";
+        }
+        auto labels = labelsOn(f.hud());
+        if (c.label) {
+            EXPECT_EQ(count(labels, c.label), c.hitAgain ? 2 : 1);
+        } else {
+            EXPECT_EQ(count(labels, "You Won!") + count(labels, "You Lost!"), 0);
+        }
+
+        for (int i = 0; i < 200 && testgame::sceneChanges(f.runner).size() == scenes; ++i) f.step(1);
+        auto changes = testgame::sceneChanges(f.runner);
+        ASSERT_EQ(changes.size(), scenes + 1);
+        EXPECT_EQ(changes.back().frame - ko, 181) << "3 s after the knock-out, at the next frame";
+        EXPECT_EQ(changes.back().scene, c.scene);
+        EXPECT_EQ(changes.back().transition, "fade");
+        EXPECT_DOUBLE_EQ(changes.back().duration, 0.5);
+        EXPECT_EQ(game::currentRound, c.roundAfter);
+        EXPECT_EQ(game::currentFighterWon, c.fighterWinsAfter);
+        EXPECT_EQ(game::currentComputerWon, c.computerWinsAfter);
+        EXPECT_STREQ(game::fighterName, "yoran");
+        EXPECT_STREQ(game::computerName, "lumek");
+        auto music = f.runner.traceEvents("music");
+        ASSERT_FALSE(music.empty());
+        EXPECT_EQ(testgame::field(music.back(), "file"), "res/sounds/orvalenshutheme1.mp3");
+
+        auto files = f.runner.traceEvents("file");
+        files.erase(files.begin(), files.begin() + long(filesBefore));
+        if (c.file) {
+            ASSERT_EQ(files.size(), 1u);
+            EXPECT_EQ(testgame::field(files[0], "name"), c.file);
+            EXPECT_EQ(testgame::field(files[0], "text"), c.text);
+            EXPECT_EQ(readResult(f.writable, c.file), std::string(c.text));
+        } else {
+            EXPECT_TRUE(files.empty());
+        }
+        f.step(60);
+        EXPECT_EQ(testgame::sceneChanges(f.runner).size(), scenes + 1) << "the transition runs once";
+        if (std::string(c.scene) == "HelloWorld") {
+            EXPECT_FALSE(game::gameOverCheck) << "a fresh round";
+            EXPECT_FLOAT_EQ(game::_hud->fighterHealth, 100);
+        }
+    }
+}
+
+// The count a result file holds, as "%d" reads it, plus one; kept within the int range.
+TEST(FightRounds, ResultFilesCountOnFromWhatTheyHold) {
+    struct Case {
+        const char* before;  // null: no file
+        int read;
+        const char* after;
+    } cases[] = {
+        {nullptr, 0, "1"},       {"41", 41, "42"},
+        {"abc", 0, "1"},         {"", 0, "1"},
+        {" \n 7\n", 7, "8"},     {"12abc", 12, "13"},
+        {"-3", -3, "-2"},        {"+5", 5, "6"},
+        {"2147483647", INT_MAX, "2147483647"}, {"99999999999", INT_MAX, "2147483647"},
+    };
+    const std::string dir = fighttest::freshWritableDir();
+    app::Runner r(fighttest::fightOptions(dir));
+    const std::string path = dir + "\\lastLost.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before ? c.before : "(none)");
+        std::filesystem::remove(path);
+        if (c.before) std::ofstream(path) << c.before;
+        EXPECT_EQ(HelloWorld::readFile(path), c.read);
+        HelloWorld::countResult("\\lastLost.txt");
+        EXPECT_EQ(readResult(dir, "\\lastLost.txt"), std::string(c.after));
+    }
+}
