@@ -54,8 +54,10 @@ bool HelloWorld::onContactBegin(engine::PhysicsContact& contact) {
     const int t1 = first->getTag(), t2 = second->getTag();
     engine::Node* n1 = first->getNode();
     engine::Node* n2 = second->getNode();
-    // Every outcome moves a gauge of the HUD; without one the pair is just a collision.
-    if (!_hud || !n1 || !n2) return true;
+    // Every outcome moves a gauge of the running fight's HUD. Once the next round is built
+    // (its scene waits for the switch at the next frame), _hud is that round's: this round's
+    // last contacts are plain collisions then.
+    if (!_hud || _fightLayer != this || !n1 || !n2) return true;
 
     if (pair(t1, t2, tags::kFighterProjectile, tags::kComputerProjectile))
         projectileClash(n1, n2, t1 == tags::kFighterProjectile);

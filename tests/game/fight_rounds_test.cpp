@@ -219,3 +219,19 @@ TEST(FightRounds, ResultFilesCountOnFromWhatTheyHold) {
         EXPECT_EQ(readResult(dir, "\\lastLost.txt"), std::string(c.after));
     }
 }
+
+// The next round is built while this one still runs (until the switch at the next frame, and
+// through the fade); a hit landing in this one then must not reach the next round's gauges.
+TEST(FightRounds, ARoundOnItsWayOutLeavesTheNextRoundsGaugesAlone) {
+    Fight f;
+    f.fresh();
+    f.settle();
+    HelloWorld* leaving = f.layer();
+    engine::RefPtr<engine::Scene> next(HelloWorld::createScene("yoran", "lumek", 1, 2, 1, 0));
+    game::GameHud* nextHud = game::_hud;
+    leaving->fighterPowerThrow();
+    f.step(40);
+    EXPECT_FLOAT_EQ(nextHud->computerHealth, 100);
+    EXPECT_FLOAT_EQ(nextHud->fighterPower, 0);
+    EXPECT_FALSE(game::gameOverCheck);
+}
