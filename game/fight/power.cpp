@@ -1,6 +1,9 @@
 // The power throws, at 80 % of either side's power move: the thrower pays for it, and a
 // projectile (a particle effect with a circular body) flies one visible width straight ahead
 // in one second and removes itself there, unless a contact removes it first.
+#include <algorithm>
+#include <cstring>
+
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/progress.h"
@@ -8,8 +11,6 @@
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
-
-#include <cstring>
 
 namespace game {
 
@@ -39,7 +40,8 @@ void HelloWorld::throwPower(bool computer) {
     const engine::Size box = thrower->getBoundingBox().size;
     auto* projectile = engine::ParticleSystem::create(info->powerParticleFile ? info->powerParticleFile : "");
     projectile->setScale(box.height * 0.4f / 100);
-    auto* body = engine::PhysicsBody::createCircle(box.width / 4);
+    // A thrower whose picture did not load still throws something to collide with.
+    auto* body = engine::PhysicsBody::createCircle(std::max(box.width / 4, 1.0f));
     body->setMass(20);
     body->setTag(computer ? tags::kComputerProjectile : tags::kFighterProjectile);
     body->setCategoryBitmask(engine::kPhysicsAllBits);

@@ -6,6 +6,7 @@
 #include "engine/particles.h"
 #include "engine/texture.h"
 #include "fight_driver.h"
+#include "game/roster/helper_scene.h"
 
 using fighttest::Fight;
 using game::HelloWorld;
@@ -135,4 +136,53 @@ TEST(FightScene, ArenaIsOneOfThreePictures) {
         EXPECT_NE(path.find(expected), std::string::npos) << path;
     }
     engine::setRandomSource(nullptr);
+}
+
+// While a fight runs, the state line carries the HUD's four gauge values; once the fight is
+// gone, it no longer does.
+TEST(FightScene, StateLineCarriesTheGaugesWhileAFightRuns) {
+    Fight f;
+    f.hud()->fighterPower = 30;
+    f.hud()->computerHealth = 72.5f;
+    f.runner.dump();
+    f.step(1);
+    std::string line = f.runner.traceEvents("state").back();
+    EXPECT_EQ(testgame::field(line, "scene"), "HelloWorld");
+    EXPECT_EQ(testgame::field(line, "fighterHealth"), "100");
+    EXPECT_EQ(testgame::field(line, "computerHealth"), "72.5");
+    EXPECT_EQ(testgame::field(line, "fighterPower"), "30");
+    EXPECT_EQ(testgame::field(line, "computerPower"), "0");
+
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    f.step(2);
+    EXPECT_EQ(game::_fightLayer, nullptr);
+    f.runner.dump();
+    f.step(1);
+    line = f.runner.traceEvents("state").back();
+    EXPECT_EQ(line.find("\"fighterHealth\""), std::string::npos);
+}
+
+// Stems the registry holds no pick for and whose pictures are missing still make a fight that
+// runs: the defaults of a plain record, combatants that show nothing.
+TEST(FightScene, AFightWithoutPicksOrPicturesStillRuns) {
+    Fight f(true);
+    auto* registry = game::HelperScene::getInstance();
+    game::Fighter* picks[2] = {registry->fighter1, registry->fighter2};
+    registry->updateFighter1(nullptr);
+    registry->updateFighter2(nullptr);
+    engine::Director::getInstance()->replaceScene(HelloWorld::createScene("nobody", "lumek", 1, 1, 0, 0));
+    f.step(1);
+    ASSERT_NE(f.layer(), nullptr);
+    EXPECT_EQ(f.layer()->fighterInfo->damage, 5) << "a plain record's defaults";
+    EXPECT_STREQ(f.layer()->computerInfo->name, "lumek") << "the roster's record of the stem";
+    EXPECT_EQ(f.player()->getContentSize().width, 0);
+    f.hud()->fighterPower = 100;
+    f.hud()->computerPower = 100;
+    f.layer()->makeFighterPower();
+    f.layer()->makeComputerPower();
+    f.random->arcFallback = 99;
+    f.step(600);  // the round starts, the brain acts, both throw
+    EXPECT_NE(f.layer(), nullptr);
+    registry->updateFighter1(picks[0]);
+    registry->updateFighter2(picks[1]);
 }
