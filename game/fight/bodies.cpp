@@ -125,7 +125,7 @@ engine::Sprite* HelloWorld::createCombatant(bool computer) {
     // A body only for a picture that loaded: a sprite of no size has nothing to collide with.
     if (hasArea(box)) {
         const float w = box.width, h = box.height;
-        const engine::Vec2 outline[7] = {{0, h / 2},          {0.35f * w, h / 3},  {0.4f * w, 0},
+        const engine::Vec2 outline[7] = {{0, h / 2},          {0.35f * w, h / 3},   {0.4f * w, 0},
                                          {0.25f * w, -h / 2}, {-0.25f * w, -h / 2}, {-0.4f * w, 0},
                                          {-0.35f * w, h / 3}};
         auto* body = engine::PhysicsBody::createPolygon(outline, 7, engine::PhysicsMaterial{100, 0, 1});

@@ -212,9 +212,7 @@ void HelloWorld::makeComputerQuetChan() {
         engine::Sequence::create({engine::MoveBy::create(0.5f, {mirrored ? -kSweepSlide : kSweepSlide, 0}),
                                   callRoutine(this, &HelloWorld::makeComputerIdle)}));
     if (hitBox) {
-        auto live = [](bool on) {
-            return engine::CallFuncN::create([on](engine::Node* n) { setHitBoxLive(n, on); });
-        };
+        auto live = [](bool on) { return engine::CallFuncN::create([on](engine::Node* n) { setHitBoxLive(n, on); }); };
         hitBox->runAction(engine::Sequence::create(
             {engine::DelayTime::create(0.1f), live(true), engine::DelayTime::create(0.1f), live(false)}));
     }

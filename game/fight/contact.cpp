@@ -40,8 +40,8 @@ static const std::array<HelloWorld::MeleeRule, 8>& meleeRules() {
          Gain::FighterWhenHitBoxFirst, 10, 3, true},
         {tags::kComputerKick, tags::kFighterBody, true, false, &H::makeFighterBlockHigh, &H::makeFighterKickHit, 1.5f,
          Gain::Computer, 10, 3, true},
-        {tags::kComputerSitPunch, tags::kFighterBody, true, false, &H::makeFighterBlockLow, &H::makeFighterSitHit,
-         1.2f, Gain::Computer, 10, 3, false},
+        {tags::kComputerSitPunch, tags::kFighterBody, true, false, &H::makeFighterBlockLow, &H::makeFighterSitHit, 1.2f,
+         Gain::Computer, 10, 3, false},
         {tags::kComputerSitKick, tags::kFighterBody, true, false, &H::makeFighterBlockLow, &H::makeFighterSitHit, 1.2f,
          Gain::Computer, 10, 4, false},
     }};
@@ -82,15 +82,16 @@ void HelloWorld::onContactSeparate(engine::PhysicsContact&) {}
 // ---- the sides -------------------------------------------------------------------------------
 
 HelloWorld::Side HelloWorld::fighterSide() {
-    return {false,        fighterSprite, fighterInfo,           &fighterIdle,
-            &sitting,     &fighterAura,  fighterAura1,          fighterAura2,
-            _hud ? &_hud->fighterHealth : nullptr, _hud ? _hud->fighterHealthBar : nullptr};
+    Side side{false, fighterSprite, fighterInfo, &fighterIdle, &sitting, &fighterAura, fighterAura1, fighterAura2};
+    if (_hud) side.health = &_hud->fighterHealth, side.healthBar = _hud->fighterHealthBar;
+    return side;
 }
 
 HelloWorld::Side HelloWorld::computerSide() {
-    return {true,             computerSprite, computerInfo,           &computerIdle,
-            &computerSitting, &computerAura,  computerAura1,          computerAura2,
-            _hud ? &_hud->computerHealth : nullptr, _hud ? _hud->computerHealthBar : nullptr};
+    Side side{true,          computerSprite, computerInfo, &computerIdle, &computerSitting,
+              &computerAura, computerAura1,  computerAura2};
+    if (_hud) side.health = &_hud->computerHealth, side.healthBar = _hud->computerHealthBar;
+    return side;
 }
 
 // ---- damage and knock-out --------------------------------------------------------------------

@@ -68,8 +68,8 @@ inline const HelloWorld::Attack kPunchAttack{"punch", &Fighter::punchPointLeft, 
                                              &Fighter::punchSound};
 inline const HelloWorld::Attack kKickAttack{"kick", &Fighter::kickPointLeft, &Fighter::kickPointRight,
                                             &Fighter::kickSound};
-inline const HelloWorld::Attack kSitPunchAttack{"sitpunch", &Fighter::sitPunchPointLeft,
-                                                &Fighter::sitPunchPointRight, &Fighter::punchSound};
+inline const HelloWorld::Attack kSitPunchAttack{"sitpunch", &Fighter::sitPunchPointLeft, &Fighter::sitPunchPointRight,
+                                                &Fighter::punchSound};
 inline const HelloWorld::Attack kSitKickAttack{"sitkick", &Fighter::sitKickPointLeft, &Fighter::sitKickPointRight,
                                                &Fighter::kickSound};
 
@@ -86,8 +86,8 @@ struct HelloWorld::Side {
     int32_t* aura;  // fighterAura / computerAura
     engine::ParticleSystem* aura1;
     engine::ParticleSystem* aura2;
-    float* health;
-    engine::ProgressTimer* healthBar;
+    float* health = nullptr;
+    engine::ProgressTimer* healthBar = nullptr;
 };
 
 // A melee event: a hit box of the attacker reaching the victim's body.

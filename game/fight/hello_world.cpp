@@ -108,7 +108,9 @@ void HelloWorld::loadGameContent() {
     loadComputerAnimations(computerName);
 }
 
-void HelloWorld::loadFighterAnimations(const char* stem) { HelperScene::getInstance()->loadFighterAnimations(stem, ""); }
+void HelloWorld::loadFighterAnimations(const char* stem) {
+    HelperScene::getInstance()->loadFighterAnimations(stem, "");
+}
 
 void HelloWorld::loadComputerAnimations(const char* stem) {
     HelperScene::getInstance()->loadFighterAnimations(stem, "computer");

@@ -37,12 +37,8 @@ void HelloWorld::resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool 
     *victim.health -= float(attacker.info->damage) * rule.damageFactor;
     showHealth(victim);
     switch (rule.gain) {
-        case MeleeRule::Gain::Hero:
-            _hud->heroPowerUp(rule.powerGain);
-            break;
-        case MeleeRule::Gain::Computer:
-            _hud->computerPowerUp(rule.powerGain);
-            break;
+        case MeleeRule::Gain::Hero: _hud->heroPowerUp(rule.powerGain); break;
+        case MeleeRule::Gain::Computer: _hud->computerPowerUp(rule.powerGain); break;
         case MeleeRule::Gain::FighterWhenHitBoxFirst:
             // The player's power rises with its level sounds, but this gain is not one of the
             // player's own that the computer brain counts.

@@ -23,9 +23,7 @@ constexpr const char* kJumpSound = "res/sounds/groundrecover.wav";
 
 std::string HelloWorld::fighterKey(const char* action) const { return animationKey(fighterName, action, ""); }
 
-std::string HelloWorld::computerKey(const char* action) const {
-    return animationKey(computerName, action, "computer");
-}
+std::string HelloWorld::computerKey(const char* action) const { return animationKey(computerName, action, "computer"); }
 
 float HelloWorld::playAction(engine::Sprite* sprite, const std::string& key, void (HelloWorld::*then)(),
                              const std::function<engine::FiniteTimeAction*(float)>& alongside) {
@@ -42,8 +40,7 @@ float HelloWorld::playAction(engine::Sprite* sprite, const std::string& key, voi
 
 // The box is placed once, for the facing at the start: turning during the attack leaves it.
 // Every start adds its own on-off sequence and leaves earlier ones running.
-void HelloWorld::strike(engine::Sprite* attacker, const Fighter* info, const Attack& attack, int tag,
-                        float duration) {
+void HelloWorld::strike(engine::Sprite* attacker, const Fighter* info, const Attack& attack, int tag, float duration) {
     engine::Node* hitBox = attacker->getChildByTag(tag);
     if (!hitBox) return;
     hitBox->setPosition(attacker->isFlippedX() ? info->*attack.left : info->*attack.right);
@@ -86,8 +83,8 @@ void HelloWorld::makeFighterWalk() {
     engine::Animate* walk = animateOf(fighterKey("walk"));
     // The step first: it ends in the frame the run ends, before the idle that follows.
     fighterSprite->runAction(engine::MoveBy::create(walk->getDuration(), {18.0f / 100 * v.W, 0}));
-    fighterSprite->runAction(
-        engine::RepeatForever::create(engine::Sequence::create({walk, callRoutine(this, &HelloWorld::makeFighterIdle)})));
+    fighterSprite->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({walk, callRoutine(this, &HelloWorld::makeFighterIdle)})));
 }
 
 void HelloWorld::makeFighterWalkReverse() {

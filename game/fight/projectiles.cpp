@@ -26,8 +26,8 @@ void HelloWorld::projectileClash(engine::Node* first, engine::Node* second, bool
               first->getPosition(), 2, 5);
     for (engine::Node* projectile : {first, second}) {
         if (auto* body = projectile->getPhysicsBody()) body->setEnabled(false);
-        projectile->runAction(engine::Sequence::create(
-            {engine::ScaleBy::create(0.3f, ch * 5 / 100), engine::FadeOut::create(0.5f), engine::RemoveSelf::create()}));
+        projectile->runAction(engine::Sequence::create({engine::ScaleBy::create(0.3f, ch * 5 / 100),
+                                                        engine::FadeOut::create(0.5f), engine::RemoveSelf::create()}));
     }
 }
 

@@ -25,10 +25,10 @@ struct Attack {
 };
 
 const Attack kAttacks[] = {
-    {"player punch", false, &HelloWorld::makeFighterPunch, 301, &Fighter::punchPointLeft, &Fighter::punchPointRight,
-     5, 10, false},
-    {"player kick", false, &HelloWorld::makeFighterKick, 501, &Fighter::kickPointLeft, &Fighter::kickPointRight, 9,
-     18, false},
+    {"player punch", false, &HelloWorld::makeFighterPunch, 301, &Fighter::punchPointLeft, &Fighter::punchPointRight, 5,
+     10, false},
+    {"player kick", false, &HelloWorld::makeFighterKick, 501, &Fighter::kickPointLeft, &Fighter::kickPointRight, 9, 18,
+     false},
     {"player crouching punch", false, &HelloWorld::makeFighterSitPunch, 401, &Fighter::sitPunchPointLeft,
      &Fighter::sitPunchPointRight, 6, 12, true},
     {"player crouching kick", false, &HelloWorld::makeFighterSitKick, 601, &Fighter::sitKickPointLeft,

@@ -146,8 +146,8 @@ TEST(FightBrain, ApproachPicksItsRowByBandAndDraw) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         quietRound(f);
-        const float reach = f.player()->getBoundingBox().size.width / 2 +
-                            f.computer()->getBoundingBox().size.width * 60 / 100;
+        const float reach =
+            f.player()->getBoundingBox().size.width / 2 + f.computer()->getBoundingBox().size.width * 60 / 100;
         switch (c.band) {
             case FarRight: f.player()->setPositionX(284), f.computer()->setPositionX(852); break;
             case FarLeft: f.player()->setPositionX(852), f.computer()->setPositionX(284); break;

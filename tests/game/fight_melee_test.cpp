@@ -30,15 +30,15 @@ TEST(FightMelee, LandsWhenTheDrawBeatsTheBlockRatingAndIsBlockedOtherwise) {
         uint32_t draw;
         bool attackerCrouches, victimCrouches, victimBusy;
         Outcome outcome;
-        float health;      // the victim's after the attack
-        float power;       // the attacker's
-        int aura;          // the victim's
-        const char* shown; // the victim's animation
+        float health;       // the victim's after the attack
+        float power;        // the attacker's
+        int aura;           // the victim's
+        const char* shown;  // the victim's animation
     } cases[] = {
         {"punch lands", false, &HelloWorld::makeFighterPunch, 301, 5, 81, false, false, false, Outcome::Lands, 95, 10,
          497, "lumekpunchhitcomputer"},
-        {"punch blocked", false, &HelloWorld::makeFighterPunch, 301, 5, 80, false, false, false, Outcome::Blocked,
-         100, 0, 500, "lumekblockhighcomputer"},
+        {"punch blocked", false, &HelloWorld::makeFighterPunch, 301, 5, 80, false, false, false, Outcome::Blocked, 100,
+         0, 500, "lumekblockhighcomputer"},
         {"punch over a crouch", false, &HelloWorld::makeFighterPunch, 301, 5, 99, false, true, false, Outcome::Ducked,
          100, 0, 500, "lumekidlecomputer"},
         {"block of a busy defender", false, &HelloWorld::makeFighterPunch, 301, 5, 0, false, false, true,
@@ -47,14 +47,14 @@ TEST(FightMelee, LandsWhenTheDrawBeatsTheBlockRatingAndIsBlockedOtherwise) {
          496, "lumekkickhitcomputer"},
         {"kick reaches a crouch", false, &HelloWorld::makeFighterKick, 501, 9, 81, false, true, false, Outcome::Lands,
          95, 15, 496, "lumekkickhitcomputer"},
-        {"kick blocked", false, &HelloWorld::makeFighterKick, 501, 9, 80, false, false, false, Outcome::Blocked, 100,
-         0, 500, "lumekblockhighcomputer"},
+        {"kick blocked", false, &HelloWorld::makeFighterKick, 501, 9, 80, false, false, false, Outcome::Blocked, 100, 0,
+         500, "lumekblockhighcomputer"},
         {"crouching punch lands", false, &HelloWorld::makeFighterSitPunch, 401, 6, 99, true, false, false,
          Outcome::Lands, 95, 10, 497, "lumeksithitcomputer"},
         {"crouching punch blocked", false, &HelloWorld::makeFighterSitPunch, 401, 6, 0, true, false, false,
          Outcome::Blocked, 100, 0, 500, "lumekblocklowcomputer"},
-        {"crouching kick lands", false, &HelloWorld::makeFighterSitKick, 601, 6, 81, true, true, false,
-         Outcome::Lands, 95, 10, 496, "lumeksithitcomputer"},
+        {"crouching kick lands", false, &HelloWorld::makeFighterSitKick, 601, 6, 81, true, true, false, Outcome::Lands,
+         95, 10, 496, "lumeksithitcomputer"},
         {"computer punch lands", true, &HelloWorld::makeComputerPunch, 302, 5, 7, false, false, false, Outcome::Lands,
          95.5f, 0, 497, "yoranpunchhit"},
         {"computer punch blocked", true, &HelloWorld::makeComputerPunch, 302, 5, 6, false, false, false,

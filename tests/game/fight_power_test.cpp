@@ -79,11 +79,9 @@ TEST(FightPower, ThrowCostsItsPriceAndLaunchesAheadOfTheThrower) {
         std::vector<std::string> played;
         auto all = testgame::sounds(f.runner);
         for (size_t i = sounds; i < all.size(); ++i) played.push_back(all[i].file);
-        const std::vector<std::string> pair = c.computer
-                                                  ? std::vector<std::string>{"res/sounds/bluepower.mp3",
-                                                                             "res/sounds/monsterthrow2.mp3"}
-                                                  : std::vector<std::string>{"res/sounds/zap.mp3",
-                                                                             "res/sounds/monsterthrow1.mp3"};
+        const std::vector<std::string> pair =
+            c.computer ? std::vector<std::string>{"res/sounds/bluepower.mp3", "res/sounds/monsterthrow2.mp3"}
+                       : std::vector<std::string>{"res/sounds/zap.mp3", "res/sounds/monsterthrow1.mp3"};
         ASSERT_GE(played.size(), 2u);
         EXPECT_EQ(std::vector<std::string>(played.end() - 2, played.end()), pair);
     }

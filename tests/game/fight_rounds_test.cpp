@@ -108,8 +108,8 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
     } cases[] = {
         {"first round to the player", 1, 0, 0, true, nullptr, false, false, "HelloWorld", 2, 1, 0, nullptr, nullptr,
          nullptr},
-        {"second round to the computer", 2, 0, 1, false, nullptr, false, false, "HelloWorld", 3, 0, 2, nullptr,
-         nullptr, nullptr},
+        {"second round to the computer", 2, 0, 1, false, nullptr, false, false, "HelloWorld", 3, 0, 2, nullptr, nullptr,
+         nullptr},
         {"player's third win", 5, 2, 2, true, nullptr, false, false, "FightAgainst", 5, 2, 2, "\\lastWon.txt", "1",
          "You Won!"},
         {"computer's third win", 5, 2, 2, false, nullptr, false, false, "MenuScene", 5, 2, 2, "\\lastLost.txt", "1",
@@ -120,8 +120,8 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
          "1", "You Won!"},
         {"a file that cannot be written", 3, 2, 0, true, nullptr, true, false, "FightAgainst", 3, 2, 0, nullptr,
          nullptr, "You Won!"},
-        {"hit again after the knock-out", 3, 2, 1, true, nullptr, false, true, "FightAgainst", 3, 2, 1,
-         "\\lastWon.txt", "1", "You Won!"},
+        {"hit again after the knock-out", 3, 2, 1, true, nullptr, false, true, "FightAgainst", 3, 2, 1, "\\lastWon.txt",
+         "1", "You Won!"},
     };
     Fight f;
     for (const Case& c : cases) {
@@ -201,11 +201,16 @@ TEST(FightRounds, ResultFilesCountOnFromWhatTheyHold) {
         int read;
         const char* after;
     } cases[] = {
-        {nullptr, 0, "1"},       {"41", 41, "42"},
-        {"abc", 0, "1"},         {"", 0, "1"},
-        {" \n 7\n", 7, "8"},     {"12abc", 12, "13"},
-        {"-3", -3, "-2"},        {"+5", 5, "6"},
-        {"2147483647", INT_MAX, "2147483647"}, {"99999999999", INT_MAX, "2147483647"},
+        {nullptr, 0, "1"},
+        {"41", 41, "42"},
+        {"abc", 0, "1"},
+        {"", 0, "1"},
+        {" \n 7\n", 7, "8"},
+        {"12abc", 12, "13"},
+        {"-3", -3, "-2"},
+        {"+5", 5, "6"},
+        {"2147483647", INT_MAX, "2147483647"},
+        {"99999999999", INT_MAX, "2147483647"},
     };
     const std::string dir = fighttest::freshWritableDir();
     app::Runner r(fighttest::fightOptions(dir));

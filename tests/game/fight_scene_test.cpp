@@ -109,8 +109,10 @@ TEST(FightScene, CombatantsStartFacingEachOtherInTheArena) {
     }
     EXPECT_FLOAT_EQ(game::originFighterY, 317.44f);
     EXPECT_FLOAT_EQ(game::originComputerY, layer->computerSprite->getPositionY());
-    for (engine::ParticleSystem* aura : {layer->fighterAura1, layer->computerAura1}) EXPECT_FLOAT_EQ(aura->getEmissionRate(), 500);
-    for (engine::ParticleSystem* aura : {layer->fighterAura2, layer->computerAura2}) EXPECT_FLOAT_EQ(aura->getEmissionRate(), 50);
+    for (engine::ParticleSystem* aura : {layer->fighterAura1, layer->computerAura1})
+        EXPECT_FLOAT_EQ(aura->getEmissionRate(), 500);
+    for (engine::ParticleSystem* aura : {layer->fighterAura2, layer->computerAura2})
+        EXPECT_FLOAT_EQ(aura->getEmissionRate(), 50);
     EXPECT_EQ(layer->fighterAura1->getParent(), nullptr) << "kept, never drawn";
     scene.reset();
     engine::AutoreleasePool::drain();

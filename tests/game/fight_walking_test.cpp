@@ -91,9 +91,9 @@ TEST(FightWalking, SunkCombatantsAreLiftedOnlyWhenFreeAndNotJumping) {
         float sink;
         bool jumping, idle, lifted;
     } cases[] = {
-        {"player 31 down", false, 31, false, true, true},   {"player 30 down", false, 30, false, true, false},
-        {"player jumping", false, 60, true, true, false},   {"player busy", false, 60, false, false, false},
-        {"computer 31 down", true, 31, false, true, true},  {"computer jumping", true, 60, true, true, false},
+        {"player 31 down", false, 31, false, true, true},  {"player 30 down", false, 30, false, true, false},
+        {"player jumping", false, 60, true, true, false},  {"player busy", false, 60, false, false, false},
+        {"computer 31 down", true, 31, false, true, true}, {"computer jumping", true, 60, true, true, false},
         {"computer busy", true, 60, false, false, false},
     };
     Fight f;
