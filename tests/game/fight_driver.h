@@ -140,4 +140,12 @@ inline std::vector<std::string> printedSince(const app::Runner& r, size_t from) 
     return out;
 }
 
+// The projectiles in flight: children of the fight layer with a body of tag 201 or 202.
+inline std::vector<engine::Node*> projectiles(const game::HelloWorld* layer, int tag) {
+    std::vector<engine::Node*> out;
+    for (engine::Node* child : layer->getChildren())
+        if (child->getPhysicsBody() && child->getPhysicsBody()->getTag() == tag) out.push_back(child);
+    return out;
+}
+
 }  // namespace fighttest

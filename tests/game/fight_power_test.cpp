@@ -8,19 +8,8 @@
 #include "fight_driver.h"
 
 using fighttest::Fight;
+using fighttest::projectiles;
 using game::HelloWorld;
-
-namespace {
-
-// The projectiles in flight: children of the fight layer with a body of tag 201 or 202.
-std::vector<engine::Node*> projectiles(const HelloWorld* layer, int tag) {
-    std::vector<engine::Node*> out;
-    for (engine::Node* child : layer->getChildren())
-        if (child->getPhysicsBody() && child->getPhysicsBody()->getTag() == tag) out.push_back(child);
-    return out;
-}
-
-}  // namespace
 
 // The throw comes 0.96 s into the power move and costs 100 from a full gauge, 50 otherwise
 // (never below 0); the projectile starts 60 % of the thrower's width ahead, a tenth of its

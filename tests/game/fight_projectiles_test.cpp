@@ -8,18 +8,8 @@
 #include "fight_driver.h"
 
 using fighttest::Fight;
+using fighttest::projectiles;
 using game::HelloWorld;
-
-namespace {
-
-std::vector<engine::Node*> projectiles(const HelloWorld* layer, int tag) {
-    std::vector<engine::Node*> out;
-    for (engine::Node* child : layer->getChildren())
-        if (child->getPhysicsBody() && child->getPhysicsBody()->getTag() == tag) out.push_back(child);
-    return out;
-}
-
-}  // namespace
 
 // Lumek's projectile takes (3 + draw % 8) twice, three times after a full-gauge move, and
 // nothing while the block button is held; each clears the big-power flag. It turns the player
