@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 #include "engine/director.h"
@@ -25,8 +26,8 @@ constexpr const char* kLostFile = "\\lastLost.txt";
 constexpr size_t kReadLimit = 256;  // a count is at most 11 characters
 
 // The leading decimal integer of a text as "%d" reads it (white space first, a sign, digits),
-// kept within the range of an int; 0 when the text does not start with a number.
-int leadingCount(std::string_view text) {
+// kept within the range of an int; nothing when the text does not start with a number.
+std::optional<int> leadingCount(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
     bool negative = false;
@@ -37,7 +38,7 @@ int leadingCount(std::string_view text) {
         digits = true;
         if (value <= INT_MAX) value = value * 10 + (text[i] - '0');
     }
-    if (!digits) return 0;
+    if (!digits) return std::nullopt;
     if (negative) return value > -(long long)INT_MIN ? INT_MIN : int(-value);
     return value > INT_MAX ? INT_MAX : int(value);
 }
@@ -83,7 +84,10 @@ int HelloWorld::readFile(const std::string& path) {
     if (!in) return 0;
     char text[kReadLimit];
     in.read(text, sizeof text);
-    return leadingCount(std::string_view(text, size_t(in.gcount())));
+    const std::optional<int> count = leadingCount(std::string_view(text, size_t(in.gcount())));
+    if (!count && in.gcount() > 0)
+        engine::log("result file \"%s\" does not start with a count; counting from 0", path.c_str());
+    return count.value_or(0);
 }
 
 void HelloWorld::saveFile(const std::string& path, const std::string& text) {

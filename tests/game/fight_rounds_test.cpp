@@ -105,6 +105,7 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
         const char* file;  // the result file written, or null
         const char* text;
         const char* label;
+        const char* logged = nullptr;  // a log line the transition writes
     } cases[] = {
         {"first round to the player", 1, 0, 0, true, nullptr, false, false, "HelloWorld", 2, 1, 0, nullptr, nullptr,
          nullptr},
@@ -117,7 +118,7 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
         {"lost match counted on", 4, 1, 2, false, "41", false, false, "MenuScene", 4, 1, 2, "\\lastLost.txt", "42",
          "You Lost!"},
         {"damaged count starts again", 3, 2, 0, true, "abc", false, false, "FightAgainst", 3, 2, 0, "\\lastWon.txt",
-         "1", "You Won!"},
+         "1", "You Won!", "lastWon.txt\\\" does not start with a count; counting from 0"},
         {"a file that cannot be written", 3, 2, 0, true, nullptr, true, false, "FightAgainst", 3, 2, 0, nullptr,
          nullptr, "You Won!"},
         {"hit again after the knock-out", 3, 2, 1, true, nullptr, false, true, "FightAgainst", 3, 2, 1, "\\lastWon.txt",
@@ -133,6 +134,7 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
         if (c.existing) std::ofstream(f.writable + name) << c.existing;
         if (c.fileIsADirectory) std::filesystem::create_directories(f.writable + name);
         const size_t filesBefore = f.runner.traceEvents("file").size();
+        const size_t logsBefore = f.runner.traceEvents("log").size();
         if (c.playerWins) {
             f.hud()->computerHealth = 1;
             f.layer()->fighterPowerThrow();
@@ -171,6 +173,12 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
         EXPECT_EQ(game::currentComputerWon, c.computerWinsAfter);
         EXPECT_STREQ(game::fighterName, "yoran");
         EXPECT_STREQ(game::computerName, "lumek");
+        if (c.logged) {
+            auto logs = f.runner.traceEvents("log");
+            bool found = false;
+            for (size_t i = logsBefore; i < logs.size(); ++i) found = found || logs[i].find(c.logged) != std::string::npos;
+            EXPECT_TRUE(found) << "a log line naming the damaged file";
+        }
         auto music = f.runner.traceEvents("music");
         ASSERT_FALSE(music.empty());
         EXPECT_EQ(testgame::field(music.back(), "file"), "res/sounds/orvalenshutheme1.mp3");
