@@ -1,4 +1,4 @@
-// A running scene and a frame stepper for the engine's core tests.
+// A running scene with a layer, and a frame stepper, for the engine's tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,13 +11,14 @@ class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::reset();
-        scene = engine::Scene::create();
+        scene = makeScene();
         layer = engine::Layer::create();
         scene->addChild(layer);
         engine::Director::getInstance()->runWithScene(scene);
         step();  // the first scene takes effect on the first frame
     }
     void TearDown() override { engine::Director::reset(); }
+    virtual engine::Scene* makeScene() { return engine::Scene::create(); }
     static void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop();
     }

@@ -7,26 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "core_fixture.h"
 #include "engine/director.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/touch.h"
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public CoreTest {
 protected:
-    void SetUp() override {
-        engine::Director::reset();
-        scene = engine::Scene::createWithPhysics();
-        world = scene->getPhysicsWorld();
-        layer = engine::Layer::create();
-        scene->addChild(layer);
-        engine::Director::getInstance()->runWithScene(scene);
-        step();  // the first scene takes effect on the first frame
-    }
-    void TearDown() override { engine::Director::reset(); }
-
-    static void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop();
+    engine::Scene* makeScene() override {
+        auto* s = engine::Scene::createWithPhysics();
+        world = s->getPhysicsWorld();
+        return s;
     }
 
     // A node at `position` in `parent` (the layer by default) carrying `body` with `tag`.
@@ -63,7 +55,5 @@ protected:
         return listener;
     }
 
-    engine::Scene* scene = nullptr;
     engine::PhysicsWorld* world = nullptr;
-    engine::Layer* layer = nullptr;
 };
