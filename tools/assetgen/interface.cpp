@@ -362,7 +362,7 @@ void addInterfaceJobs(std::vector<Job>& jobs) {
                             prepare(root, "res/images/buttons/fight.png"));
                     savePng(burstBanner(900, 310, "FINISH HIM!", hex(0xffffff), hex(0xff5030), hex(0x6a1ab0)),
                             prepare(root, "res/images/buttons/finish.png"));
-                    Image title = renderTitle(kTitleFont, 40, "CHOOSE YOUR FIGHTERS", hex(0xfff4a0), hex(0xff8a20), 3,
+                    Image title = renderTitle(kTitleFont, 32, "CHOOSE YOUR FIGHTERS", hex(0xfff4a0), hex(0xff8a20), 3,
                                               kInk, 3);
                     savePng(title, prepare(root, "res/images/backscape/text-select-hero.png"));
                   }});
