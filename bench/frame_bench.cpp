@@ -1,8 +1,15 @@
 // The engine's frame step with many nodes, each running a move and a repeating sequence.
-// The per-node time must stay flat as the count grows; 10,000 moving nodes must step in
-// well under 2 ms per frame in a release build.
+// The per-node time must stay flat as the count grows (no size above 1.5 times the cost at
+// 1,000 nodes) and 10,000 moving nodes must step in under 2 ms a frame in a release build. The
+// program ends with a line per size and "OK" (status 0) or "NOT MET" (status 1).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/console_reporter.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/node.h"
@@ -35,7 +42,48 @@ void FrameStep(benchmark::State& state) {
     engine::Director::reset();
 }
 
+constexpr double kFlatness = 1.5;      // no size's cost per node above 1.5 x that of 1,000
+constexpr double kLargestFrameMs = 2;  // 10,000 nodes in under 2 ms a frame
+
+// Keeps the time of each size (frame, in seconds) for the verdict.
+class FlatnessReporter : public TerminalAwareReporter {
+public:
+    std::map<int, double> frameSeconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) {
+                const std::string name = r.benchmark_name();
+                const int nodes = std::stoi(name.substr(name.find('/') + 1));
+                frameSeconds[nodes] = r.real_accumulated_time / double(r.iterations);
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 }  // namespace
 
 BENCHMARK(FrameStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    FlatnessReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto& t = reporter.frameSeconds;
+    if (!t.count(1000)) return 0;  // filtered out: nothing to compare with
+    const double reference = t[1000] / 1000;
+    bool ok = true;
+    for (auto [nodes, seconds] : t) {
+        const double ratio = seconds / nodes / reference;
+        std::printf("%6d nodes: %6.1f ns a node, %.2f x the cost at 1,000 (limit %.1f)\n", nodes,
+                    seconds / nodes * 1e9, ratio, kFlatness);
+        ok = ok && ratio <= kFlatness;
+    }
+    if (t.count(10000)) {
+        std::printf("10,000 nodes: %.2f ms a frame (limit %.0f)\n", t[10000] * 1e3, kLargestFrameMs);
+        ok = ok && t[10000] * 1e3 < kLargestFrameMs;
+    }
+    std::printf("%s\n", ok ? "OK" : "NOT MET");
+    return ok ? 0 : 1;
+}

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/console_reporter.h"
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/physics.h"
@@ -228,7 +229,7 @@ BENCHMARK(BM_BareChipmunkStep)->MinTime(1.0);
 BENCHMARK(BM_BareChipmunkStepWithContactHandler)->MinTime(1.0);
 
 // Keeps each benchmark's time per step for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public TerminalAwareReporter {
 public:
     std::map<std::string, double> perStep;
     void ReportRuns(const std::vector<Run>& runs) override {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/console_reporter.h"
 #include "engine/director.h"
 #include "engine/particles.h"
 #include "engine/progress.h"
@@ -207,7 +208,7 @@ BENCHMARK(BM_EngineRenderer)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_DirectSDL)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Prints the runs as usual and remembers the time per frame of each.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public TerminalAwareReporter {
 public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {

@@ -46,6 +46,7 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
         _actions.push_back(a);
         _duration += a->getDuration();
     }
+    advanceTo(0);
     return true;
 }
 
@@ -53,15 +54,20 @@ Sequence::~Sequence() {
     for (auto* a : _actions) a->release();
 }
 
+void Sequence::advanceTo(size_t index) {
+    _current = uint32_t(index);
+    _currentAction = index < _actions.size() ? _actions[index] : nullptr;
+}
+
 void Sequence::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    _current = 0;
+    advanceTo(0);
     _currentStarted = false;
     _left = 0;
 }
 
 void Sequence::stop() {
-    if (_current < _actions.size() && _currentStarted) _actions[_current]->stop();
+    if (_currentAction && _currentStarted) _currentAction->stop();
     _currentStarted = false;
 }
 
@@ -69,8 +75,8 @@ void Sequence::step(float dt) {
     double remaining = dt;
     // A call inside the sequence may stop it (or remove its node); keep ourselves alive.
     retain();
-    while (_current < _actions.size() && !_stopped) {
-        FiniteTimeAction* a = _actions[_current];
+    while (FiniteTimeAction* a = _currentAction) {
+        if (_stopped) break;
         if (!_currentStarted) {
             a->startWithTarget(_target);
             _currentStarted = true;
@@ -80,7 +86,7 @@ void Sequence::step(float dt) {
         remaining = a->overshoot();
         a->stop();
         _currentStarted = false;
-        ++_current;
+        advanceTo(_current + 1u);
     }
     _left = remaining;
     release();

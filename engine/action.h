@@ -41,9 +41,11 @@ public:
     void markStoppedInternal() { _stopped = true; }
 
 protected:
-    Node* _target = nullptr;
+    // The members used on every step come first and small ones fill the gap after the
+    // reference count, so that a move or a scale fits one cache line.
     int _tag = INVALID_TAG;
     bool _stopped = false;
+    Node* _target = nullptr;
 };
 
 class FiniteTimeAction : public Action {
@@ -101,14 +103,17 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    bool isDone() const override { return _current >= _actions.size(); }
+    bool isDone() const override { return _currentAction == nullptr; }
     double overshoot() const override { return _left; }
 
 private:
-    std::vector<FiniteTimeAction*> _actions;
-    size_t _current = 0;
+    void advanceTo(size_t index);
+    // The step reads only the first cache line: the current action is kept beside its index.
     bool _currentStarted = false;
+    uint32_t _current = 0;
+    FiniteTimeAction* _currentAction = nullptr;  // null once every action has run
     double _left = 0;
+    std::vector<FiniteTimeAction*> _actions;
 };
 
 class RepeatForever : public Action {
