@@ -245,3 +245,260 @@ TEST(FightActions, VictoryPosesAndNothingReturnsThePlayerToIdleAfterTheKnockOut)
     EXPECT_TRUE(game::computerIdle);
     EXPECT_TRUE(fighttest::shows(f.computer(), "lumekidlecomputer"));
 }
+
+namespace {
+
+// The flags the action routines read and write, to tell whether a call changed any.
+struct Flags {
+    bool fighterIdle, walking, sitting, fighterJumping, fighterStartingPower;
+    bool computerIdle, computerSitting, computerJumping;
+    static Flags now() {
+        return {game::fighterIdle,  game::walking,         game::sitting,        game::fighterJumping,
+                game::fighterStartingPower, game::computerIdle, game::computerSitting, game::computerJumping};
+    }
+    bool operator==(const Flags&) const = default;
+};
+
+}  // namespace
+
+// A routine whose guard is false does nothing at all: no flag, animation, move, hit box, sound
+// or draw. The crouching attacks need the crouch even when the fighter is free, so the kick
+// button with the down arrow held does nothing to a standing fighter.
+TEST(FightActions, AFalseGuardLeavesEverythingAsItWas) {
+    struct Case {
+        const char* what;
+        bool computer;
+        Routine routine;
+        bool idle;  // the side's idle flag during the call (its crouch flag is always false)
+    } cases[] = {
+        {"player walk", false, &HelloWorld::makeFighterWalk, false},
+        {"player walk back", false, &HelloWorld::makeFighterWalkReverse, false},
+        {"player punch", false, &HelloWorld::makeFighterPunch, false},
+        {"player kick", false, &HelloWorld::makeFighterKick, false},
+        {"player crouch", false, &HelloWorld::makeFighterSit, false},
+        {"player jump", false, &HelloWorld::makeFighterJump, false},
+        {"player power", false, &HelloWorld::makeFighterPower, false},
+        {"player low block", false, &HelloWorld::makeFighterBlockLow, false},
+        {"player high block", false, &HelloWorld::makeFighterBlockHigh, false},
+        {"player punch hit", false, &HelloWorld::makeFighterPunchHit, false},
+        {"player kick hit", false, &HelloWorld::makeFighterKickHit, false},
+        {"player crouch hit", false, &HelloWorld::makeFighterSitHit, false},
+        {"player power hit", false, &HelloWorld::makeFighterPowerHit, false},
+        {"player crouching punch, standing", false, &HelloWorld::makeFighterSitPunch, true},
+        {"player crouching kick, standing", false, &HelloWorld::makeFighterSitKick, true},
+        {"computer walk", true, &HelloWorld::makeComputerWalk, false},
+        {"computer walk back", true, &HelloWorld::makeComputerWalkReverse, false},
+        {"computer punch", true, &HelloWorld::makeComputerPunch, false},
+        {"computer kick", true, &HelloWorld::makeComputerKick, false},
+        {"computer crouch", true, &HelloWorld::makeComputerSit, false},
+        {"computer jump", true, &HelloWorld::makeComputerJump, false},
+        {"computer power", true, &HelloWorld::makeComputerPower, false},
+        {"computer low block", true, &HelloWorld::makeComputerBlockLow, false},
+        {"computer high block", true, &HelloWorld::makeComputerBlockHigh, false},
+        {"computer punch hit", true, &HelloWorld::makeComputerPunchHit, false},
+        {"computer kick hit", true, &HelloWorld::makeComputerKickHit, false},
+        {"computer crouch hit", true, &HelloWorld::makeComputerSitHit, false},
+        {"computer power hit", true, &HelloWorld::makeComputerPowerHit, false},
+        {"computer crouching punch, standing", true, &HelloWorld::makeComputerSitPunch, true},
+        {"computer crouching kick, standing", true, &HelloWorld::makeComputerSitKick, true},
+    };
+    const int hitBoxes[] = {301, 401, 501, 601};
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        f.settle();
+        engine::Sprite* sprite = c.computer ? f.computer() : f.player();
+        (c.computer ? game::computerIdle : game::fighterIdle) = c.idle;
+        const Flags before = Flags::now();
+        const engine::Vec2 at = sprite->getPosition();
+        const bool mirrored = sprite->isFlippedX();
+        const size_t actions = sprite->getNumberOfRunningActions();
+        const size_t sounds = testgame::sounds(f.runner).size();
+        (f.layer()->*c.routine)();
+        EXPECT_TRUE(Flags::now() == before);
+        EXPECT_EQ(sprite->isFlippedX(), mirrored);
+        EXPECT_EQ(sprite->getNumberOfRunningActions(), actions);
+        EXPECT_EQ(f.random->lrandTaken, 0);
+        EXPECT_EQ(f.hud()->blockButton->getNumberOfRunningActions(), 0u);
+        f.step(20);
+        EXPECT_NEAR(sprite->getPositionX(), at.x, 0.01);
+        EXPECT_TRUE(fighttest::shows(sprite, c.computer ? "lumekidlecomputer" : "yoranidle"));
+        for (int tag : hitBoxes) {
+            EXPECT_FALSE(fighttest::live(sprite->getChildByTag(tag + (c.computer ? 1 : 0)))) << tag;
+        }
+        EXPECT_EQ(testgame::sounds(f.runner).size(), sounds);
+    }
+
+    f.fresh();
+    game::gameOverCheck = true;
+    game::fighterIdle = false;
+    const Flags before = Flags::now();
+    f.layer()->makeFighterIdle();
+    EXPECT_TRUE(Flags::now() == before) << "after the knock-out nothing returns to idle";
+}
+
+// Blocks and hit reactions play their animation once and return to idle. The player's make no
+// sound and stay in place; the computer's blocks sound its kick, and its hit reactions push it
+// half its width in half the reaction away from the way the player faces.
+TEST(FightActions, BlocksAndHitReactionsPlayOnceAndTheComputerIsPushedBack) {
+    struct Case {
+        const char* what;
+        bool computer;
+        Routine routine;
+        const char* shown;
+        bool sounds, pushed;
+    } cases[] = {
+        {"player low block", false, &HelloWorld::makeFighterBlockLow, "yoranblocklow", false, false},
+        {"player high block", false, &HelloWorld::makeFighterBlockHigh, "yoranblockhigh", false, false},
+        {"player punch hit", false, &HelloWorld::makeFighterPunchHit, "yoranpunchhit", false, false},
+        {"player kick hit", false, &HelloWorld::makeFighterKickHit, "yorankickhit", false, false},
+        {"player crouch hit", false, &HelloWorld::makeFighterSitHit, "yoransithit", false, false},
+        {"computer low block", true, &HelloWorld::makeComputerBlockLow, "lumekblocklowcomputer", true, false},
+        {"computer high block", true, &HelloWorld::makeComputerBlockHigh, "lumekblockhighcomputer", true, false},
+        {"computer punch hit", true, &HelloWorld::makeComputerPunchHit, "lumekpunchhitcomputer", false, true},
+        {"computer kick hit", true, &HelloWorld::makeComputerKickHit, "lumekkickhitcomputer", false, true},
+        {"computer crouch hit", true, &HelloWorld::makeComputerSitHit, "lumeksithitcomputer", false, true},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        for (bool playerFacesLeft : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (playerFacesLeft ? ", player facing left" : ", player facing right"));
+            f.fresh();
+            f.settle();
+            engine::Sprite* sprite = c.computer ? f.computer() : f.player();
+            f.player()->setFlippedX(playerFacesLeft);  // read at the call; the tick turns it back
+            const float x0 = sprite->getPositionX();
+            const float w = sprite->getBoundingBox().size.width;
+            const size_t sounds = testgame::sounds(f.runner).size();
+            (f.layer()->*c.routine)();
+            EXPECT_FALSE(c.computer ? game::computerIdle : game::fighterIdle);
+            f.step(1);
+            EXPECT_TRUE(fighttest::shows(sprite, c.shown));
+            f.step(8);  // 0.15 s
+            const float push = c.pushed ? (playerFacesLeft ? -w / 2 : w / 2) : 0;
+            EXPECT_NEAR(sprite->getPositionX() - x0, push, 0.5);
+            f.step(9);  // 0.3 s: the reaction's end
+            EXPECT_NEAR(sprite->getPositionX() - x0, push, 0.5) << "the push is over by half the reaction";
+            f.step(1);
+            EXPECT_TRUE(c.computer ? game::computerIdle : game::fighterIdle);
+            EXPECT_TRUE(fighttest::shows(sprite, c.computer ? "lumekidlecomputer" : "yoranidle"));
+            auto played = testgame::sounds(f.runner);
+            ASSERT_EQ(played.size(), sounds + (c.sounds ? 1 : 0));
+            if (c.sounds) {
+                EXPECT_EQ(played.back().file, f.layer()->computerInfo->kickSound);
+            }
+        }
+    }
+}
+
+// A power hit knocks either side back along two moves of 0.4 s, away from the way it faces:
+// 30 % of the width, then 15 % more; then it cries out.
+TEST(FightActions, PowerHitKnocksBackAwayFromTheFacing) {
+    struct Case {
+        const char* what;
+        bool computer;
+        bool mirrored;
+        float playerX, computerX;
+        float dx;  // -30 % and -45 % of 1136 for a sprite facing right
+    } cases[] = {
+        {"player facing right", false, false, 600, 1300, -1},
+        {"player facing left", false, true, 284, 1300, 1},
+        {"computer facing right", true, false, -150, 900, -1},
+        {"computer facing left", true, true, -150, 600, 1},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        f.place(c.playerX, c.computerX);
+        engine::Sprite* sprite = c.computer ? f.computer() : f.player();
+        sprite->setFlippedX(c.mirrored);
+        const float x0 = sprite->getPositionX();
+        const size_t sounds = testgame::sounds(f.runner).size();
+        (f.layer()->*(c.computer ? &HelloWorld::makeComputerPowerHit : &HelloWorld::makeFighterPowerHit))();
+        auto played = testgame::sounds(f.runner);
+        ASSERT_EQ(played.size(), sounds + 1);
+        EXPECT_EQ(played.back().file, (c.computer ? f.layer()->computerInfo : f.layer()->fighterInfo)->painSound);
+        f.step(1);
+        EXPECT_TRUE(fighttest::shows(sprite, c.computer ? "lumekpowerhitcomputer" : "yoranpowerhit"));
+        f.step(23);  // 0.4 s
+        EXPECT_NEAR(sprite->getPositionX() - x0, c.dx * 340.8f, 0.5);
+        f.step(24);  // 0.8 s
+        EXPECT_NEAR(sprite->getPositionX() - x0, c.dx * 511.2f, 0.5);
+        f.step(1);
+        EXPECT_TRUE(c.computer ? game::computerIdle : game::fighterIdle);
+    }
+}
+
+// The computer's crouching attacks end in one run of its own crouch (0.2 s), which sets its
+// crouch flag and never the player's, and then it stands up.
+TEST(FightActions, ComputerCrouchingAttackCrouchesOnceThenStands) {
+    Fight f;
+    for (Routine attack : {&HelloWorld::makeComputerSitPunch, &HelloWorld::makeComputerSitKick}) {
+        f.fresh();
+        game::computerSitting = true;
+        (f.layer()->*attack)();
+        EXPECT_TRUE(game::computerIdle) << "a crouching attack leaves the computer free";
+        f.step(12);  // the attack's end: the crouch starts
+        EXPECT_TRUE(game::computerSitting);
+        EXPECT_FALSE(game::computerIdle);
+        EXPECT_FALSE(game::sitting);
+        f.step(1);
+        EXPECT_TRUE(fighttest::shows(f.computer(), "lumeksitcomputer"));
+        f.step(11);  // 0.2 s of crouch
+        EXPECT_FALSE(game::computerSitting);
+        EXPECT_TRUE(game::computerIdle);
+        EXPECT_FALSE(game::sitting);
+        f.step(1);
+        EXPECT_TRUE(fighttest::shows(f.computer(), "lumekidlecomputer"));
+    }
+}
+
+// The jump arcs without gravity's share: a rise over 0.375 s, then a fall over 0.375 s. The
+// player comes down 35 % of the visible height, the computer 30 %; the up arrow makes either
+// jump straight up, otherwise it leaps the way the jumper faces.
+TEST(FightActions, JumpArcsRiseAndFallByTheirShareOfTheScreen) {
+    struct Case {
+        const char* what;
+        bool computer, mirrored, upHeld;
+        engine::Vec2 rise, whole;  // after 0.375 s and after 0.75 s, W = 1136, H = 640
+    } cases[] = {
+        {"player, up held", false, false, true, {0, 384}, {0, 160}},
+        {"player facing right", false, false, false, {227.2f, 448}, {340.8f, 224}},
+        {"player facing left", false, true, false, {-227.2f, 448}, {-340.8f, 224}},
+        {"computer, up held", true, true, true, {0, 384}, {0, 192}},
+        {"computer facing left", true, true, false, {-227.2f, 448}, {-340.8f, 256}},
+        {"computer facing right", true, false, false, {227.2f, 448}, {340.8f, 256}},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        if (c.computer)
+            f.place(c.mirrored ? 1300 : -150, c.mirrored ? 852 : 300);
+        else
+            f.place(c.mirrored ? 700 : 284, c.mirrored ? -150 : 1300);
+        engine::Sprite* jumper = c.computer ? f.computer() : f.player();
+        jumper->setFlippedX(c.mirrored);
+        jumper->getPhysicsBody()->setGravityEnable(false);
+        jumper->getPhysicsBody()->setVelocity({0, 0});
+        const engine::Vec2 p0 = jumper->getPosition();
+        const size_t sounds = testgame::sounds(f.runner).size();
+        game::up = c.upHeld;
+        (f.layer()->*(c.computer ? &HelloWorld::makeComputerJump : &HelloWorld::makeFighterJump))();
+        game::up = false;
+        EXPECT_TRUE(c.computer ? game::computerJumping : game::fighterJumping);
+        auto played = testgame::sounds(f.runner);
+        ASSERT_EQ(played.size(), sounds + 1);
+        EXPECT_EQ(played.back().file, "res/sounds/groundrecover.wav");
+        f.step(23);  // 0.383 s: the rise is over
+        EXPECT_NEAR(jumper->getPositionX() - p0.x, c.rise.x + (c.whole.x - c.rise.x) / 45, 0.5);
+        EXPECT_NEAR(jumper->getPositionY() - p0.y, c.rise.y + (c.whole.y - c.rise.y) / 45, 0.5);
+        f.step(22);  // 0.75 s
+        EXPECT_NEAR(jumper->getPositionX() - p0.x, c.whole.x, 0.5);
+        EXPECT_NEAR(jumper->getPositionY() - p0.y, c.whole.y, 0.5);
+        f.step(1);
+        EXPECT_FALSE(c.computer ? game::computerJumping : game::fighterJumping);
+    }
+}

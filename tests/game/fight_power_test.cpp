@@ -93,3 +93,34 @@ TEST(FightPower, HitReactionBeforeTheThrowCancelsIt) {
     EXPECT_EQ(testgame::countSounds(f.runner, "res/sounds/zap.mp3"), 1) << "only the versus screen's";
     EXPECT_FALSE(game::fighterStartingPower) << "the reaction's end clears it";
 }
+
+// A projectile nothing stops flies one visible width on from where the thrower stood in one
+// second and removes itself there: from a facing-left thrower at x = 900 that is x = -236.
+TEST(FightPower, UnstoppedProjectileRemovesItselfOneWidthOn) {
+    for (bool computer : {true, false}) {
+        SCOPED_TRACE(computer ? "computer facing left" : "player facing left");
+        Fight f;
+        f.fresh();
+        // The thrower on the right, so that the walking tick turns it to face left.
+        if (computer)
+            f.place(284, 900);
+        else
+            f.place(900, -150);
+        engine::Sprite* thrower = computer ? f.computer() : f.player();
+        engine::Sprite* other = computer ? f.player() : f.computer();
+        ASSERT_TRUE(thrower->isFlippedX());
+        other->getPhysicsBody()->setEnabled(false);  // out of the way
+        const int tag = computer ? 202 : 201;
+        (f.layer()->*(computer ? &HelloWorld::makeComputerPower : &HelloWorld::makeFighterPower))();
+        f.step(58);
+        const engine::Vec2 at = thrower->getPosition();
+        ASSERT_EQ(projectiles(f.layer(), tag).size(), 1u);
+        engine::RefPtr<engine::Node> p(projectiles(f.layer(), tag)[0]);
+        f.step(59);
+        ASSERT_EQ(projectiles(f.layer(), tag).size(), 1u) << "still flying";
+        f.step(1);
+        EXPECT_TRUE(projectiles(f.layer(), tag).empty()) << "gone after one second";
+        EXPECT_NEAR(p->getPositionX(), at.x - 1136, 5);
+        EXPECT_LT(p->getPositionY(), at.y + thrower->getBoundingBox().size.height * 0.1f) << "it sinks on the way";
+    }
+}

@@ -171,3 +171,38 @@ TEST(FightWalking, HeldDownCrouchesOnceAndStaysDown) {
     EXPECT_FALSE(game::sitting);
     EXPECT_TRUE(fighttest::shows(f.player(), "yoranidle"));
 }
+
+// Between two steps of a held walk the fighter is free: a punch starts at once and ends the
+// walk, and the tick's next call after the punch walks on while the arrow is still held.
+TEST(FightWalking, PunchBetweenStepsEndsTheWalkWhichTheTickResumes) {
+    Fight f;
+    f.fresh();
+    f.place(-150, 1300);
+    f.layer()->unschedule("walkingTick");  // the test makes the tick's calls itself
+    game::right = true;
+    f.layer()->walkingTick(0);
+    EXPECT_TRUE(game::walking);
+    f.step(45);  // the end of the step: between steps
+    EXPECT_FALSE(game::walking);
+    EXPECT_TRUE(game::fighterIdle);
+    f.step(1);
+    EXPECT_TRUE(fighttest::shows(f.player(), "yoranwalk")) << "the walk animation goes on";
+    const float x = f.player()->getPositionX();
+    f.step(5);
+    EXPECT_NEAR(f.player()->getPositionX(), x, 0.01) << "but the fighter stands";
+
+    const int punches = testgame::countSounds(f.runner, f.layer()->fighterInfo->punchSound);
+    f.layer()->makeFighterPunch();
+    EXPECT_EQ(testgame::countSounds(f.runner, f.layer()->fighterInfo->punchSound), punches + 1);
+    f.step(11);
+    EXPECT_TRUE(game::fighterIdle);
+    EXPECT_FALSE(game::walking);
+    EXPECT_TRUE(fighttest::shows(f.player(), "yoranidle")) << "the punch ended the walk";
+
+    // (The punch's live box, a body of its own, shoves its owner a little.)
+    const float before = f.player()->getPositionX();
+    f.layer()->walkingTick(0);
+    EXPECT_TRUE(game::walking) << "the arrow is still held";
+    f.step(45);
+    EXPECT_NEAR(f.player()->getPositionX() - before, 204.48f, 0.5);
+}
