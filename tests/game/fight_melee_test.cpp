@@ -335,9 +335,10 @@ TEST(FightMelee, AuraStopsAtZeroAndKnockOutsDimItUnlessByACrouchingAttack) {
         touch(f, attacker->getChildByTag(c.tag), victim);
         EXPECT_EQ(c.computerAttacks ? game::fighterAura : game::computerAura, c.auraAfter);
         HelloWorld* layer = f.layer();
-        for (engine::ParticleSystem* aura : c.computerAttacks ? std::vector{layer->fighterAura1, layer->fighterAura2}
-                                                                : std::vector{layer->computerAura1, layer->computerAura2})
-            EXPECT_FLOAT_EQ(aura->getEmissionRate(), c.rate);
+        const std::vector<engine::ParticleSystem*> auras =
+            c.computerAttacks ? std::vector{layer->fighterAura1, layer->fighterAura2}
+                              : std::vector{layer->computerAura1, layer->computerAura2};
+        for (engine::ParticleSystem* aura : auras) EXPECT_FLOAT_EQ(aura->getEmissionRate(), c.rate);
         EXPECT_EQ(game::gameOverCheck, c.knockedOut);
         if (c.knockedOut) {
             EXPECT_EQ(game::fighterWon, !c.computerAttacks);
