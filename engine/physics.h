@@ -228,13 +228,14 @@ private:
 
 class PhysicsContact {
 public:
+    // The world makes one for each pair that begins or stops touching; a test may make one
+    // to hand a listener a pair in an order of its choosing.
+    PhysicsContact(PhysicsShape* a, PhysicsShape* b) : _a(a), _b(b) {}
     // Which shape is first is the physics engine's choice.
     PhysicsShape* getShapeA() const { return _a; }
     PhysicsShape* getShapeB() const { return _b; }
 
 private:
-    friend class PhysicsWorld;
-    PhysicsContact(PhysicsShape* a, PhysicsShape* b) : _a(a), _b(b) {}
     PhysicsShape* _a;
     PhysicsShape* _b;
 };

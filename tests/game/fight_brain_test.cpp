@@ -46,6 +46,7 @@ TEST(FightBrain, ChoosesBySituationAndDraw) {
         {"no sweep after two gains", false, 2, 100, 0, false, {}, {2}, kIdle, 2, false},
         {"power move after the fourth gain", false, 4, 100, 0, false, {}, {}, "lumekpowercomputer", 0, false},
         {"power move when low", false, 0, 29, 36, false, {}, {}, "lumekpowercomputer", 0, false},
+        {"power move at full power is not doubled", false, 4, 100, 100, true, {}, {}, "lumekpowercomputer", 0, false},
         {"health 30 is not low", false, 0, 30, 36, false, {}, {2}, kIdle, 0, false},
         {"power 35 is not enough", false, 0, 29, 35, false, {}, {2}, kIdle, 0, false},
         {"jump from the player's power move", false, 0, 100, 100, true, {}, {2, 4}, "lumekjumpcomputer", 0, false},

@@ -121,3 +121,55 @@ TEST(FightProjectiles, ProjectilesMeetingCancelOut) {
     EXPECT_FLOAT_EQ(f.hud()->fighterHealth, 100);
     EXPECT_FLOAT_EQ(f.hud()->computerHealth, 100);
 }
+
+namespace {
+
+// Hands the fight layer a contact of two bodies, `first` as the contact's first shape.
+bool touch(Fight& f, engine::Node* first, engine::Node* second) {
+    engine::PhysicsContact contact(first->getPhysicsBody()->getFirstShape(),
+                                   second->getPhysicsBody()->getFirstShape());
+    return f.layer()->onContactBegin(contact);
+}
+
+}  // namespace
+
+// In either order of the shapes a projectile does the same harm; only the player's power
+// depends on it: the player's projectile earns 10 (a counted gain) when the computer's body is
+// the contact's first shape, nothing when the projectile is. The player's projectile is always
+// ignored by the physics and removed; the computer's collides and stays.
+TEST(FightProjectiles, OrderOfShapesDecidesOnlyThePlayersPowerGain) {
+    struct Case {
+        const char* what;
+        bool computerThrows, bodyFirst, collides;
+        float fighterHealth, computerHealth, fighterPower;
+        int gains;
+        size_t left;  // projectiles of the thrower after the next step
+    } cases[] = {
+        {"player's, body first", false, true, false, 100, 90, 10, 1, 0},
+        {"player's, projectile first", false, false, false, 100, 90, 0, 0, 0},
+        {"computer's, body first", true, true, true, 88, 100, 0, 0, 1},
+        {"computer's, projectile first", true, false, true, 88, 100, 0, 0, 1},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        f.settle();
+        f.random->arc = {3};  // lumek's 3 + 3 % 8, twice
+        const int tag = c.computerThrows ? 202 : 201;
+        if (c.computerThrows)
+            f.layer()->computerPowerThrow();
+        else
+            f.layer()->fighterPowerThrow();
+        engine::Node* projectile = projectiles(f.layer(), tag).back();
+        engine::Node* body = c.computerThrows ? f.player() : f.computer();
+        EXPECT_EQ(c.bodyFirst ? touch(f, body, projectile) : touch(f, projectile, body), c.collides);
+        EXPECT_FLOAT_EQ(f.hud()->fighterHealth, c.fighterHealth);
+        EXPECT_FLOAT_EQ(f.hud()->computerHealth, c.computerHealth);
+        EXPECT_FLOAT_EQ(f.hud()->fighterPower, c.fighterPower);
+        EXPECT_EQ(f.layer()->fighterPowerGains, c.gains);
+        EXPECT_FLOAT_EQ(f.hud()->computerPower, 0) << "the computer gains nothing";
+        f.step(1);
+        EXPECT_EQ(projectiles(f.layer(), tag).size(), c.left);
+    }
+}
