@@ -204,6 +204,7 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
 
 // The count a result file holds, as "%d" reads it, plus one; kept within the int range.
 TEST(FightRounds, ResultFilesCountOnFromWhatTheyHold) {
+    const std::string longWhiteSpace = std::string(300, ' ') + "\n\t7";
     struct Case {
         const char* before;  // null: no file
         int read;
@@ -219,6 +220,7 @@ TEST(FightRounds, ResultFilesCountOnFromWhatTheyHold) {
         {"+5", 5, "6"},
         {"2147483647", INT_MAX, "2147483647"},
         {"99999999999", INT_MAX, "2147483647"},
+        {longWhiteSpace.c_str(), 7, "8"},
     };
     const std::string dir = fighttest::freshWritableDir();
     app::Runner r(fighttest::fightOptions(dir));
@@ -231,6 +233,9 @@ TEST(FightRounds, ResultFilesCountOnFromWhatTheyHold) {
         HelloWorld::countResult("\\lastLost.txt");
         EXPECT_EQ(readResult(dir, "\\lastLost.txt"), std::string(c.after));
     }
+    // A text is written up to its 199th character.
+    HelloWorld::saveFile(path, std::string(250, '9'));
+    EXPECT_EQ(readResult(dir, "\\lastLost.txt"), std::string(199, '9'));
 }
 
 // The next round is built while this one still runs (until the switch at the next frame, and
