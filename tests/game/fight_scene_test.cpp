@@ -239,3 +239,15 @@ TEST(FightScene, AFightWithoutPicksOrPicturesStillRuns) {
     registry->updateFighter1(picks[0]);
     registry->updateFighter2(picks[1]);
 }
+
+// Before the round starts both fall from a quarter of the screen onto the arena's floor,
+// 0.225 of the height up, and come to rest there under their shadows.
+TEST(FightScene, CombatantsComeToRestOnTheArenaFloor) {
+    Fight f;
+    f.step(120);
+    for (engine::Sprite* sprite : {f.player(), f.computer()}) {
+        SCOPED_TRACE(sprite->getTag());
+        EXPECT_NEAR(sprite->getBoundingBox().getMinY(), 144, 0.5);
+        EXPECT_NEAR(sprite->getPositionX(), sprite == f.player() ? 284 : 852, 0.5) << "straight down";
+    }
+}
