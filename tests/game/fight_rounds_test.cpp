@@ -133,6 +133,9 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
         const std::string name = c.playerWins ? "\\lastWon.txt" : "\\lastLost.txt";
         if (c.existing) std::ofstream(f.writable + name) << c.existing;
         if (c.fileIsADirectory) std::filesystem::create_directories(f.writable + name);
+        game::copyName(game::fighterNameAgainst, "");
+        game::copyName(game::computerNameAgainst, "");
+        game::difficultyValAgainst = 0;
         const size_t filesBefore = f.runner.traceEvents("file").size();
         const size_t logsBefore = f.runner.traceEvents("log").size();
         if (c.playerWins) {
@@ -173,6 +176,12 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
         EXPECT_EQ(game::currentComputerWon, c.computerWinsAfter);
         EXPECT_STREQ(game::fighterName, "yoran");
         EXPECT_STREQ(game::computerName, "lumek");
+        if (std::string(c.scene) == "FightAgainst") {
+            // A new match against the same opponent, at the same difficulty.
+            EXPECT_STREQ(game::fighterNameAgainst, "yoran");
+            EXPECT_STREQ(game::computerNameAgainst, "lumek");
+            EXPECT_EQ(game::difficultyValAgainst, 1);
+        }
         if (c.logged) {
             auto logs = f.runner.traceEvents("log");
             bool found = false;
