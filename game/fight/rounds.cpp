@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/director.h"
@@ -24,12 +25,15 @@ namespace {
 constexpr const char* kWonFile = "\\lastWon.txt";
 constexpr const char* kLostFile = "\\lastLost.txt";
 constexpr size_t kReadLimit = 256;  // a count is at most 11 characters
+constexpr size_t kWriteLimit = 199;
 
 // The leading decimal integer of a text as "%d" reads it (white space first, a sign, digits),
 // kept within the range of an int; nothing when the text does not start with a number.
+bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 std::optional<int> leadingCount(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    while (i < text.size() && isWhiteSpace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     long long value = 0;
@@ -79,19 +83,28 @@ void HelloWorld::roundTransition(float) {
     engine::Audio::getInstance()->playBackgroundMusic(kFightMusic, true);
 }
 
+// White space before the count is skipped however long it is, as "%d" does; only what
+// follows it is read in a bounded piece.
 int HelloWorld::readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return 0;
+    bool anything = false;
+    for (int c = in.peek(); c != std::char_traits<char>::eof() && isWhiteSpace(char(c)); c = in.peek()) {
+        in.get();
+        anything = true;
+    }
     char text[kReadLimit];
     in.read(text, sizeof text);
+    anything = anything || in.gcount() > 0;
     const std::optional<int> count = leadingCount(std::string_view(text, size_t(in.gcount())));
-    if (!count && in.gcount() > 0)
+    if (!count && anything)
         engine::log("result file \"%s\" does not start with a count; counting from 0", path.c_str());
     return count.value_or(0);
 }
 
+// At most 199 characters of the text are written.
 void HelloWorld::saveFile(const std::string& path, const std::string& text) {
-    engine::FileUtils::getInstance()->writeStringToFile(text, path);
+    engine::FileUtils::getInstance()->writeStringToFile(text.substr(0, kWriteLimit), path);
 }
 
 // A count at the top of the int range stays there rather than wrapping round.

@@ -133,6 +133,9 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
         const std::string name = c.playerWins ? "\\lastWon.txt" : "\\lastLost.txt";
         if (c.existing) std::ofstream(f.writable + name) << c.existing;
         if (c.fileIsADirectory) std::filesystem::create_directories(f.writable + name);
+        game::copyName(game::fighterNameAgainst, "");
+        game::copyName(game::computerNameAgainst, "");
+        game::difficultyValAgainst = 0;
         const size_t filesBefore = f.runner.traceEvents("file").size();
         const size_t logsBefore = f.runner.traceEvents("log").size();
         if (c.playerWins) {
@@ -173,6 +176,12 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
         EXPECT_EQ(game::currentComputerWon, c.computerWinsAfter);
         EXPECT_STREQ(game::fighterName, "yoran");
         EXPECT_STREQ(game::computerName, "lumek");
+        if (std::string(c.scene) == "FightAgainst") {
+            // A new match against the same opponent, at the same difficulty.
+            EXPECT_STREQ(game::fighterNameAgainst, "yoran");
+            EXPECT_STREQ(game::computerNameAgainst, "lumek");
+            EXPECT_EQ(game::difficultyValAgainst, 1);
+        }
         if (c.logged) {
             auto logs = f.runner.traceEvents("log");
             bool found = false;
@@ -204,6 +213,7 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
 
 // The count a result file holds, as "%d" reads it, plus one; kept within the int range.
 TEST(FightRounds, ResultFilesCountOnFromWhatTheyHold) {
+    const std::string longWhiteSpace = std::string(300, ' ') + "\n\t7";
     struct Case {
         const char* before;  // null: no file
         int read;
@@ -219,6 +229,7 @@ TEST(FightRounds, ResultFilesCountOnFromWhatTheyHold) {
         {"+5", 5, "6"},
         {"2147483647", INT_MAX, "2147483647"},
         {"99999999999", INT_MAX, "2147483647"},
+        {longWhiteSpace.c_str(), 7, "8"},
     };
     const std::string dir = fighttest::freshWritableDir();
     app::Runner r(fighttest::fightOptions(dir));
@@ -231,6 +242,9 @@ TEST(FightRounds, ResultFilesCountOnFromWhatTheyHold) {
         HelloWorld::countResult("\\lastLost.txt");
         EXPECT_EQ(readResult(dir, "\\lastLost.txt"), std::string(c.after));
     }
+    // A text is written up to its 199th character.
+    HelloWorld::saveFile(path, std::string(250, '9'));
+    EXPECT_EQ(readResult(dir, "\\lastLost.txt"), std::string(199, '9'));
 }
 
 // The next round is built while this one still runs (until the switch at the next frame, and

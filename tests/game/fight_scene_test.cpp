@@ -35,6 +35,53 @@ TEST(FightScene, RoundStartsTwoAndAHalfSecondsAfterTheLayerEnters) {
     EXPECT_FALSE(layer->isScheduled("roundStart")) << "it runs once";
 }
 
+// A new fight scene starts from a clean slate whatever the last round left behind: the flags
+// it resets itself, those the two idle routines clear and the HUD's; what the screens hand
+// each other is left alone.
+TEST(FightScene, CreationResetsTheFightStateAndLeavesTheRestAlone) {
+    app::Runner r(fighttest::fightOptions(fighttest::freshWritableDir()), true);
+    struct Flag {
+        const char* name;
+        bool* flag;
+        bool after;
+    } flags[] = {
+        {"fighterWon", &game::fighterWon, false},
+        {"up", &game::up, false},
+        {"down", &game::down, false},
+        {"left", &game::left, false},
+        {"right", &game::right, false},
+        {"gameOverCheck", &game::gameOverCheck, false},
+        {"fighterBigPower", &game::fighterBigPower, false},
+        {"computerBigPower", &game::computerBigPower, false},
+        {"fighterJumping", &game::fighterJumping, false},
+        {"computerJumping", &game::computerJumping, false},
+        {"gamePause", &game::gamePause, true},
+        {"walking", &game::walking, false},
+        {"sitting", &game::sitting, false},
+        {"fighterIdle", &game::fighterIdle, true},
+        {"fighterStartingPower", &game::fighterStartingPower, false},
+        {"computerSitting", &game::computerSitting, false},
+        {"computerIdle", &game::computerIdle, true},
+        {"blockFighter", &game::blockFighter, false},
+    };
+    for (const Flag& f : flags) *f.flag = !f.after;
+    game::fighterAura = game::computerAura = 3;
+    game::chosenDifficulty = 7;
+    game::difficultyValAgainst = 5;
+    game::copyName(game::fighterNameAgainst, "kept");
+
+    engine::RefPtr<engine::Scene> scene(HelloWorld::createScene("yoran", "lumek", 2, 3, 1, 1));
+    ASSERT_NE(game::_fightLayer, nullptr);
+    for (const Flag& f : flags) EXPECT_EQ(*f.flag, f.after) << f.name;
+    EXPECT_EQ(game::fighterAura, 500);
+    EXPECT_EQ(game::computerAura, 500);
+    EXPECT_EQ(game::_fightLayer->fighterPowerGains, 0);
+    EXPECT_EQ(game::difficultyVal, 2);
+    EXPECT_EQ(game::chosenDifficulty, 7);
+    EXPECT_EQ(game::difficultyValAgainst, 5);
+    EXPECT_STREQ(game::fighterNameAgainst, "kept");
+}
+
 // The arena, both combatants with their bodies, hit boxes and shadows, as they are made.
 TEST(FightScene, CombatantsStartFacingEachOtherInTheArena) {
     app::Runner r(fighttest::fightOptions(fighttest::freshWritableDir()), true);
@@ -119,7 +166,7 @@ TEST(FightScene, CombatantsStartFacingEachOtherInTheArena) {
     EXPECT_EQ(game::_fightLayer, nullptr) << "nothing points at a fight layer that is gone";
 }
 
-// One of the three arenas, by the first draw of the fight layer.
+// One of the three arenas, by the one draw the fight scene takes.
 TEST(FightScene, ArenaIsOneOfThreePictures) {
     app::Runner r(fighttest::fightOptions(fighttest::freshWritableDir()), true);
     struct Case {
@@ -130,8 +177,12 @@ TEST(FightScene, ArenaIsOneOfThreePictures) {
         SCOPED_TRACE(c.draw);
         auto source = std::make_unique<fighttest::ScriptedRandom>();
         source->lrand = {c.draw};
+        const fighttest::ScriptedRandom* draws = source.get();
         engine::setRandomSource(std::move(source));
         engine::RefPtr<engine::Scene> scene(HelloWorld::createScene("yoran", "lumek", 1, 1, 0, 0));
+        // A replay from a seed relies on the scene taking exactly this one draw.
+        EXPECT_EQ(draws->lrandTaken, 1);
+        EXPECT_EQ(draws->arcTaken, 0);
         char expected[32];
         std::snprintf(expected, sizeof expected, "backscape/test%d.jpg", c.picture);
         const std::string path = game::_fightLayer->stageSprite->getTexture()->getPath();
@@ -187,4 +238,16 @@ TEST(FightScene, AFightWithoutPicksOrPicturesStillRuns) {
     EXPECT_NE(f.layer(), nullptr);
     registry->updateFighter1(picks[0]);
     registry->updateFighter2(picks[1]);
+}
+
+// Before the round starts both fall from a quarter of the screen onto the arena's floor,
+// 0.225 of the height up, and come to rest there under their shadows.
+TEST(FightScene, CombatantsComeToRestOnTheArenaFloor) {
+    Fight f;
+    f.step(120);
+    for (engine::Sprite* sprite : {f.player(), f.computer()}) {
+        SCOPED_TRACE(sprite->getTag());
+        EXPECT_NEAR(sprite->getBoundingBox().getMinY(), 144, 0.5);
+        EXPECT_NEAR(sprite->getPositionX(), sprite == f.player() ? 284 : 852, 0.5) << "straight down";
+    }
 }
