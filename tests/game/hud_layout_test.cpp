@@ -236,9 +236,13 @@ TEST(HudLayout, RoundBannerAndWinMarkersFollowTheMatch) {
         EXPECT_NEAR(banner->getBoundingBox().size.width, c.bannerWidth, kTol);
         EXPECT_NEAR(banner->getBoundingBox().size.height, 153.6f, kTol);
 
+        EXPECT_EQ(label->getLocalZOrder(), 10);
+        EXPECT_EQ(label->getColor(), engine::Color3B::WHITE);
+
         // Above the screen first, then resting on it after 0.2 s.
         EXPECT_GT(label->getPositionY(), 640);
         EXPECT_GT(banner->getPositionY(), 640);
+        EXPECT_NEAR(banner->getPositionX(), 568, kTol);
         f.runner.step(13);
         EXPECT_NEAR(label->getPositionX(), 568, kTol);
         EXPECT_NEAR(label->getPositionY(), 96, kTol);
