@@ -75,8 +75,18 @@ bool GameHud::init() {
     engine::log("origin :%f - %f", ox, oy);
 
     addAttackButtons(ox, oy, W, H);
+    engine::Menu* menu = makePauseMenu(ox, oy, W, H);
     addJoystick(ox, oy, H);
-    addPauseMenu(ox, oy, W, H);
+
+    // The attack buttons join the HUD directly, outside the menu, so that they never act as
+    // menu items.
+    addChild(punchButton, 40);
+    addChild(kickButton, 41);
+    addChild(jumpButton, 42);
+    addChild(blockButton, 44);
+    addChild(powerButton, 43);
+    addChild(menu, 1);
+
     addGauges(ox, oy, W, H);
     addBanners(ox, oy, W, H);
     return true;
@@ -91,23 +101,26 @@ void GameHud::addAttackButtons(float ox, float oy, float W, float H) {
         resizeNode(button, H * 15 / 100, H * 15 / 100);
         return button;
     };
+    // Each button is placed by its own box, so that one missing picture moves no other button.
+    auto place = [](engine::Node* button, auto at) {
+        const engine::Size box = button->getBoundingBox().size;
+        button->setPosition(at(box.width, box.height));
+    };
     punchButton = make("punch");
-    float bw = punchButton->getBoundingBox().size.width, bh = punchButton->getBoundingBox().size.height;
-    punchButton->setPosition(ox + W - 2.5f * bw, oy + 1.5f * bh + 100);
+    place(punchButton, [&](float bw, float bh) { return engine::Vec2(ox + W - 2.5f * bw, oy + 1.5f * bh + 100); });
     kickButton = make("kick");
-    kickButton->setPosition(ox + W - 1.5f * bw, oy + 2.5f * bh + 100);
+    place(kickButton, [&](float bw, float bh) { return engine::Vec2(ox + W - 1.5f * bw, oy + 2.5f * bh + 100); });
     powerButton = make("power");
-    powerButton->setPosition(ox + W - 0.5f * bw, oy + 1.5f * bh + 100);
+    place(powerButton, [&](float bw, float bh) { return engine::Vec2(ox + W - 0.5f * bw, oy + 1.5f * bh + 100); });
     blockButton = make("block");
-    blockButton->setPosition(ox + W / 2, oy + bh / 2 + 100);
+    place(blockButton, [&](float, float bh) { return engine::Vec2(ox + W / 2, oy + bh / 2 + 100); });
     blockButton->runAction(engine::FadeOut::create(0));
     jumpButton = make("jump");
-    jumpButton->setPosition(ox + W - 1.5f * bw, oy + bh / 2 + 100);
+    place(jumpButton, [&](float bw, float bh) { return engine::Vec2(ox + W - 1.5f * bw, oy + bh / 2 + 100); });
 }
 
-// The pause button and its two hidden companions; the attack buttons join the HUD here too,
-// outside the menu, so that they never act as menu items.
-void GameHud::addPauseMenu(float ox, float oy, float W, float H) {
+// The pause button and its two hidden companions, in the HUD's one menu.
+engine::Menu* GameHud::makePauseMenu(float ox, float oy, float W, float H) {
     auto* pause = engine::MenuItemImage::create("res/images/buttons/pauseButton1.png",
                                                 "res/images/buttons/pauseButton2.png",
                                                 [this](engine::Ref* sender) { pauseCall(sender); });
@@ -134,13 +147,7 @@ void GameHud::addPauseMenu(float ox, float oy, float W, float H) {
     auto* menu = engine::Menu::create({again, pause, back});
     menu->setPosition(0, 0);
     menu->setTag(kPauseMenuTag);
-
-    addChild(punchButton, 40);
-    addChild(kickButton, 41);
-    addChild(jumpButton, 42);
-    addChild(blockButton, 44);
-    addChild(powerButton, 43);
-    addChild(menu, 1);
+    return menu;
 }
 
 // Four arrows on a square pad in the bottom-left corner; every size is a fraction of the
@@ -184,7 +191,7 @@ void GameHud::addGauges(float ox, float oy, float W, float H) {
     auto* rightBack = engine::Sprite::create("res/images/healthbarBack.png");
     rightBack->setFlippedX(true);
     resizeNode(rightBack, W * 35 / 100, H * 4 / 100);
-    rightBack->setPosition(ox + W - back.width / 2 - W * 10 / 100, oy + H - H * 12 / 100);
+    rightBack->setPosition(ox + W - rightBack->getBoundingBox().size.width / 2 - W * 10 / 100, oy + H - H * 12 / 100);
     addChild(rightBack, 1);
 
     auto* computerAvatar = makeAvatar(computerName, true);
@@ -193,13 +200,12 @@ void GameHud::addGauges(float ox, float oy, float W, float H) {
     computerAvatar->setPosition(ox + W - box.width / 2, oy + H - box.height / 2);
     addChild(computerAvatar, 2);
 
-    const float markerSize = H * 4 / 100;
-    auto addMarker = [&](float x, float y) {
+    // A marker placed by its own width: `xFor(bw)`.
+    auto addMarker = [&](auto xFor, float y) {
         auto* marker = engine::Sprite::create("res/images/fighters/w.png");
-        resizeNode(marker, markerSize, markerSize);
-        marker->setPosition(x, y);
+        resizeNode(marker, H * 4 / 100, H * 4 / 100);
+        marker->setPosition(xFor(marker->getBoundingBox().size.width), y);
         addChild(marker, 15);
-        return marker->getBoundingBox().size.width;
     };
 
     // The player's side: attached to the end nearer the screen centre, the right one.
@@ -219,9 +225,11 @@ void GameHud::addGauges(float ox, float oy, float W, float H) {
 
     const engine::Rect fighterBar = fighterHealthBar->getBoundingBox();
     for (int i = 1; i <= currentFighterWon; ++i) {
-        const float step = markerSize * 75 / 100;
-        addMarker(fighterHealthBar->getPositionX() - fighterBar.size.width / 2 + step * float(i),
-                  fighterPowerBar->getPositionY());
+        addMarker(
+            [&](float bw) {
+                return fighterHealthBar->getPositionX() - fighterBar.size.width / 2 + bw * 75 / 100 * float(i);
+            },
+            fighterPowerBar->getPositionY());
     }
 
     // The computer's side, mirrored: attached to its left end.
@@ -242,9 +250,11 @@ void GameHud::addGauges(float ox, float oy, float W, float H) {
 
     const engine::Rect computerBar = computerHealthBar->getBoundingBox();
     for (int i = 1; i <= currentComputerWon; ++i) {
-        const float step = markerSize * 75 / 100;
-        addMarker(computerHealthBar->getPositionX() + computerBar.size.width / 2 - step * float(i),
-                  computerPowerBar->getPositionY());
+        addMarker(
+            [&](float bw) {
+                return computerHealthBar->getPositionX() + computerBar.size.width / 2 - bw * 75 / 100 * float(i);
+            },
+            computerPowerBar->getPositionY());
     }
 }
 

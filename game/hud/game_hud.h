@@ -80,7 +80,7 @@ public:
 
 private:
     void addAttackButtons(float ox, float oy, float W, float H);
-    void addPauseMenu(float ox, float oy, float W, float H);
+    engine::Menu* makePauseMenu(float ox, float oy, float W, float H);
     void addJoystick(float ox, float oy, float H);
     void addGauges(float ox, float oy, float W, float H);
     void addBanners(float ox, float oy, float W, float H);

@@ -30,9 +30,11 @@ inline app::Options fightOptions() {
 }
 
 struct Fight {
-    app::Runner runner{fightOptions(), true};
+    app::Runner runner;
 
-    explicit Fight(MatchSetup m = {}) {
+    explicit Fight(MatchSetup m = {}) : Fight(m, fightOptions()) {}
+    // The same fight with options of the test's own (another asset tree, say).
+    Fight(MatchSetup m, const app::Options& options) : runner(options, true) {
         EXPECT_TRUE(runner.ok()) << runner.error();
         engine::Director::getInstance()->replaceScene(
             game::HelloWorld::createScene("yoran", "lumek", m.difficulty, m.round, m.fighterWins, m.computerWins));

@@ -290,3 +290,32 @@ TEST(HudJoystick, HeldFightIgnoresTouches) {
     }
     game::gameOverCheck = false;
 }
+
+// A finger that slides off an attack button before lifting leaves it shown pressed; touching
+// nothing changes no button, and only a later touch on the buttons (the block area included)
+// shows them released.
+TEST(HudJoystick, AButtonLeftByTheFingerStaysPressed) {
+    struct Case {
+        const char* what;
+        engine::Vec2 beganAt, endedAt;
+    } cases[] = {
+        {"a new touch on the block area", kBlock, kNowhere},
+        {"a touch lifted on another button", kNowhere, kJump},
+    };
+    Fight f;
+    f.openControls();
+    GameHud* hud = f.hud();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.began(1, kPunch);
+        f.ended(1, kNowhere);
+        expectSelected(hud, hud->punchButton);
+        f.began(2, kNowhere);
+        f.ended(2, kLeft);
+        expectSelected(hud, hud->punchButton);
+        f.began(3, c.beganAt);
+        f.ended(3, c.endedAt);
+        expectSelected(hud, nullptr);
+        settle(f);
+    }
+}

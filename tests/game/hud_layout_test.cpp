@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -235,9 +236,13 @@ TEST(HudLayout, RoundBannerAndWinMarkersFollowTheMatch) {
         EXPECT_NEAR(banner->getBoundingBox().size.width, c.bannerWidth, kTol);
         EXPECT_NEAR(banner->getBoundingBox().size.height, 153.6f, kTol);
 
+        EXPECT_EQ(label->getLocalZOrder(), 10);
+        EXPECT_EQ(label->getColor(), engine::Color3B::WHITE);
+
         // Above the screen first, then resting on it after 0.2 s.
         EXPECT_GT(label->getPositionY(), 640);
         EXPECT_GT(banner->getPositionY(), 640);
+        EXPECT_NEAR(banner->getPositionX(), 568, kTol);
         f.runner.step(13);
         EXPECT_NEAR(label->getPositionX(), 568, kTol);
         EXPECT_NEAR(label->getPositionY(), 96, kTol);
@@ -247,4 +252,53 @@ TEST(HudLayout, RoundBannerAndWinMarkersFollowTheMatch) {
         EXPECT_EQ(roundLabel(hud), nullptr);
         EXPECT_TRUE(childrenAt(hud, 50).empty());
     }
+}
+
+namespace {
+
+// The test asset tree without the files named: a tree of links to the others.
+std::string assetsWithout(const std::string& name, const std::vector<std::string>& missing) {
+    namespace fs = std::filesystem;
+    const fs::path from = TF_TEST_ASSET_DIR, to = testing::TempDir() + "tf_hud_assets_" + name;
+    fs::remove_all(to);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path relative = fs::relative(entry.path(), from);
+        if (entry.is_directory()) {
+            fs::create_directories(to / relative);
+        } else if (std::find(missing.begin(), missing.end(), relative.generic_string()) == missing.end()) {
+            fs::create_symlink(fs::absolute(entry.path()), to / relative);
+        }
+    }
+    return to.string();
+}
+
+}  // namespace
+
+// A picture missing from the asset tree is named in the trace and leaves only its own node
+// empty: the other buttons and the gauges on the other side stand where they belong, and the
+// buttons still work.
+TEST(HudLayout, AMissingPictureMovesNoOtherNode) {
+    app::Options options = hudtest::fightOptions();
+    options.assets = assetsWithout("punch", {"res/images/buttons/punchUp.png"});
+    Fight f({}, options);
+    GameHud* hud = f.hud();
+    ASSERT_NE(hud, nullptr);
+    bool named = false;
+    for (const std::string& line : f.runner.traceEvents("asset-error"))
+        named = named || testgame::field(line, "file") == "res/images/buttons/punchUp.png";
+    EXPECT_TRUE(named) << "the missing picture is named";
+
+    const Expected expected[] = {
+        {"kick", hud->kickButton, 992, 340, 96, 96, 41},
+        {"power", hud->powerButton, 1088, 244, 96, 96, 43},
+        {"block", hud->blockButton, 568, 148, 96, 96, 44},
+        {"jump", hud->jumpButton, 992, 148, 96, 96, 42},
+    };
+    for (const Expected& e : expected) expectPlaced(e);
+
+    f.openControls();
+    f.began(1, {992, 340});
+    EXPECT_TRUE(hud->kickButton->isSelected());
+    EXPECT_FALSE(game::fighterIdle) << "the kick starts";
+    f.ended(1, {992, 340});
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/menu.h"
+#include "fight_driver.h"
 #include "game/setup/fight_against.h"
 #include "game/shell/menu_scene.h"
 #include "hud_fight.h"
@@ -185,4 +186,47 @@ TEST(HudPause, PlayAgainAndBackLeaveTheFight) {
             EXPECT_EQ(game::_hud, nullptr) << "the torn-down HUD is no longer named";
         }
     }
+}
+
+// A pause after a knock-out holds the round transition: the next round comes as many running
+// frames after the knock-out as it would without the pause.
+TEST(HudPause, PauseAfterAKnockOutHoldsTheRoundTransition) {
+    struct Case {
+        const char* what;
+        int pausedFrames;
+    } cases[] = {{"never paused", 0}, {"paused for 400 frames", 400}};
+    auto* director = engine::Director::getInstance();
+    fighttest::Fight f;
+    std::vector<int> runningFrames;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        f.settle();
+        game::gamePause = false;
+        f.hud()->computerHealth = 1;
+        f.layer()->fighterPowerThrow();
+        for (int i = 0; i < 300 && !game::gameOverCheck; ++i) f.step(1);
+        ASSERT_TRUE(game::gameOverCheck);
+        const size_t scenes = testgame::sceneChanges(f.runner).size();
+        int running = 0;
+        auto step = [&] {
+            f.step(1);
+            running += director->isPaused() ? 0 : 1;
+        };
+        if (c.pausedFrames > 0) {
+            f.runner.tap(kPause.x, kPause.y);
+            for (int i = 0; i < c.pausedFrames; ++i) step();
+            EXPECT_TRUE(director->isPaused());
+            EXPECT_TRUE(f.layer()->isScheduled("roundTransition"));
+            EXPECT_EQ(testgame::sceneChanges(f.runner).size(), scenes) << "the transition waits";
+            f.runner.tap(kPause.x, kPause.y);
+        }
+        for (int i = 0; i < 400 && testgame::sceneChanges(f.runner).size() == scenes; ++i) step();
+        auto changes = testgame::sceneChanges(f.runner);
+        ASSERT_EQ(changes.size(), scenes + 1);
+        EXPECT_EQ(changes.back().scene, "HelloWorld");
+        EXPECT_EQ(game::currentRound, 2);
+        runningFrames.push_back(running);
+    }
+    EXPECT_EQ(runningFrames[0], runningFrames[1]);
 }
