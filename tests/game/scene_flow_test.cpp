@@ -11,6 +11,7 @@
 #include "game/roster/helper_scene.h"
 #include "game/setup/fight_against.h"
 #include "game/shell/scene_flow.h"
+#include "fight_driver.h"
 #include "screen_driver.h"
 
 TEST(SceneFlow, PrepareFightFillsBothSlotsForRosterStemsOnly) {
@@ -146,4 +147,42 @@ TEST(SceneFlow, BackgroundFreezesAFightWhereItStands) {
             ADD_FAILURE() << "the fights part at stepped frame " << i;
             break;
         }
+}
+
+// The end of a match: the player's third round win opens the versus screen for the same two
+// fighters, which then opens round 1 with no wins; the computer's third leads to the menu.
+TEST(SceneFlow, AWonMatchStartsAgainAndALostOneReturnsToTheMenu) {
+    struct Case {
+        bool playerWins;
+        const char* next;
+    } cases[] = {{true, "FightAgainst"}, {false, "MenuScene"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        fighttest::Fight f;
+        f.fresh(5, 2, 2);
+        f.settle();
+        if (c.playerWins) {
+            f.hud()->computerHealth = 1;
+            f.layer()->fighterPowerThrow();
+        } else {
+            f.hud()->fighterHealth = 1;
+            f.layer()->computerPowerThrow();
+        }
+        const size_t scenes = testgame::sceneChanges(f.runner).size();
+        for (int i = 0; i < 400 && testgame::sceneChanges(f.runner).size() == scenes; ++i) f.step(1);
+        auto changes = testgame::sceneChanges(f.runner);
+        ASSERT_EQ(changes.size(), scenes + 1);
+        EXPECT_EQ(changes.back().scene, c.next);
+        if (!c.playerWins) continue;
+
+        EXPECT_STREQ(game::fighterNameAgainst, "yoran");
+        EXPECT_STREQ(game::computerNameAgainst, "lumek");
+        EXPECT_EQ(game::difficultyValAgainst, 1);
+        ASSERT_NE(testgame::stepUntilShown<game::HelloWorld>(f.runner, 400), nullptr);
+        EXPECT_STREQ(game::fighterName, "yoran");
+        EXPECT_STREQ(game::computerName, "lumek");
+        EXPECT_EQ(game::currentRound, 1);
+        EXPECT_EQ(game::currentFighterWon, 0);
+        EXPECT_EQ(game::currentComputerWon, 0);
+    }
 }
