@@ -108,10 +108,12 @@ void ChooseFighter::fighterSelected(engine::Ref* sender) {
         runAction(engine::Sequence::create({engine::DelayTime::create(3), engine::CallFunc::create([this] {
                                                 goToVersus();
                                             })}));
+        // The avatars not picked spin out: a full turn from upright to 360 degrees (a turn by
+        // 360, since a rotate-to takes the short way and would not move them), then a fade.
         for (engine::Node* child : fighterMenu->getChildren()) {
             auto* other = dynamic_cast<engine::MenuItem*>(child);
             if (!other || !other->isEnabled() || other->getTag() == kBackButtonTag) continue;
-            other->runAction(engine::Sequence::create({engine::RotateTo::create(1, 360), engine::FadeOut::create(1)}));
+            other->runAction(engine::Sequence::create({engine::RotateBy::create(1, 360), engine::FadeOut::create(1)}));
         }
         fighterMenu->setEnabled(false);  // nothing responds until the versus screen opens
     }

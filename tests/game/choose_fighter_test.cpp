@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/menu.h"
+#include "engine/sprite.h"
+#include "engine/texture.h"
 #include "game/fight/match_state.h"
 #include "game/roster/helper_scene.h"
 #include "game/setup/choose_fighter.h"
@@ -143,4 +147,73 @@ TEST_F(CharacterSelection, BackButtonFadesToTheMenuKeepingAFirstPick) {
     EXPECT_DOUBLE_EQ(changes.back().duration, 0.3);
     EXPECT_EQ(testgame::countSounds(r, "res/sounds/repo1.mp3"), menuSounds + 1);
     EXPECT_EQ(registry->fighter1, registry->getFighterWithIndex(11));
+}
+
+// Where the screen's pictures stand (1136 x 640).
+TEST_F(CharacterSelection, PlacesTheBackdropTitleBackButtonAndMenu) {
+    engine::Sprite *background = nullptr, *title = nullptr;
+    for (engine::Node* child : screen->getChildren())
+        if (auto* s = dynamic_cast<engine::Sprite*>(child)) {
+            const std::string& path = s->getTexture()->getPath();
+            if (path.find("backscape/kelvarroBack.png") != std::string::npos) background = s;
+            if (path.find("backscape/text-select-hero.png") != std::string::npos) title = s;
+        }
+    ASSERT_TRUE(background && title);
+    engine::Node* back = screen->fighterMenu->getChildByTag(ChooseFighter::kBackButtonTag);
+    ASSERT_NE(back, nullptr);
+    const engine::Size titleSize = title->getContentSize();
+    struct Expected {
+        const char* what;
+        engine::Node* node;
+        float x, y, w, h;
+        int z;
+    } expected[] = {
+        {"background", background, 568, 320, 1136, 640, 1},
+        {"title, natural size", title, 568, 576, titleSize.width, titleSize.height, 1},
+        {"back button", back, 170.4f, 576, 128, 64, 0},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.what);
+        EXPECT_NEAR(e.node->getPositionX(), e.x, 0.01);
+        EXPECT_NEAR(e.node->getPositionY(), e.y, 0.01);
+        EXPECT_NEAR(e.node->getBoundingBox().size.width, e.w, 0.01);
+        EXPECT_NEAR(e.node->getBoundingBox().size.height, e.h, 0.01);
+        EXPECT_EQ(e.node->getLocalZOrder(), e.z);
+    }
+    EXPECT_EQ(screen->getChildByTag(ChooseFighter::kMenuTag), screen->fighterMenu);
+    EXPECT_EQ(screen->fighterMenu->getLocalZOrder(), 4);
+    EXPECT_EQ(screen->fighterMenu->getPosition(), engine::Vec2(0, 0));
+    for (int tag = 1; tag <= 12; ++tag) EXPECT_EQ(avatar(tag)->getLocalZOrder(), 1) << tag;
+}
+
+// The second pick brings the versus picture in between the two picks, and every avatar not
+// picked makes one full turn before it fades away.
+TEST_F(CharacterSelection, SecondPickFadesInTheVersusPictureAndSpinsTheOthersAway) {
+    tapNode(avatar(1));
+    tapNode(avatar(9));
+    engine::Sprite* versus = nullptr;
+    for (engine::Node* child : screen->getChildren())
+        if (auto* s = dynamic_cast<engine::Sprite*>(child);
+            s && s->getTexture() && s->getTexture()->getPath().find("fighters/vs.png") != std::string::npos)
+            versus = s;
+    ASSERT_NE(versus, nullptr);
+    EXPECT_EQ(versus->getLocalZOrder(), 99);
+    EXPECT_EQ(versus->getPosition(), engine::Vec2(912, 300));
+    EXPECT_FLOAT_EQ(versus->getScaleX(), 0.3f);
+    EXPECT_FLOAT_EQ(versus->getScaleY(), 0.3f);
+    EXPECT_LT(versus->getOpacity(), 255) << "fading in";
+
+    r.step(29);  // half a second after the pick (two frames went by in the tap)
+    EXPECT_EQ(versus->getOpacity(), 255);
+    const float halfTurn = avatar(5)->getRotation();
+    EXPECT_GT(halfTurn, 90) << "the others turn";
+    EXPECT_LT(halfTurn, 270);
+    r.step(30);
+    for (int tag = 1; tag <= 12; ++tag) {
+        if (tag == 1 || tag == 9) {
+            EXPECT_EQ(avatar(tag)->getRotation(), 0) << "a pick stays upright: " << tag;
+        } else {
+            EXPECT_NEAR(avatar(tag)->getRotation(), 360, 0.01) << "one full turn: " << tag;
+        }
+    }
 }

@@ -2,14 +2,18 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/label.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
 #include "game/setup/fight_against.h"
 #include "game/shell/menu_scene.h"
+#include "fight_driver.h"
 #include "screen_driver.h"
 
 using game::FightAgainst;
@@ -145,4 +149,106 @@ TEST(VersusScreen, TauntsComeInTheirProportions) {
             EXPECT_LT(seen["Be Fast Or Be Dead!"], seen[text]) << "the rarest";
         }
     }
+}
+
+// The taunt is the first step whose own fresh lrand48() % 10 draw falls within its bound; the
+// last text takes no draw of its own.
+TEST(VersusScreen, TauntIsTheFirstStepWhoseDrawMatches) {
+    app::Runner r(testgame::headlessOptions());
+    ASSERT_NE(testgame::stepUntilShown<game::MenuScene>(r, 600), nullptr);
+    struct Case {
+        std::vector<long> draws;
+        const char* taunt;
+        int taken;
+    } cases[] = {
+        {{0}, "Show No Mercy!", 1},
+        {{1}, "Show No Mercy!", 1},
+        {{21}, "Show No Mercy!", 1},
+        {{2, 2}, "Finish Him Now!", 2},
+        {{9, 3}, "Finish Him Now!", 2},
+        {{2, 4, 4}, "I Dare You!", 3},
+        {{9, 9, 5}, "I Dare You!", 3},
+        {{9, 9, 6, 6}, "No Kidding!", 4},
+        {{2147483647, 2147483647, 2147483647, 2147483647}, "No Kidding!", 4},
+        {{2, 4, 6, 8}, "Be Fast Or Be Dead!", 4},
+        {{9, 9, 9, 9}, "Be Fast Or Be Dead!", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taunt + std::string(" after ") + std::to_string(c.draws.size()) + " draws");
+        auto source = std::make_unique<fighttest::ScriptedRandom>();
+        fighttest::ScriptedRandom* random = source.get();
+        random->lrand.assign(c.draws.begin(), c.draws.end());
+        random->lrandFallback = 0;  // a draw too many would show the first text
+        engine::setRandomSource(std::move(source));
+        engine::RefPtr<engine::Scene> scene(FightAgainst::createScene("yoran", "lumek", 1, 1, 0, 0));
+        EXPECT_EQ(tauntOf(testgame::layerOf<FightAgainst>(scene.get())), c.taunt);
+        EXPECT_EQ(random->lrandTaken, c.taken);
+        EXPECT_EQ(random->arcTaken, 0);
+    }
+    engine::setRandomSource(nullptr);
+    engine::AutoreleasePool::drain();
+}
+
+// Where everything stands when the screen opens (1136 x 640), and how large the versus picture
+// has grown when the fight is asked for.
+TEST(VersusScreen, PlacesItsPicturesAndLabelsAndGrowsThePictureBeforeLeaving) {
+    app::Runner r(testgame::headlessOptions(), true);
+    ASSERT_NE(testgame::stepUntilShown<game::MenuScene>(r, 600), nullptr);
+    engine::Director::getInstance()->replaceScene(FightAgainst::createScene("lumek", "hakkor", 1, 1, 0, 0));
+    FightAgainst* screen = testgame::requestedLayer<FightAgainst>();
+    ASSERT_NE(screen, nullptr);
+
+    engine::Sprite *background = nullptr, *player = nullptr, *opponent = nullptr;
+    engine::Label *taunt = nullptr, *rule = nullptr;
+    for (engine::Node* child : screen->getChildren()) {
+        if (auto* label = dynamic_cast<engine::Label*>(child)) {
+            (label->getString() == kRule ? rule : taunt) = label;
+        } else if (auto* s = dynamic_cast<engine::Sprite*>(child); s && s != screen->versusSprite) {
+            if (s->getLocalZOrder() == 1) background = s;
+            else (s->isFlippedX() ? opponent : player) = s;
+        }
+    }
+    ASSERT_TRUE(background && player && opponent && taunt && rule && screen->versusSprite);
+    EXPECT_NE(background->getTexture()->getPath().find("res/images/backscape/kelvarroBack.png"), std::string::npos);
+    EXPECT_NE(screen->versusSprite->getTexture()->getPath().find("res/images/fighters/vs.png"), std::string::npos);
+
+    struct Expected {
+        const char* what;
+        engine::Node* node;
+        float x, y, w, h;
+        int z;
+    } expected[] = {
+        {"background", background, 568, 320, 1136, 640, 1},
+        {"versus picture", screen->versusSprite, 1456, 376, 320, 224, 5},
+        {"player's avatar", player, -284, 320, 256, 288, 2},
+        {"opponent's avatar", opponent, 1420, 320, 256, 288, 2},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.what);
+        EXPECT_NEAR(e.node->getPositionX(), e.x, 0.01);
+        EXPECT_NEAR(e.node->getPositionY(), e.y, 0.01);
+        EXPECT_NEAR(e.node->getBoundingBox().size.width, e.w, 0.01);
+        EXPECT_NEAR(e.node->getBoundingBox().size.height, e.h, 0.01);
+        EXPECT_EQ(e.node->getLocalZOrder(), e.z);
+    }
+    struct ExpectedLabel {
+        engine::Label* label;
+        float x, y, scale;
+    } labels[] = {{taunt, 568, 170.4f, 2.56f}, {rule, 568, 512, 1.92f}};
+    for (const ExpectedLabel& l : labels) {
+        SCOPED_TRACE(l.label->getString());
+        EXPECT_NEAR(l.label->getPositionX(), l.x, 0.01);
+        EXPECT_NEAR(l.label->getPositionY(), l.y, 0.01);
+        EXPECT_NEAR(l.label->getScaleX(), l.scale, 1e-4);
+        EXPECT_NEAR(l.label->getScaleY(), l.scale, 1e-4);
+        EXPECT_EQ(l.label->getLocalZOrder(), 2);
+        EXPECT_EQ(l.label->getHorizontalAlignment(), engine::TextHAlignment::LEFT);
+    }
+
+    // At 3 s the picture is 224 high, so it grows to 224 x 1.5 / 100 = 3.36 by 4.5 s, when the
+    // fight is asked for.
+    r.stepSeconds(4.5);
+    ASSERT_NE(testgame::requestedLayer<game::HelloWorld>(), nullptr) << "the fight is asked for at 4.5 s";
+    EXPECT_NEAR(screen->versusSprite->getScaleX(), 3.36, 1e-3);
+    EXPECT_NEAR(screen->versusSprite->getScaleY(), 3.36, 1e-3);
 }

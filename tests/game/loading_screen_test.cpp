@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/label.h"
 #include "engine/progress.h"
+#include "engine/sprite.h"
+#include "engine/texture.h"
 #include "game/fight/match_state.h"
 #include "game/shell/load_scene.h"
 #include "game/shell/menu_scene.h"
@@ -83,4 +86,81 @@ TEST(LoadingScreen, FillsTheBarFromZeroAndOpensTheMenuAtOnce) {
     EXPECT_EQ(changes[0].duration, 1);
     EXPECT_EQ(changes[2].scene, "LoadScene");
     EXPECT_EQ(testgame::countSounds(r, "res/sounds/repo1.mp3"), 2) << "every arrival at the menu";
+}
+
+namespace {
+
+std::string pictureOf(const engine::Node* node) {
+    auto* sprite = dynamic_cast<const engine::Sprite*>(node);
+    return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : std::string();
+}
+
+bool shows(const engine::Node* node, const char* picture) {
+    return pictureOf(node).find(picture) != std::string::npos;
+}
+
+}  // namespace
+
+// Every node of the screen where it belongs on 1136 x 640: the bar and its red back at the
+// bottom centre, the percentage just right of the bar, and the two turning pictures.
+TEST(LoadingScreen, PlacesItsNodesAndTurnsTheRaysAndTheWaitSign) {
+    app::Runner r(testgame::headlessOptions());
+    ASSERT_TRUE(r.ok()) << r.error();
+    LoadScene* screen = testgame::requestedLayer<LoadScene>();
+    ASSERT_NE(screen, nullptr);
+    engine::Node *rays = nullptr, *barBack = nullptr, *wait = nullptr;
+    engine::Label* loading = nullptr;
+    for (engine::Node* child : screen->getChildren()) {
+        if (shows(child, "res/images/backscape/rays.png")) rays = child;
+        if (shows(child, "res/images/healthbarBack.png")) barBack = child;
+        if (shows(child, "res/images/menu/wait.png")) wait = child;
+        if (auto* label = dynamic_cast<engine::Label*>(child); label && label->getString() == "Loading Game...")
+            loading = label;
+    }
+    Gauges g = gaugesOf(screen);
+    ASSERT_TRUE(rays && barBack && wait && loading && g.bar && g.label);
+
+    struct Expected {
+        const char* what;
+        engine::Node* node;
+        float x, y, w, h;
+        int z;
+    } expected[] = {
+        {"rays", rays, 568, 320, 1420, 1420, 0},
+        {"bar back", barBack, 568, 19.2f, 340.8f, 38.4f, 39},
+        {"bar", g.bar.get(), 568, 19.2f, 340.8f, 38.4f, 40},
+        {"wait sign", wait, 568, 320, 128, 128, 100},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.what);
+        EXPECT_NEAR(e.node->getPositionX(), e.x, 0.01);
+        EXPECT_NEAR(e.node->getPositionY(), e.y, 0.01);
+        EXPECT_NEAR(e.node->getBoundingBox().size.width, e.w, 0.01);
+        EXPECT_NEAR(e.node->getBoundingBox().size.height, e.h, 0.01);
+        EXPECT_EQ(e.node->getLocalZOrder(), e.z);
+    }
+    EXPECT_EQ(barBack->getColor(), engine::Color3B::RED);
+    EXPECT_TRUE(shows(g.bar->getSprite(), "res/images/healthbar.png"));
+    EXPECT_EQ(g.bar->getType(), engine::ProgressTimer::Type::BAR);
+    EXPECT_EQ(g.bar->getMidpoint(), engine::Vec2(0, 0));
+    EXPECT_EQ(g.bar->getBarChangeRate(), engine::Vec2(1, 0));
+
+    EXPECT_NEAR(loading->getPositionX(), 568, 0.01);
+    EXPECT_NEAR(loading->getPositionY(), 480, 0.01);
+    EXPECT_NEAR(loading->getScaleX(), 1.28, 1e-4);
+    EXPECT_EQ(loading->getLocalZOrder(), 2);
+
+    // The percentage is placed from its widest text, "100% Done", right of the bar's end.
+    engine::RefPtr<engine::Label> widest(engine::Label::createWithTTF(
+        "100% Done", "fonts/Marker Felt.TTF", 32, engine::Size(), engine::TextHAlignment::RIGHT));
+    ASSERT_GT(widest->getBoundingBox().size.width, 0);
+    EXPECT_NEAR(g.label->getPositionX(), 568 + 170.4f + widest->getBoundingBox().size.width / 2, 0.01);
+    EXPECT_NEAR(g.label->getPositionY(), 19.2f, 0.01);
+    EXPECT_EQ(g.label->getLocalZOrder(), 41);
+    EXPECT_EQ(g.label->getHorizontalAlignment(), engine::TextHAlignment::RIGHT);
+
+    // A full turn takes the rays 20 s and the wait sign 1.5 s: 0.3 and 4 degrees a frame.
+    r.step(10);
+    EXPECT_NEAR(rays->getRotation(), 3, 1e-3);
+    EXPECT_NEAR(wait->getRotation(), 40, 1e-3);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/animation.h"
 #include "engine/sprite_frame.h"
@@ -69,4 +70,24 @@ TEST(Registry, RegistersTheSeventeenAnimationsOfOneSide) {
         EXPECT_EQ(cache->getAnimation("wobbaidle"), playersIdle) << "the player's set is untouched";
     }
     cache->removeAllAnimations();
+}
+
+// Building the roster writes two diagnostic lines: Yoran's punch sound as its record is set
+// up, then the count with the second record's name and pain sound.
+TEST(Registry, CreationLogsTheRosterItBuilt) {
+    app::Runner r(testgame::headlessOptions(), true);
+    const size_t before = r.traceEvents("log").size();
+    engine::RefPtr<HelperScene> registry(HelperScene::create());
+    ASSERT_TRUE(registry);
+    EXPECT_EQ(registry->getFighterCount(), 12);
+    std::vector<std::string> lines;
+    auto logs = r.traceEvents("log");
+    for (size_t i = before; i < logs.size(); ++i) lines.push_back(testgame::field(logs[i], "text"));
+    const std::vector<std::string> expected = {
+        "ok LOGO res/sounds/girlPunch.mp3",
+        "tong nhan vat : 12 , ten 1 :lumek , sound:res/sounds/pain2.mp3",
+    };
+    EXPECT_EQ(lines, expected);
+    registry.reset();
+    engine::AutoreleasePool::drain();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture.h"
@@ -71,4 +73,68 @@ TEST(SplashScreens, RunTheirChainIntoTheLoadingScreenPurgingOnce) {
     EXPECT_EQ(played[0].file, "res/sounds/vossarine.mp3");
     EXPECT_EQ(played[1].file, "res/sounds/zap.mp3");
     EXPECT_EQ(played[1].frame - changes[0].frame, 239) << "the ball starts growing in the 240th frame: 4 s";
+}
+
+// The logo (0.45 H x 0.40 H) and the ball (0.40 H square) start beyond the right edge and
+// slide to the middle, the ball a quarter of its height above the logo's centre, spinning two
+// turns on the way; at 4 s the ball grows to 1.5 % of its height. The second splash's picture
+// fills the screen and fades in over 2 s.
+TEST(SplashScreens, PlaceTheirPicturesAndMoveThemIn) {
+    app::Runner r(testgame::headlessOptions(1, "splash"), true);
+    ASSERT_TRUE(r.ok()) << r.error();
+    auto* first = testgame::requestedLayer<game::Logovideo>();
+    ASSERT_NE(first, nullptr);
+    engine::Sprite* ball = first->logoBall;
+    engine::Sprite* logo = nullptr;
+    for (engine::Node* c : first->getChildren())
+        if (c != ball) logo = dynamic_cast<engine::Sprite*>(c);
+    ASSERT_TRUE(logo && ball);
+    struct Expected {
+        const char* what;
+        engine::Node* node;
+        float x, y, w, h;
+        int z;
+    } expected[] = {
+        {"logo", logo, 1136 + 144, 320, 288, 256, 1},
+        {"ball", ball, 1136 + 256, 384, 256, 256, 5},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.what);
+        EXPECT_NEAR(e.node->getPositionX(), e.x, 0.01);
+        EXPECT_NEAR(e.node->getPositionY(), e.y, 0.01);
+        EXPECT_NEAR(e.node->getBoundingBox().size.width, e.w, 0.01);
+        EXPECT_NEAR(e.node->getBoundingBox().size.height, e.h, 0.01);
+        EXPECT_EQ(e.node->getLocalZOrder(), e.z);
+    }
+    r.stepSeconds(0.5);
+    EXPECT_NEAR(logo->getPositionX(), 568, 0.01) << "the logo arrives in 0.5 s";
+    EXPECT_GT(ball->getPositionX(), 568) << "the ball takes 1 s";
+    r.stepSeconds(0.5);
+    EXPECT_EQ(logo->getPosition(), engine::Vec2(568, 320));
+    EXPECT_NEAR(ball->getPositionX(), 568, 0.01);
+    EXPECT_NEAR(ball->getPositionY(), 384, 0.01);
+    EXPECT_NEAR(ball->getRotation(), 720, 0.01);
+
+    engine::RefPtr<engine::Sprite> grown(ball);  // the screen lets it go when it leaves
+    r.stepSeconds(4.5);
+    EXPECT_NEAR(grown->getScaleX(), 256 * 1.5 / 100, 1e-3);
+    EXPECT_NEAR(grown->getScaleY(), 256 * 1.5 / 100, 1e-3);
+
+    auto* second = testgame::stepUntilShown<game::Logovideo2>(r, 60);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->getChildrenCount(), 1u);
+    engine::Node* picture = second->getChildren()[0];
+    EXPECT_NE(static_cast<engine::Sprite*>(picture)->getTexture()->getPath().find("images/lumeqa.jpg"),
+              std::string::npos);
+    EXPECT_NEAR(picture->getPositionX(), 568, 0.01);
+    EXPECT_NEAR(picture->getPositionY(), 320, 0.01);
+    EXPECT_NEAR(picture->getBoundingBox().size.width, 1136, 0.01);
+    EXPECT_NEAR(picture->getBoundingBox().size.height, 640, 0.01);
+    EXPECT_EQ(picture->getLocalZOrder(), 1);
+    EXPECT_LT(picture->getOpacity(), 20) << "fading in from nothing";
+    r.stepSeconds(1);
+    EXPECT_GT(picture->getOpacity(), 100);
+    EXPECT_LT(picture->getOpacity(), 160);
+    r.stepSeconds(1);
+    EXPECT_EQ(picture->getOpacity(), 255);
 }
