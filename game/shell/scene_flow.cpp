@@ -42,8 +42,12 @@ const char* const* rosterStems() {
 
 void resizeNode(engine::Node* node, float w, float h) {
     if (!node) return;
-    node->setScaleX(w / node->getBoundingBox().size.width);
-    node->setScaleY(h / node->getBoundingBox().size.height);
+    // A node with no size (a picture that did not load) keeps its scale: dividing by its
+    // zero width would give it an infinite scale and every node placed from it no position.
+    const float width = node->getBoundingBox().size.width;
+    if (width != 0) node->setScaleX(w / width);
+    const float height = node->getBoundingBox().size.height;
+    if (height != 0) node->setScaleY(h / height);
 }
 
 }  // namespace game
