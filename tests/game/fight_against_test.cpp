@@ -243,6 +243,11 @@ TEST(VersusScreen, PlacesItsPicturesAndLabelsAndGrowsThePictureBeforeLeaving) {
         EXPECT_NEAR(l.label->getScaleY(), l.scale, 1e-4);
         EXPECT_EQ(l.label->getLocalZOrder(), 2);
         EXPECT_EQ(l.label->getHorizontalAlignment(), engine::TextHAlignment::LEFT);
+        // Set in the versus screen's bitmap font: its own size is that of the same text in it.
+        engine::RefPtr<engine::Label> same(
+            engine::Label::createWithBMFont("fonts/bitmapFontTest3.fnt", l.label->getString()));
+        ASSERT_GT(same->getContentSize().width, 0);
+        EXPECT_EQ(l.label->getContentSize(), same->getContentSize());
     }
 
     // At 3 s the picture is 224 high, so it grows to 224 x 1.5 / 100 = 3.36 by 4.5 s, when the

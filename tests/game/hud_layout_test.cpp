@@ -302,3 +302,43 @@ TEST(HudLayout, AMissingPictureMovesNoOtherNode) {
     EXPECT_FALSE(game::fighterIdle) << "the kick starts";
     f.ended(1, {992, 340});
 }
+
+// Every text of the fight is set in the round-label face: the round label and "Game Paused" in
+// the small size, the "K.O" and the match's end in the large one. A label's own size (before
+// any scaling action) is that of the same text in its font and size.
+TEST(HudLayout, LabelsUseTheirFontAndSize) {
+    Fight f({3, 2, 0, 1});
+    GameHud* hud = f.hud();
+    ASSERT_NE(hud, nullptr);
+    hud->computerHealth = 1;
+    f.layer()->fighterPowerThrow();
+    for (int i = 0; i < 120 && !game::gameOverCheck; ++i) f.runner.step(1);
+    ASSERT_TRUE(game::gameOverCheck) << "the projectile decides the match";
+
+    auto labelOn = [](engine::Node* parent, const std::string& text) -> engine::Label* {
+        for (engine::Node* child : parent->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(child); label && label->getString() == text) return label;
+        return nullptr;
+    };
+    const struct {
+        engine::Node* parent;
+        const char* text;
+        float size;
+    } labels[] = {
+        {hud, "Round 3", 55},
+        {hud, "Game Paused", 55},
+        {hud->koLayer, "K.O", 120},
+        {hud, "You Won!", 120},
+    };
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.text);
+        engine::Label* label = labelOn(l.parent, l.text);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getHorizontalAlignment(), engine::TextHAlignment::CENTER);
+        engine::RefPtr<engine::Label> same(engine::Label::createWithTTF(l.text, "fonts/Marker Felt.TTF", l.size,
+                                                                        engine::Size(), engine::TextHAlignment::CENTER));
+        ASSERT_GT(same->getContentSize().width, 0);
+        EXPECT_NEAR(label->getContentSize().width, same->getContentSize().width, kTol);
+        EXPECT_NEAR(label->getContentSize().height, same->getContentSize().height, kTol);
+    }
+}

@@ -149,6 +149,10 @@ TEST(LoadingScreen, PlacesItsNodesAndTurnsTheRaysAndTheWaitSign) {
     EXPECT_NEAR(loading->getPositionY(), 480, 0.01);
     EXPECT_NEAR(loading->getScaleX(), 1.28, 1e-4);
     EXPECT_EQ(loading->getLocalZOrder(), 2);
+    engine::RefPtr<engine::Label> sameText(
+        engine::Label::createWithBMFont("fonts/arial-unicode-26.fnt", "Loading Game..."));
+    ASSERT_GT(sameText->getContentSize().width, 0);
+    EXPECT_EQ(loading->getContentSize(), sameText->getContentSize()) << "set in its bitmap font";
 
     // The percentage is placed from its widest text, "100% Done", right of the bar's end.
     engine::RefPtr<engine::Label> widest(engine::Label::createWithTTF(
