@@ -99,6 +99,8 @@ public:
     // ---- the round (rounds.cpp) ----------------------------------------------------------
     void roundStart(float dt);
     void roundTransition(float dt);
+    // Drops a knock-out's pending round transition: the pause menu has left the fight.
+    void cancelRoundTransition();
     // The number a result file holds; 0 when it is missing or does not start with one.
     static int readFile(const std::string& path);
     // Replaces the file's content (atomically: a crash leaves the old count or the new one).

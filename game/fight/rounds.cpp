@@ -83,6 +83,10 @@ void HelloWorld::roundTransition(float) {
     engine::Audio::getInstance()->playBackgroundMusic(kFightMusic, true);
 }
 
+// The old round's scene keeps running through the fade to the screen the player chose, and a
+// transition firing there would replace that screen with the next round and count the match.
+void HelloWorld::cancelRoundTransition() { unschedule("roundTransition"); }
+
 // White space before the count is skipped however long it is, as "%d" does; only what
 // follows it is read in a bounded piece.
 int HelloWorld::readFile(const std::string& path) {

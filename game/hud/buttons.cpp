@@ -19,10 +19,13 @@ constexpr float kPowerButtonThreshold = 50;  // the power move needs half a gaug
 constexpr float kFullPower = 100;            // a full gauge makes the strong projectile
 
 // Leaving a paused fight: the scene runner runs again, and so do the effects the pause held,
-// which would otherwise stay held and play out at some later resume.
+// which would otherwise stay held and play out at some later resume. A knock-out's round
+// transition still pending is dropped, so that it cannot override the player's choice while
+// the old round fades out.
 void leavePause() {
     engine::Director::getInstance()->resume();
     engine::Audio::getInstance()->resumeAllEffects();
+    if (_fightLayer) _fightLayer->cancelRoundTransition();
 }
 
 }  // namespace

@@ -230,3 +230,42 @@ TEST(HudPause, PauseAfterAKnockOutHoldsTheRoundTransition) {
     }
     EXPECT_EQ(runningFrames[0], runningFrames[1]);
 }
+
+// Play again or back pressed just before a knock-out's round transition is due: the old round
+// keeps running through the fade, yet its transition no longer fires there, so the screen the
+// player chose stays and nothing is counted.
+TEST(HudPause, LeavingAfterAKnockOutDropsTheRoundTransition) {
+    struct Case {
+        const char* what;
+        engine::Vec2 button;
+        int round, fighterWins;  // the player's knock-out would open round 2, or win the match
+        const char* scene;
+    } cases[] = {
+        {"play again in round 1", kPlayAgain, 1, 0, "FightAgainst"},
+        {"back in the deciding round", kBack, 3, 2, "MenuScene"},
+    };
+    fighttest::Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh(c.round, c.fighterWins, 0);
+        f.settle();
+        game::gamePause = false;
+        f.hud()->computerHealth = 1;
+        f.layer()->fighterPowerThrow();
+        for (int i = 0; i < 300 && !game::gameOverCheck; ++i) f.step(1);
+        ASSERT_TRUE(game::gameOverCheck);
+        f.step(150);  // the transition is due 30 frames from here, within the 0.5 s fade
+        const size_t scenes = testgame::sceneChanges(f.runner).size();
+        const size_t files = f.runner.traceEvents("file").size();
+        f.runner.tap(kPause.x, kPause.y);
+        f.step(2);
+        ASSERT_TRUE(engine::Director::getInstance()->isPaused());
+        f.runner.tap(c.button.x, c.button.y);
+        f.step(90);
+
+        auto changes = testgame::sceneChanges(f.runner);
+        ASSERT_EQ(changes.size(), scenes + 1);
+        EXPECT_EQ(changes.back().scene, c.scene);
+        EXPECT_EQ(f.runner.traceEvents("file").size(), files) << "the match is not counted";
+    }
+}
