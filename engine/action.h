@@ -336,11 +336,12 @@ public:
 
 // ---- orbit camera ----------------------------------------------------------------------
 
-// Turns the node's picture about its axes as if a camera orbited it on a sphere: the angle
-// about z runs from angleZ to angleZ + deltaAngleZ, the angle about x likewise (degrees).
-// Drawn as a 2D projection: the picture is squashed by the cosine of each turn, so it visibly
-// spins and flips. The radius values change only the apparent distance and are kept for
-// completeness.
+// Turns the node's picture as if a camera orbited it on a sphere: the polar angle (from the
+// axis out of the screen) runs from angleZ to angleZ + deltaAngleZ, the azimuth from angleX
+// to angleX + deltaAngleX (degrees). Drawn as a 2D projection: the picture is foreshortened
+// by cos(polar) along the azimuth's direction and mirrored while seen from behind, so it
+// visibly spins and flips, and upright at polar 0 and 360. The radius values change only
+// the apparent distance and are kept for completeness.
 class OrbitCamera : public ActionInterval {
 public:
     static OrbitCamera* create(float d, float radius, float deltaRadius, float angleZ, float deltaAngleZ,

@@ -79,8 +79,9 @@ public:
     // Degrees, clockwise.
     void setRotation(float degrees);
     float getRotation() const { return _rotation; }
-    // The orbit-camera action's turn (degrees): drawn as the picture squashed sideways by
-    // cos(angleZ) and vertically by sin(angleX). Until first set the picture is flat.
+    // The orbit-camera action's turn (degrees): the picture drawn as seen from a camera at
+    // polar angle angleZ and azimuth angleX about the anchor (see OrbitCamera). Until first
+    // set the picture is flat.
     void setOrbitAngles(float angleX, float angleZ);
     float getOrbitAngleX() const { return _orbitX; }
     float getOrbitAngleZ() const { return _orbitZ; }

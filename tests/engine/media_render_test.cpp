@@ -1,4 +1,5 @@
 // Screenshots of small scenes, checked at known pixels.
+#include "engine/action.h"
 #include "engine/label.h"
 #include "engine/particles.h"
 #include "engine/progress.h"
@@ -219,6 +220,49 @@ TEST_F(Render, ParticlesDrawOneQuadEachAndNothingOutsideTheTree) {
     shot();
     EXPECT_EQ(renderer->getLastQuadCount(), p->getParticleCount());
     EXPECT_GT(p->getParticleCount(), 5);
+}
+
+// The versus picture and the splash ball: a full orbit repeated forever, polar angle 0 to
+// 360, azimuth 90 to 180 over 2 s. The camera passes behind the picture (mirrored) halfway
+// and is back in front at the end, so each loop ends upright and the next starts without a
+// jump; it never flattens the picture at the end of a loop.
+TEST_F(Render, OrbitCameraShowsThePictureAsSeenFromTheOrbitingCamera) {
+    Sprite* s = add("quad.png", 568, 320, 10);  // 80 x 80
+    s->runAction(RepeatForever::create(OrbitCamera::create(2, 1, 0, 0, 360, 90, 90)));
+    struct Recorder : RenderContext {
+        void fillRect(const AffineTransform&, const Rect&, Color4B) override {}
+        void drawQuads(Texture2D*, const QuadVertex* v, size_t n, BlendMode) override {
+            if (n) corners.assign(v, v + 4);
+        }
+        std::vector<QuadVertex> corners;  // bottom-left, bottom-right, top-left, top-right
+    };
+    struct Case {
+        int frame;         // frames of the orbit so far
+        float width;       // bottom edge, right minus left: negative while mirrored
+        float height;      // left edge, top minus bottom
+    } cases[] = {
+        {15, 78.5f, 57.6f},   // tilting forward: foreshortened mostly in height
+        {30, 0, 30.6f},       // polar 90: edge on, a line
+        {60, -80, 80},        // from behind: mirrored, full size
+        {90, 0, 73.9f},
+        {117, 79.0f, 80},     // nearly round again
+        {120, 80, 80},        // the loop's end: upright
+        {135, 78.5f, 57.6f},  // the next loop as the first
+    };
+    int done = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("frame " + std::to_string(c.frame));
+        step(c.frame - done);
+        done = c.frame;
+        Recorder ctx;
+        scene->visit(ctx, AffineTransform::identity(), 1, {255, 255, 255});
+        ASSERT_EQ(ctx.corners.size(), 4u);
+        EXPECT_NEAR(ctx.corners[1].x - ctx.corners[0].x, c.width, 0.3f);
+        EXPECT_NEAR(ctx.corners[2].y - ctx.corners[0].y, c.height, 0.3f);
+        // Turned about the anchor: the picture's centre stays where the node is.
+        EXPECT_NEAR((ctx.corners[0].x + ctx.corners[3].x) / 2, 568, 0.01f);
+        EXPECT_NEAR((ctx.corners[0].y + ctx.corners[3].y) / 2, 320, 0.01f);
+    }
 }
 
 }  // namespace
