@@ -165,11 +165,14 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchI
             }
             EventListenerTouchOneByOne* one = c->second;
             one->retain();
+            // A menu whose scene no longer takes input (it is fading out, or a transition is
+            // on) only lets go: an item of a screen on its way out is never activated.
+            const bool live = std::find(listeners.begin(), listeners.end(), one) != listeners.end();
             if (phase == TouchPhase::Moved) {
-                if (one->onTouchMoved) one->onTouchMoved(t, nullptr);
+                if (live && one->onTouchMoved) one->onTouchMoved(t, nullptr);
             } else {
                 _claimed.erase(c);
-                auto& cb = phase == TouchPhase::Ended ? one->onTouchEnded : one->onTouchCancelled;
+                auto& cb = phase == TouchPhase::Ended && live ? one->onTouchEnded : one->onTouchCancelled;
                 if (cb) cb(t, nullptr);
             }
             one->release();
