@@ -166,9 +166,14 @@ void Runner::tap(float x, float y) {
     _tapEnds.push_back({_frame + 1, {id, {x, y}}});
 }
 
+// What was touched or let go before this still reaches the game (the key controls let go of
+// every held key on the way out); a touch still down then is cancelled, since its end will
+// be lost, so that no menu item waits for it.
 void Runner::background() {
     record({_frame, ScriptEvent::Background, 0, {}});
     if (_background) return;
+    flushTouches();
+    engine::Director::getInstance()->getEventDispatcher()->queueCancelAllTouches();
     _background = true;
     _app->applicationDidEnterBackground();
 }

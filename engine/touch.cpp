@@ -71,10 +71,15 @@ void EventDispatcher::dispatchQueued() {
     auto queue = std::move(_queue);
     _queue.clear();
     for (auto& q : queue) {
-        if (q.kind == Queued::BackKey)
+        if (q.kind == Queued::BackKey) {
             dispatchBackKey();
-        else
+        } else if (q.kind == Queued::CancelAll) {
+            std::vector<TouchInput> down;
+            for (const auto& [id, t] : _active) down.push_back({id, t->getLocation()});
+            if (!down.empty()) dispatchTouches(TouchPhase::Cancelled, down);
+        } else {
             dispatchTouches(q.phase, q.touches);
+        }
     }
 }
 
@@ -110,10 +115,17 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchI
         Touch* t = nullptr;
         auto it = _active.find(in.id);
         if (phase == TouchPhase::Began) {
-            if (it != _active.end()) {  // a begin for a touch we think is down: start afresh
+            if (it != _active.end()) {  // a begin for a touch we think is down: its end was lost
+                if (auto c = _claimed.find(in.id); c != _claimed.end()) {
+                    // The menu holding it lets go, or it would wait for that end for ever.
+                    EventListenerTouchOneByOne* one = c->second;
+                    _claimed.erase(c);
+                    one->retain();
+                    if (one->onTouchCancelled) one->onTouchCancelled(it->second, nullptr);
+                    one->release();
+                }
                 it->second->release();
                 _active.erase(it);
-                _claimed.erase(in.id);
             }
             t = new Touch();
             _active[in.id] = t;
@@ -153,11 +165,14 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchI
             }
             EventListenerTouchOneByOne* one = c->second;
             one->retain();
+            // A menu whose scene no longer takes input (it is fading out, or a transition is
+            // on) only lets go: an item of a screen on its way out is never activated.
+            const bool live = std::find(listeners.begin(), listeners.end(), one) != listeners.end();
             if (phase == TouchPhase::Moved) {
-                if (one->onTouchMoved) one->onTouchMoved(t, nullptr);
+                if (live && one->onTouchMoved) one->onTouchMoved(t, nullptr);
             } else {
                 _claimed.erase(c);
-                auto& cb = phase == TouchPhase::Ended ? one->onTouchEnded : one->onTouchCancelled;
+                auto& cb = phase == TouchPhase::Ended && live ? one->onTouchEnded : one->onTouchCancelled;
                 if (cb) cb(t, nullptr);
             }
             one->release();

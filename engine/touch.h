@@ -88,6 +88,9 @@ public:
     // Queues one event (several touches of one phase) for the next frame's input step.
     void queueTouches(TouchPhase phase, const std::vector<TouchInput>& touches);
     void queueBackKey() { _queue.push_back({Queued::BackKey, TouchPhase::Began, {}}); }
+    // Queues a cancel of every touch that is down when it is dispatched: their ends were lost
+    // (the game was in the background), and whoever holds them must let go.
+    void queueCancelAllTouches() { _queue.push_back({Queued::CancelAll, TouchPhase::Cancelled, {}}); }
     // The input step: delivers everything queued, in order.
     void dispatchQueued();
     void dispatchTouches(TouchPhase phase, const std::vector<TouchInput>& touches);
@@ -98,7 +101,7 @@ public:
 
 private:
     struct Queued {
-        enum Kind { Touches, BackKey } kind;
+        enum Kind { Touches, BackKey, CancelAll } kind;
         TouchPhase phase;
         std::vector<TouchInput> touches;
     };

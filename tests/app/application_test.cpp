@@ -3,6 +3,8 @@
 #include "app/runner.h"
 #include "engine/director.h"
 #include "engine/view.h"
+#include "game/fight/hello_world.h"
+#include "game/fight/match_state.h"
 #include "game/shell/app_delegate.h"
 
 namespace {
@@ -55,4 +57,47 @@ TEST(Application, BackgroundFreezesTheGameAndForegroundResumesIt) {
     r.foreground();
     r.step(1);
     EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), before + 1);
+}
+
+// A finger down on a menu item when the game goes to the background and lifted while it is
+// away: that end never comes, yet the item's menu lets go of the finger on the way back, so
+// the next tap works (the main menu's play button, the fight's pause button).
+TEST(Application, AFingerLiftedInTheBackgroundLeavesNoMenuItemDead) {
+    struct Case {
+        const char* what;
+        bool fight;
+        engine::Vec2 item;
+    } cases[] = {
+        {"play button of the main menu", false, {568, 128}},
+        {"pause button of the fight", true, {568, 592}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::Runner r(headless(), true);
+        r.step(30);
+        if (c.fight) {
+            engine::Director::getInstance()->replaceScene(game::HelloWorld::createScene("yoran", "lumek", 1, 1, 0, 0));
+            r.stepSeconds(3);  // past the round start
+        }
+        const size_t scenes = r.traceEvents("scene").size();
+        r.touch(engine::TouchPhase::Began, 0, c.item.x, c.item.y);
+        r.step(2);
+        r.background();
+        r.touch(engine::TouchPhase::Ended, 0, c.item.x, c.item.y);
+        r.step(5);
+        r.foreground();
+        r.step(2);
+        r.touch(engine::TouchPhase::Began, 0, c.item.x, c.item.y);
+        r.step(1);
+        r.touch(engine::TouchPhase::Ended, 0, c.item.x, c.item.y);
+        r.step(2);
+        if (c.fight) {
+            EXPECT_TRUE(game::gamePause);
+            EXPECT_TRUE(engine::Director::getInstance()->isPaused());
+        } else {
+            auto changes = r.traceEvents("scene");
+            EXPECT_EQ(changes.size(), scenes + 1);
+            EXPECT_NE(changes.back().find("ChooseFighter"), std::string::npos);
+        }
+    }
 }

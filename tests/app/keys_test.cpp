@@ -71,3 +71,33 @@ TEST(KeyControls, NoFightNoTouches) {
     keys.handle(key(SDL_KEYUP, SDLK_j));
     r.step(2);  // nothing to press on the loading screen: nothing happens, nothing breaks
 }
+
+// Losing the window's focus lets go of every held key (the desktop shell releases them and
+// then enters the background in one go): back in the game, nothing is still held.
+TEST(KeyControls, KeysHeldWhenTheFocusIsLostAreLetGo) {
+    struct Case {
+        const char* what;
+        SDL_Keycode key;
+        bool* flag;
+    } cases[] = {
+        {"walking right", SDLK_RIGHT, &game::right},
+        {"crouching", SDLK_DOWN, &game::down},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::Runner r(fightOptions(), true);
+        ASSERT_TRUE(r.ok()) << r.error();
+        engine::Director::getInstance()->replaceScene(game::HelloWorld::createScene("yoran", "lumek", 1, 1, 0, 0));
+        r.stepSeconds(3);
+        app::KeyControls keys(r);
+        keys.handle(key(SDL_KEYDOWN, c.key));
+        r.step(2);
+        ASSERT_TRUE(*c.flag);
+        keys.releaseAll();
+        r.background();
+        r.step(10);
+        r.foreground();
+        r.step(2);
+        EXPECT_FALSE(*c.flag);
+    }
+}

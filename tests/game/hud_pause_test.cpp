@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -267,5 +268,58 @@ TEST(HudPause, LeavingAfterAKnockOutDropsTheRoundTransition) {
         ASSERT_EQ(changes.size(), scenes + 1);
         EXPECT_EQ(changes.back().scene, c.scene);
         EXPECT_EQ(f.runner.traceEvents("file").size(), files) << "the match is not counted";
+    }
+}
+
+// The pause button pressed as the round transition comes and let go during the fade: the
+// screen on its way out no longer takes input, so its pause neither freezes the fade half
+// way (for good: nothing takes a touch during a fade) nor opens the next round's controls
+// early.
+TEST(HudPause, PauseLetGoDuringTheFadeAfterAKnockOutDoesNothing) {
+    struct Case {
+        const char* what;
+        int round, fighterWins, computerWins;
+        bool playerWins;
+        const char* scene;
+    } cases[] = {
+        {"the player wins the match", 3, 2, 0, true, "FightAgainst"},
+        {"the computer wins the match", 3, 0, 2, false, "MenuScene"},
+        {"the next round", 1, 0, 0, true, "HelloWorld"},
+    };
+    fighttest::Fight f;
+    auto* director = engine::Director::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh(c.round, c.fighterWins, c.computerWins);
+        f.settle();
+        game::gamePause = false;
+        if (c.playerWins) {
+            f.hud()->computerHealth = 1;
+            f.layer()->fighterPowerThrow();
+        } else {
+            f.hud()->fighterHealth = 1;
+            f.layer()->computerPowerThrow();
+        }
+        for (int i = 0; i < 300 && !game::gameOverCheck; ++i) f.step(1);
+        ASSERT_TRUE(game::gameOverCheck);
+        f.step(178);  // the transition is due in two frames
+        const size_t scenes = testgame::sceneChanges(f.runner).size();
+        const size_t music = f.runner.traceEvents("music").size();
+        f.runner.touch(engine::TouchPhase::Began, 7, kPause.x, kPause.y);
+        for (int i = 0; i < 10 && testgame::sceneChanges(f.runner).size() == scenes; ++i) f.step(1);
+        ASSERT_EQ(testgame::sceneChanges(f.runner).size(), scenes + 1);
+        ASSERT_TRUE(director->getRunningScene()->isTransition());
+        f.runner.touch(engine::TouchPhase::Ended, 7, kPause.x, kPause.y);
+        f.step(60);
+
+        EXPECT_FALSE(director->isPaused());
+        EXPECT_FALSE(director->getRunningScene()->isTransition()) << "the fade is over";
+        EXPECT_EQ(director->getRunningSceneName(), c.scene);
+        const Actions actions = audioActions(f.runner, "music", music);
+        EXPECT_FALSE(actions.empty()) << "the transition starts the music";
+        EXPECT_EQ(std::count(actions.begin(), actions.end(), "pause"), 0) << "and nothing pauses it";
+        if (std::string(c.scene) == "HelloWorld") {
+            EXPECT_TRUE(game::gamePause) << "the new round's controls wait for its start";
+        }
     }
 }
