@@ -162,24 +162,11 @@ TEST_F(CharacterSelection, PlacesTheBackdropTitleBackButtonAndMenu) {
     engine::Node* back = screen->fighterMenu->getChildByTag(ChooseFighter::kBackButtonTag);
     ASSERT_NE(back, nullptr);
     const engine::Size titleSize = title->getContentSize();
-    struct Expected {
-        const char* what;
-        engine::Node* node;
-        float x, y, w, h;
-        int z;
-    } expected[] = {
+    testgame::expectPlacements({
         {"background", background, 568, 320, 1136, 640, 1},
         {"title, natural size", title, 568, 576, titleSize.width, titleSize.height, 1},
         {"back button", back, 170.4f, 576, 128, 64, 0},
-    };
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(e.what);
-        EXPECT_NEAR(e.node->getPositionX(), e.x, 0.01);
-        EXPECT_NEAR(e.node->getPositionY(), e.y, 0.01);
-        EXPECT_NEAR(e.node->getBoundingBox().size.width, e.w, 0.01);
-        EXPECT_NEAR(e.node->getBoundingBox().size.height, e.h, 0.01);
-        EXPECT_EQ(e.node->getLocalZOrder(), e.z);
-    }
+    });
     EXPECT_EQ(screen->getChildByTag(ChooseFighter::kMenuTag), screen->fighterMenu);
     EXPECT_EQ(screen->fighterMenu->getLocalZOrder(), 4);
     EXPECT_EQ(screen->fighterMenu->getPosition(), engine::Vec2(0, 0));

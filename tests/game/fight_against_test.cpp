@@ -212,25 +212,12 @@ TEST(VersusScreen, PlacesItsPicturesAndLabelsAndGrowsThePictureBeforeLeaving) {
     EXPECT_NE(background->getTexture()->getPath().find("res/images/backscape/kelvarroBack.png"), std::string::npos);
     EXPECT_NE(screen->versusSprite->getTexture()->getPath().find("res/images/fighters/vs.png"), std::string::npos);
 
-    struct Expected {
-        const char* what;
-        engine::Node* node;
-        float x, y, w, h;
-        int z;
-    } expected[] = {
+    testgame::expectPlacements({
         {"background", background, 568, 320, 1136, 640, 1},
         {"versus picture", screen->versusSprite, 1456, 376, 320, 224, 5},
         {"player's avatar", player, -284, 320, 256, 288, 2},
         {"opponent's avatar", opponent, 1420, 320, 256, 288, 2},
-    };
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(e.what);
-        EXPECT_NEAR(e.node->getPositionX(), e.x, 0.01);
-        EXPECT_NEAR(e.node->getPositionY(), e.y, 0.01);
-        EXPECT_NEAR(e.node->getBoundingBox().size.width, e.w, 0.01);
-        EXPECT_NEAR(e.node->getBoundingBox().size.height, e.h, 0.01);
-        EXPECT_EQ(e.node->getLocalZOrder(), e.z);
-    }
+    });
     struct ExpectedLabel {
         engine::Label* label;
         float x, y, scale;

@@ -120,25 +120,12 @@ TEST(LoadingScreen, PlacesItsNodesAndTurnsTheRaysAndTheWaitSign) {
     Gauges g = gaugesOf(screen);
     ASSERT_TRUE(rays && barBack && wait && loading && g.bar && g.label);
 
-    struct Expected {
-        const char* what;
-        engine::Node* node;
-        float x, y, w, h;
-        int z;
-    } expected[] = {
+    testgame::expectPlacements({
         {"rays", rays, 568, 320, 1420, 1420, 0},
         {"bar back", barBack, 568, 19.2f, 340.8f, 38.4f, 39},
         {"bar", g.bar.get(), 568, 19.2f, 340.8f, 38.4f, 40},
         {"wait sign", wait, 568, 320, 128, 128, 100},
-    };
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(e.what);
-        EXPECT_NEAR(e.node->getPositionX(), e.x, 0.01);
-        EXPECT_NEAR(e.node->getPositionY(), e.y, 0.01);
-        EXPECT_NEAR(e.node->getBoundingBox().size.width, e.w, 0.01);
-        EXPECT_NEAR(e.node->getBoundingBox().size.height, e.h, 0.01);
-        EXPECT_EQ(e.node->getLocalZOrder(), e.z);
-    }
+    });
     EXPECT_EQ(barBack->getColor(), engine::Color3B::RED);
     EXPECT_TRUE(shows(g.bar->getSprite(), "res/images/healthbar.png"));
     EXPECT_EQ(g.bar->getType(), engine::ProgressTimer::Type::BAR);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,27 @@ T* stepUntilSettled(app::Runner& r, int maxFrames) {
     for (int i = 0; layer && i < maxFrames && engine::Director::getInstance()->getRunningScene()->isTransition(); ++i)
         r.step(1);
     return layer;
+}
+
+// Where a layout test expects a node: its position (the anchor's place in the parent), its
+// size on screen and its z-order.
+struct Placement {
+    const char* what;
+    engine::Node* node;
+    float x, y, w, h;
+    int z;
+};
+
+inline void expectPlacements(std::initializer_list<Placement> placements) {
+    for (const Placement& e : placements) {
+        SCOPED_TRACE(e.what);
+        ASSERT_NE(e.node, nullptr);
+        EXPECT_NEAR(e.node->getPositionX(), e.x, 0.01);
+        EXPECT_NEAR(e.node->getPositionY(), e.y, 0.01);
+        EXPECT_NEAR(e.node->getBoundingBox().size.width, e.w, 0.01);
+        EXPECT_NEAR(e.node->getBoundingBox().size.height, e.h, 0.01);
+        EXPECT_EQ(e.node->getLocalZOrder(), e.z);
+    }
 }
 
 }  // namespace testgame

@@ -89,23 +89,10 @@ TEST(SplashScreens, PlaceTheirPicturesAndMoveThemIn) {
     for (engine::Node* c : first->getChildren())
         if (c != ball) logo = dynamic_cast<engine::Sprite*>(c);
     ASSERT_TRUE(logo && ball);
-    struct Expected {
-        const char* what;
-        engine::Node* node;
-        float x, y, w, h;
-        int z;
-    } expected[] = {
+    testgame::expectPlacements({
         {"logo", logo, 1136 + 144, 320, 288, 256, 1},
         {"ball", ball, 1136 + 256, 384, 256, 256, 5},
-    };
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(e.what);
-        EXPECT_NEAR(e.node->getPositionX(), e.x, 0.01);
-        EXPECT_NEAR(e.node->getPositionY(), e.y, 0.01);
-        EXPECT_NEAR(e.node->getBoundingBox().size.width, e.w, 0.01);
-        EXPECT_NEAR(e.node->getBoundingBox().size.height, e.h, 0.01);
-        EXPECT_EQ(e.node->getLocalZOrder(), e.z);
-    }
+    });
     r.stepSeconds(0.5);
     EXPECT_NEAR(logo->getPositionX(), 568, 0.01) << "the logo arrives in 0.5 s";
     EXPECT_GT(ball->getPositionX(), 568) << "the ball takes 1 s";
