@@ -110,6 +110,17 @@ struct Fight {
         computer()->setPositionX(computerX);
         settle();
     }
+
+    // Leaves the loser one health point and has the winner throw at it: a knock-out on its way.
+    void throwKnockOut(bool playerWins) {
+        if (playerWins) {
+            hud()->computerHealth = 1;
+            layer()->fighterPowerThrow();
+        } else {
+            hud()->fighterHealth = 1;
+            layer()->computerPowerThrow();
+        }
+    }
 };
 
 // Puts a hit box on the victim's centre (the owner's facing and reach aside), so that it

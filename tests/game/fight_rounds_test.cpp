@@ -138,13 +138,7 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
         game::difficultyValAgainst = 0;
         const size_t filesBefore = f.runner.traceEvents("file").size();
         const size_t logsBefore = f.runner.traceEvents("log").size();
-        if (c.playerWins) {
-            f.hud()->computerHealth = 1;
-            f.layer()->fighterPowerThrow();
-        } else {
-            f.hud()->fighterHealth = 1;
-            f.layer()->computerPowerThrow();
-        }
+        f.throwKnockOut(c.playerWins);
         long ko = stepUntilKnockOut(f);
         ASSERT_GE(ko, 0);
         EXPECT_EQ(game::fighterWon, c.playerWins);

@@ -204,8 +204,7 @@ TEST(HudPause, PauseAfterAKnockOutHoldsTheRoundTransition) {
         f.fresh();
         f.settle();
         game::gamePause = false;
-        f.hud()->computerHealth = 1;
-        f.layer()->fighterPowerThrow();
+        f.throwKnockOut(true);
         for (int i = 0; i < 300 && !game::gameOverCheck; ++i) f.step(1);
         ASSERT_TRUE(game::gameOverCheck);
         const size_t scenes = testgame::sceneChanges(f.runner).size();
@@ -251,8 +250,7 @@ TEST(HudPause, LeavingAfterAKnockOutDropsTheRoundTransition) {
         f.fresh(c.round, c.fighterWins, 0);
         f.settle();
         game::gamePause = false;
-        f.hud()->computerHealth = 1;
-        f.layer()->fighterPowerThrow();
+        f.throwKnockOut(true);
         for (int i = 0; i < 300 && !game::gameOverCheck; ++i) f.step(1);
         ASSERT_TRUE(game::gameOverCheck);
         f.step(150);  // the transition is due 30 frames from here, within the 0.5 s fade
@@ -293,13 +291,7 @@ TEST(HudPause, PauseLetGoDuringTheFadeAfterAKnockOutDoesNothing) {
         f.fresh(c.round, c.fighterWins, c.computerWins);
         f.settle();
         game::gamePause = false;
-        if (c.playerWins) {
-            f.hud()->computerHealth = 1;
-            f.layer()->fighterPowerThrow();
-        } else {
-            f.hud()->fighterHealth = 1;
-            f.layer()->computerPowerThrow();
-        }
+        f.throwKnockOut(c.playerWins);
         for (int i = 0; i < 300 && !game::gameOverCheck; ++i) f.step(1);
         ASSERT_TRUE(game::gameOverCheck);
         f.step(178);  // the transition is due in two frames

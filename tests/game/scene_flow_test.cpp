@@ -161,13 +161,7 @@ TEST(SceneFlow, AWonMatchStartsAgainAndALostOneReturnsToTheMenu) {
         fighttest::Fight f;
         f.fresh(5, 2, 2);
         f.settle();
-        if (c.playerWins) {
-            f.hud()->computerHealth = 1;
-            f.layer()->fighterPowerThrow();
-        } else {
-            f.hud()->fighterHealth = 1;
-            f.layer()->computerPowerThrow();
-        }
+        f.throwKnockOut(c.playerWins);
         const size_t scenes = testgame::sceneChanges(f.runner).size();
         for (int i = 0; i < 400 && testgame::sceneChanges(f.runner).size() == scenes; ++i) f.step(1);
         auto changes = testgame::sceneChanges(f.runner);
