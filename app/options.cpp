@@ -9,8 +9,12 @@ namespace app {
 
 namespace {
 
+// Only plain digits: strtol and strtoull would also take leading blanks and a sign, and
+// strtoull turns " -1" into a huge number.
+bool plainDigitsFirst(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
+
 bool parseLong(const std::string& s, long& out) {
-    if (s.empty()) return false;
+    if (!plainDigitsFirst(s)) return false;
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(s.c_str(), &end, 10);
@@ -20,7 +24,9 @@ bool parseLong(const std::string& s, long& out) {
 }
 
 bool parseSeconds(const std::string& s, double& out) {
-    if (s.empty()) return false;
+    // A decimal number: no blanks, sign or hexadecimal form, which strtod would also take.
+    if (s.empty() || s.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+    if (!plainDigitsFirst(s) && s[0] != '.') return false;
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(s.c_str(), &end);
@@ -30,7 +36,7 @@ bool parseSeconds(const std::string& s, double& out) {
 }
 
 bool parseSeed(const std::string& s, uint64_t& out) {
-    if (s.empty() || s[0] == '-') return false;
+    if (!plainDigitsFirst(s)) return false;
     char* end = nullptr;
     errno = 0;
     unsigned long long v = std::strtoull(s.c_str(), &end, 10);
@@ -55,12 +61,13 @@ std::string usage() {
   --trace FILE           write what happens as JSON lines to FILE ("-": standard output)
   --script FILE          play the input script FILE (touches, taps, background, dump, quit)
   --record FILE          write every input as a script to FILE, to replay it later
-  --start splash         open the logo splash screens before the loading screen
+  --start splash|load    open the logo splash screens before the loading screen (splash),
+                         or the loading screen straight away (load, the default)
   --fight STEM,STEM      go straight to the versus screen of these two fighters
   --screenshot FILE      with --at S: save the frame at S seconds of game time as a PNG
   --at S                 the time of the --screenshot before it
   --check-assets [DIR]   check an asset tree (default: the game's) and list every problem
-  --help                 show this help
+  --help, -h             show this help
 )";
 }
 
@@ -135,7 +142,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.screenshots.back().at = at;
         } else if (a == "--check-assets") {
             o.checkAssets = true;
-            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.checkAssetsDir = args[++i];
+            if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) o.checkAssetsDir = args[++i];
         } else {
             return fail("unknown option: " + a);
         }

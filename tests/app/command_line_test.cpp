@@ -43,6 +43,13 @@ TEST(CommandLine, BadUsageNamesTheProblem) {
         {{"--fight", "yoran"}, "--fight needs two fighters"},
         {{"--screenshot", "a.png"}, "needs --at S after it"},
         {{"--at", "2"}, "--at must follow a --screenshot"},
+        // Blanks, signs and hexadecimal are not plain numbers (" -1" once became a huge seed).
+        {{"--seed", " -1"}, "--seed needs a whole number"},
+        {{"--seed", "+7"}, "--seed needs a whole number"},
+        {{"--frames", " 5"}, "--frames needs a whole number"},
+        {{"--frames", "+5"}, "--frames needs a whole number"},
+        {{"--seconds", "0x10"}, "--seconds needs a number"},
+        {{"--seconds", " 1"}, "--seconds needs a number"},
     };
     for (auto& c : cases) {
         auto r = app::parseOptions(c.args);
@@ -62,6 +69,36 @@ TEST(CommandLine, GoodUsageFillsTheOptions) {
     EXPECT_EQ(r.options.screenshots[1].file, "b.png");
     EXPECT_DOUBLE_EQ(r.options.screenshots[1].at, 5);
     EXPECT_EQ(r.options.start, "splash");
+}
+
+TEST(CommandLine, OptionsAfterCheckAssetsAreNotTakenForItsFolder) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* dir;
+        bool help;
+    } cases[] = {
+        {{"--check-assets", "-h"}, "", true},
+        {{"--check-assets", "--help"}, "", true},
+        {{"--check-assets", "some/tree"}, "some/tree", false},
+        {{"--check-assets"}, "", false},
+    };
+    for (auto& c : cases) {
+        auto r = app::parseOptions(c.args);
+        ASSERT_EQ(r.error, "") << c.args[1 % c.args.size()];
+        EXPECT_TRUE(r.options.checkAssets);
+        EXPECT_EQ(r.options.checkAssetsDir, c.dir);
+        EXPECT_EQ(r.options.help, c.help);
+    }
+}
+
+TEST(CommandLine, EveryValueTheHelpOffersIsAccepted) {
+    const std::string help = app::usage();
+    for (const char* listed : {"--help, -h", "--start splash|load"})
+        EXPECT_NE(help.find(listed), std::string::npos) << listed;
+    for (std::vector<std::string> args : {std::vector<std::string>{"-h"}, {"--start", "load"}, {"--start", "splash"}})
+        EXPECT_EQ(app::parseOptions(args).error, "") << args.back();
+    EXPECT_TRUE(app::parseOptions({"-h"}).options.help);
+    EXPECT_EQ(app::parseOptions({"--start", "load"}).options.start, "");
 }
 
 TEST(CommandLine, ProgramExitsWithStatus2AndTheUsageOnBadUsage) {
