@@ -172,7 +172,7 @@ int runDesktop(const Options& options) {
     director->setRenderer(nullptr);
     destroyWindowRenderer(renderer);
     engine::Audio::getInstance()->closeDevice();
-    return 0;
+    return runner.exitStatus();
 }
 
 }  // namespace app

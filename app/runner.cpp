@@ -19,20 +19,53 @@ namespace app {
 Runner::Runner(const Options& options, bool captureTrace) : _options(options), _capture(captureTrace) {
     resetMediaCaches();
     engine::Director::reset();
+    namespace fs = std::filesystem;
     auto* files = engine::FileUtils::getInstance();
+    std::error_code ec;
+    if (!options.assets.empty() && !fs::is_directory(options.assets, ec)) {
+        _error = "--assets: \"" + options.assets + "\" " +
+                 (fs::exists(options.assets, ec) ? "is not a folder" : "does not exist");
+        _usageError = true;
+        return;
+    }
     files->setAssetRoot(options.assets.empty() ? defaultAssetDir() : options.assets);
     if (!options.writableDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.writableDir, ec);
+        // The won and lost counts would otherwise be lost without a word at the end of a match.
+        std::error_code made;
+        fs::create_directories(options.writableDir, made);
+        if (!fs::is_directory(options.writableDir, ec)) {
+            _error = "cannot make the writable folder \"" + options.writableDir + "\"" +
+                     (fs::exists(options.writableDir, ec) ? ": it is a file" : made ? ": " + made.message() : "");
+            return;
+        }
+        if (access(options.writableDir.c_str(), W_OK | X_OK) != 0) {
+            _error = "the writable folder \"" + options.writableDir + "\" is not writable";
+            return;
+        }
         files->setWritablePath(options.writableDir);
     }
+    for (const auto& shot : options.screenshots) {
+        fs::path folder = fs::path(shot.file).parent_path();
+        if (folder.empty()) folder = ".";
+        if (!fs::is_directory(folder, ec) || access(folder.c_str(), W_OK | X_OK) != 0 ||
+            fs::is_directory(shot.file, ec)) {
+            _error = "cannot write the screenshot \"" + shot.file + "\"";
+            return;
+        }
+    }
+    _shotTaken.assign(options.screenshots.size(), false);
     engine::setRandomSource(options.seed ? engine::makeSeededRandom(*options.seed) : engine::makeSystemRandom());
     prepareDeterministicLoading(options.headless || options.seed.has_value(), options.seed.value_or(0));
 
     if (!options.script.empty()) {
         auto text = files->readFile(options.script, 64u << 20);
         if (!text) {
-            _error = "cannot read the script \"" + options.script + "\"";
+            _error = "cannot read the script \"" + options.script + "\": " +
+                     (!fs::exists(options.script, ec)      ? "no such file"
+                      : fs::is_directory(options.script, ec) ? "it is a folder"
+                      : fs::is_regular_file(options.script, ec) && fs::file_size(options.script, ec) > (64u << 20)
+                          ? "larger than 64 MB"
+                          : "it cannot be read");
             _usageError = true;
             return;
         }
@@ -45,12 +78,24 @@ Runner::Runner(const Options& options, bool captureTrace) : _options(options), _
         _script = std::move(parsed.events);
     }
     if (!options.record.empty()) {
-        _recordFile = std::fopen(options.record.c_str(), "w");
-        if (!_recordFile) {
-            _error = "cannot write the recording \"" + options.record + "\"";
+        auto same = [&](const std::string& other) {
+            if (other.empty() || other == "-") return false;
+            std::error_code e1, e2;
+            if (fs::equivalent(options.record, other, e1)) return true;
+            return fs::weakly_canonical(options.record, e1) == fs::weakly_canonical(other, e2) && !e1 && !e2;
+        };
+        if (same(options.script) || same(options.trace)) {
+            _error = "--record \"" + options.record + "\" would overwrite the " +
+                     (same(options.script) ? "script it plays" : "trace");
+            _usageError = true;
             return;
         }
-        std::fputs("# twelvefists input recording: replay with --script\n", _recordFile);
+        // The recording is opened once nothing else can fail (see the end), so that a run that
+        // does not start leaves an earlier recording of that name alone.
+        if (fs::is_directory(options.record, ec)) {
+            _error = "cannot write the recording \"" + options.record + "\": it is a folder";
+            return;
+        }
     }
     if (options.trace == "-") {
         // The trace owns standard output; anything else printed there goes to standard error.
@@ -96,6 +141,14 @@ Runner::Runner(const Options& options, bool captureTrace) : _options(options), _
         director->replaceScene(versus);
     } else if (options.start == "splash") {
         director->replaceScene(engine::TransitionRotoZoom::create(1, game::splashScene()));
+    }
+    if (!options.record.empty()) {
+        _recordFile = std::fopen(options.record.c_str(), "w");
+        if (!_recordFile) {
+            _error = "cannot write the recording \"" + options.record + "\"";
+            return;
+        }
+        std::fputs("# twelvefists input recording: replay with --script\n", _recordFile);
     }
 }
 
@@ -237,8 +290,12 @@ bool Runner::frame() {
 
     if (_dumpThisFrame) engine::trace::emitState();
     _dumpThisFrame = false;
-    for (const auto& shot : _options.screenshots)
-        if (std::lround(shot.at * 60) == _frame) saveScreenshot(shot.file);
+    for (size_t i = 0; i < _options.screenshots.size(); ++i) {
+        const auto& shot = _options.screenshots[i];
+        if (std::lround(shot.at * 60) != _frame) continue;
+        _shotTaken[i] = true;
+        if (!saveScreenshot(shot.file)) _failed = true;  // saveScreenshot said why
+    }
 
     ++_frame;
     if (_quitThisFrame || director->hasEnded() || (_frameLimit >= 0 && _frame >= _frameLimit)) finishRun();
@@ -249,7 +306,13 @@ int Runner::run() {
     if (!ok()) return _usageError ? 2 : 1;
     while (frame()) {
     }
-    return 0;
+    return exitStatus();
+}
+
+int Runner::exitStatus() {
+    if (!ok()) return _usageError ? 2 : 1;
+    finishRun();
+    return _failed ? 1 : 0;
 }
 
 void Runner::step(int frames) {
@@ -264,6 +327,15 @@ void Runner::finishRun() {
     _finished = true;
     if (!ok() || _stateWritten) return;
     _stateWritten = true;
+    for (size_t i = 0; i < _options.screenshots.size(); ++i) {
+        if (_shotTaken[i]) continue;
+        const auto& shot = _options.screenshots[i];
+        std::fprintf(stderr,
+                     "twelvefists: the screenshot \"%s\" at %s s (frame %ld) was not taken: the run stopped "
+                     "after %ld frames\n",
+                     shot.file.c_str(), engine::trace::number(shot.at).c_str(), std::lround(shot.at * 60), _frame);
+        _failed = true;
+    }
     engine::trace::setFrame(_frame > 0 ? _frame - 1 : 0);
     engine::trace::emitState();
     if (_traceFile) std::fflush(_traceFile);

@@ -40,6 +40,9 @@ public:
     bool frame();
     // Runs until the run is over; the exit status.
     int run();
+    // Ends the run (if it is not over yet) and gives its exit status: 1 when a screenshot
+    // could not be written or its time was never reached.
+    int exitStatus();
     bool finished() const { return _finished; }
     long frameNumber() const { return _frame; }
 
@@ -77,6 +80,8 @@ private:
     bool _finished = false, _stateWritten = false;
     bool _dumpThisFrame = false, _quitThisFrame = false;
     bool _background = false;
+    bool _failed = false;
+    std::vector<bool> _shotTaken;  // per --screenshot
     int _nextTapId = 100000;
     struct PendingTouch {
         engine::TouchPhase phase;

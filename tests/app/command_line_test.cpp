@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/options.h"
@@ -148,4 +151,47 @@ TEST(CommandLine, TraceOnStandardOutputIsJsonLinesOnly) {
     EXPECT_NE(r.out.find("{\"frame\":0,\"event\":\"scene\""), std::string::npos) << r.out.substr(0, 300);
     EXPECT_NE(r.out.find("\"event\":\"state\""), std::string::npos);
     EXPECT_GE(lines, 2u);
+}
+
+// What cannot work is said before the game starts, and nothing the user has is overwritten.
+TEST(CommandLine, UnusableFilesAndFoldersAreNamedBeforeTheRun) {
+    const std::string dir = testing::TempDir() + "tf_unusable/";
+    std::system(("rm -rf " + dir + " && mkdir -p " + dir + "folder && echo keep > " + dir + "file && echo 'at 1 dump' > " +
+                 dir + "script.txt && echo kept > " + dir + "old.rec")
+                    .c_str());
+    const std::string run = "--headless --frames 3 --writable-dir " + dir + "w ";
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"--headless --frames 3 --writable-dir " + dir + "file", 1, "cannot make the writable folder"},
+        {"--headless --frames 3 --writable-dir " + dir + "file/sub", 1, "cannot make the writable folder"},
+        {run + "--assets " + dir + "nothing", 2, "--assets: \"" + dir + "nothing\" does not exist"},
+        {run + "--assets " + dir + "file", 2, "is not a folder"},
+        {run + "--screenshot " + dir + "nothing/a.png --at 0", 1, "cannot write the screenshot"},
+        {run + "--screenshot " + dir + "folder --at 0", 1, "cannot write the screenshot"},
+        {run + "--screenshot " + dir + "late.png --at 5", 1, "was not taken: the run stopped after 3 frames"},
+        {run + "--script " + dir + "script.txt --record " + dir + "script.txt", 2, "would overwrite the script"},
+        {run + "--trace " + dir + "t.json --record " + dir + "t.json", 2, "would overwrite the trace"},
+        {run + "--record " + dir + "folder", 1, "it is a folder"},
+        {run + "--record " + dir + "old.rec --fight yoran,nobody", 2, "unknown fighter"},
+        {run + "--script " + dir + "nothing.txt", 2, "cannot read the script \"" + dir + "nothing.txt\": no such file"},
+        {run + "--script " + dir + "folder", 2, "it is a folder"},
+    };
+    for (const auto& c : cases) {
+        auto r = runProgram(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+    }
+    // The script and the recording a failed start named are as they were.
+    auto contents = [](const std::string& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(contents(dir + "script.txt"), "at 1 dump\n");
+    EXPECT_EQ(contents(dir + "old.rec"), "kept\n");
+    // A screenshot inside the run is written, with status 0.
+    auto good = runProgram(run + "--screenshot " + dir + "good.png --at 0");
+    EXPECT_EQ(good.status, 0) << good.out;
 }
