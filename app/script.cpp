@@ -75,7 +75,11 @@ ScriptParse parseScript(const std::string& text) {
         size_t args = w.size() - 3;
         auto coords = [&](size_t first, engine::Vec2& p) {
             double x = 0, y = 0;
+            // Beyond this a float is no longer a place (1e300 became infinity, which a recording
+            // wrote as "null" and could not read back).
+            constexpr double kFar = 1e6;
             if (!toDouble(w[first], x) || !toDouble(w[first + 1], y)) return false;
+            if (std::fabs(x) > kFar || std::fabs(y) > kFar) return false;
             p = {float(x), float(y)};
             return true;
         };

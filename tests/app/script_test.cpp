@@ -47,6 +47,8 @@ TEST(InputScript, MalformedLinesAreRejectedWithTheirLineNumber) {
         {"at 1 jump\n", "line 1: unknown command \"jump\""},
         {"at 1 quit now\n", "line 1: quit takes no arguments"},
         {"at 1 tap nan 2\n", "line 1: tap needs X Y"},
+        {"at 1 tap 1e300 2\n", "line 1: tap needs X Y"},
+        {"at 1 began 1 5 -1e39\n", "line 1: began needs ID X Y"},
     };
     for (auto& c : cases) {
         auto p = app::parseScript(c.text);
