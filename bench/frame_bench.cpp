@@ -1,9 +1,11 @@
 // The engine's frame step with many nodes, each running a move and a repeating sequence.
 // The per-node time must stay flat as the count grows (no size above 1.5 times the cost at
-// 1,000 nodes) and 10,000 moving nodes must step in under 2 ms a frame in a release build. The
-// program ends with a line per size and "OK" (status 0) or "NOT MET" (status 1).
+// 1,000 nodes) and 10,000 moving nodes must step in under 2 ms a frame in a release build. Each
+// size runs five times; the program ends with a line per size, from the median of its runs, and
+// "OK" (status 0) or "NOT MET" (status 1).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -45,24 +47,35 @@ void FrameStep(benchmark::State& state) {
 constexpr double kFlatness = 1.5;      // no size's cost per node above 1.5 x that of 1,000
 constexpr double kLargestFrameMs = 2;  // 10,000 nodes in under 2 ms a frame
 
-// Keeps the time of each size (frame, in seconds) for the verdict.
+// Keeps the frame time (seconds) of every repetition of each size for the verdict.
 class FlatnessReporter : public TerminalAwareReporter {
 public:
-    std::map<int, double> frameSeconds;
+    std::map<int, std::vector<double>> frameSeconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration) {
                 const std::string name = r.benchmark_name();
                 const int nodes = std::stoi(name.substr(name.find('/') + 1));
-                frameSeconds[nodes] = r.real_accumulated_time / double(r.iterations);
+                frameSeconds[nodes].push_back(r.real_accumulated_time / double(r.iterations));
             }
         ConsoleReporter::ReportRuns(runs);
+    }
+    // The median of the repetitions: a repetition that other work on the machine slowed down
+    // does not decide the verdict.
+    std::map<int, double> medians() const {
+        std::map<int, double> out;
+        for (auto [nodes, samples] : frameSeconds) {
+            std::sort(samples.begin(), samples.end());
+            const size_t n = samples.size();
+            out[nodes] = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+        }
+        return out;
     }
 };
 
 }  // namespace
 
-BENCHMARK(FrameStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameStep)->Arg(100)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -70,7 +83,7 @@ int main(int argc, char** argv) {
     FlatnessReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto& t = reporter.frameSeconds;
+    auto t = reporter.medians();
     if (!t.count(1000)) return 0;  // filtered out: nothing to compare with
     const double reference = t[1000] / 1000;
     bool ok = true;
