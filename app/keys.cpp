@@ -56,7 +56,7 @@ void KeyControls::press(const std::string& control) {
     engine::Vec2 where;
     if (!game::controlPoint(control, &where)) return;
     Held h{_nextId++, where.x, where.y};
-    if (_nextId > 999) _nextId = 500;
+    if (_nextId > kLastId) _nextId = kFirstId;
     _held[control] = h;
     _runner.touch(engine::TouchPhase::Began, h.id, h.x, h.y);
 }

@@ -32,7 +32,10 @@ private:
     Runner& _runner;
     std::map<std::string, Held> _held;
     std::map<std::string, int> _holders;  // keys and buttons holding one control
-    int _nextId = 500;                    // key touches' ids: apart from mouse, fingers and taps
+    // Key touches' ids: 50000 to 50999, apart from the mouse (0), fingers (1 to 1000) and
+    // script taps (100000 and up).
+    static constexpr int kFirstId = 50000, kLastId = 50999;
+    int _nextId = kFirstId;
     int _stickX = 0, _stickY = 0;
 };
 

@@ -101,3 +101,25 @@ TEST(KeyControls, KeysHeldWhenTheFocusIsLostAreLetGo) {
         EXPECT_FALSE(*c.flag);
     }
 }
+
+// A key holds its control with a touch of its own: a finger of the touch screen, whatever id
+// the shell gives it (1 to 1000), going down and up elsewhere leaves the key's control held.
+TEST(KeyControls, FingersNeverTakeOverAKeysTouch) {
+    app::Runner r(fightOptions(), true);
+    ASSERT_TRUE(r.ok()) << r.error();
+    engine::Director::getInstance()->replaceScene(game::HelloWorld::createScene("yoran", "lumek", 1, 1, 0, 0));
+    r.stepSeconds(3);
+    app::KeyControls keys(r);
+    keys.handle(key(SDL_KEYDOWN, SDLK_RIGHT));
+    r.step(2);
+    ASSERT_TRUE(game::right);
+    for (int id = 1; id <= 1000; ++id) {
+        r.touch(engine::TouchPhase::Began, id, 568, 600);  // the empty middle of the screen
+        r.touch(engine::TouchPhase::Ended, id, 568, 600);
+    }
+    r.step(2);
+    EXPECT_TRUE(game::right) << "a finger ended the key's touch";
+    keys.handle(key(SDL_KEYUP, SDLK_RIGHT));
+    r.step(2);
+    EXPECT_FALSE(game::right);
+}
