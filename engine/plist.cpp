@@ -54,7 +54,7 @@ struct Converter {
                     error = std::string("key \"") + c.child_value() + "\" has no value";
                     return false;
                 }
-                out.dict.emplace_back(c.child_value(), PlistValue());
+                out.dict.push_back(PlistEntry{c.child_value(), PlistValue()});
                 if (!convert(v, out.dict.back().second, depth + 1)) return false;
                 c = v;
             }

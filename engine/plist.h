@@ -16,12 +16,14 @@
 
 namespace engine {
 
+struct PlistEntry;
+
 struct PlistValue {
     enum class Type { String, Integer, Real, Bool, Dict, Array, Data, Date };
     Type type = Type::String;
     std::string text;   // String, Data (base64 text), Date; the source text of numbers
     double number = 0;  // Integer, Real, Bool (0 or 1)
-    std::vector<std::pair<std::string, PlistValue>> dict;  // in file order
+    std::vector<PlistEntry> dict;  // in file order
     std::vector<PlistValue> array;
 
     bool isDict() const { return type == Type::Dict; }
@@ -33,6 +35,13 @@ struct PlistValue {
     double numberOr(std::string_view key, double fallback) const;
     bool boolOr(std::string_view key, bool fallback) const;
     std::string stringOr(std::string_view key, const std::string& fallback) const;
+};
+
+// A dictionary's key and value (a named pair: a std::pair of the still incomplete PlistValue
+// is not allowed inside PlistValue itself).
+struct PlistEntry {
+    std::string first;
+    PlistValue second;
 };
 
 inline constexpr size_t kMaxPlistBytes = 8u << 20;

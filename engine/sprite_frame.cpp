@@ -109,7 +109,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
 
     std::string firstProblem;
     size_t problems = 0;
-    for (auto& [name, entry] : frames->dict) {
+    for (auto& item : frames->dict) {
+        const std::string& name = item.first;
+        const PlistValue& entry = item.second;
         auto bad = [&](const std::string& why) {
             if (problems++ == 0) firstProblem = "frame \"" + name + "\" " + why;
         };
