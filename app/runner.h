@@ -63,6 +63,13 @@ public:
     std::vector<std::string> traceEvents(const std::string& event) const;
 
 private:
+    // Set-up steps of the constructor, in this order.
+    bool setUpPaths();
+    bool loadScript();
+    bool openTrace();
+    bool launch();
+    bool fail(std::string message, bool usage = false);
+
     void apply(const ScriptEvent& e);
     void record(const ScriptEvent& e);
     void flushTouches();
