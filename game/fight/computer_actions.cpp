@@ -37,7 +37,8 @@ void HelloWorld::makeComputerWalk() {
     computerIdle = false;
     computerSprite->stopAllActions();
     engine::Animate* walk = animateOf(computerKey("walk"));
-    computerSprite->runAction(engine::MoveBy::create(walk->getDuration(), {15.0f / 100 * v.W, 0}));
+    computerSprite->runAction(
+        engine::MoveBy::create(walk->getDuration(), {stepInsideStrip(this, computerSprite, 15.0f / 100 * v.W), 0}));
     computerSprite->runAction(engine::RepeatForever::create(
         engine::Sequence::create({walk, callRoutine(this, &HelloWorld::makeComputerIdle)})));
 }
@@ -49,7 +50,8 @@ void HelloWorld::makeComputerWalkReverse() {
     computerIdle = false;
     computerSprite->stopAllActions();
     engine::Animate* walk = animateOf(computerKey("walk"));
-    computerSprite->runAction(engine::MoveBy::create(walk->getDuration(), {-15.0f / 100 * v.W, 0}));
+    computerSprite->runAction(
+        engine::MoveBy::create(walk->getDuration(), {stepInsideStrip(this, computerSprite, -15.0f / 100 * v.W), 0}));
     computerSprite->runAction(engine::RepeatForever::create(
         engine::Sequence::create({walk->reverse(), callRoutine(this, &HelloWorld::makeComputerIdle)})));
 }

@@ -82,7 +82,8 @@ void HelloWorld::makeFighterWalk() {
     fighterSprite->stopAllActions();
     engine::Animate* walk = animateOf(fighterKey("walk"));
     // The step first: it ends in the frame the run ends, before the idle that follows.
-    fighterSprite->runAction(engine::MoveBy::create(walk->getDuration(), {18.0f / 100 * v.W, 0}));
+    fighterSprite->runAction(
+        engine::MoveBy::create(walk->getDuration(), {stepInsideStrip(this, fighterSprite, 18.0f / 100 * v.W), 0}));
     fighterSprite->runAction(engine::RepeatForever::create(
         engine::Sequence::create({walk, callRoutine(this, &HelloWorld::makeFighterIdle)})));
 }
@@ -95,7 +96,8 @@ void HelloWorld::makeFighterWalkReverse() {
     walking = true;
     fighterSprite->stopAllActions();
     engine::Animate* walk = animateOf(fighterKey("walk"));
-    fighterSprite->runAction(engine::MoveBy::create(walk->getDuration(), {-18.0f / 100 * v.W, 0}));
+    fighterSprite->runAction(
+        engine::MoveBy::create(walk->getDuration(), {stepInsideStrip(this, fighterSprite, -18.0f / 100 * v.W), 0}));
     fighterSprite->runAction(engine::RepeatForever::create(
         engine::Sequence::create({walk->reverse(), callRoutine(this, &HelloWorld::makeFighterIdle)})));
 }
