@@ -28,7 +28,16 @@ Runner::Runner(const Options& options, bool captureTrace) : _options(options), _
         _usageError = true;
         return;
     }
-    files->setAssetRoot(options.assets.empty() ? defaultAssetDir() : options.assets);
+    engine::setLogToStderr(options.verbose);
+    std::string assets = options.assets.empty() ? findAssetDir() : options.assets;
+    if (assets.empty()) {
+        // Without its pictures the game would open on a black screen and seem to hang.
+        _error = "no asset tree found; looked in";
+        for (const std::string& dir : assetSearchPath()) _error += " \"" + dir + "\"";
+        _error += " (give one with --assets DIR)";
+        return;
+    }
+    files->setAssetRoot(assets);
     if (!options.writableDir.empty()) {
         // The won and lost counts would otherwise be lost without a word at the end of a match.
         std::error_code made;
@@ -118,6 +127,9 @@ Runner::Runner(const Options& options, bool captureTrace) : _options(options), _
         engine::trace::setSink(nullptr);
     game::registerStateDump();
 
+    _settings = loadSettings(options.settings.empty() ? files->getWritablePath() + "settings.ini" : options.settings);
+    reportSettingsProblems(_settings);
+
     if (options.frames >= 0) _frameLimit = options.frames;
     if (options.seconds >= 0) {
         long f = std::lround(options.seconds * 60);
@@ -150,6 +162,10 @@ Runner::Runner(const Options& options, bool captureTrace) : _options(options), _
         }
         std::fputs("# twelvefists input recording: replay with --script\n", _recordFile);
     }
+}
+
+bool Runner::saveSettings(const Settings& settings, std::string* error) {
+    return app::saveSettings(_settings, settings, error);
 }
 
 Runner::~Runner() {

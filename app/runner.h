@@ -14,6 +14,7 @@
 
 #include "app/options.h"
 #include "app/script.h"
+#include "app/settings.h"
 #include "engine/touch.h"
 
 namespace engine {
@@ -55,6 +56,12 @@ public:
     void dump();
     void quit();
 
+    // ---- settings (settings.ini, or --settings) ----------------------------------------
+    const SettingsFile& settingsFile() const { return _settings; }
+    const Settings& settings() const { return _settings.settings; }
+    // Writes changed settings back (see saveSettings); false with *error when it cannot.
+    bool saveSettings(const Settings& settings, std::string* error);
+
     // ---- for tests -------------------------------------------------------------------
     void step(int frames = 1);
     void stepSeconds(double seconds);
@@ -94,6 +101,7 @@ private:
     FILE* _recordFile = nullptr;
     bool _capture = false;
     std::vector<std::string> _captured;
+    SettingsFile _settings;
 };
 
 }  // namespace app

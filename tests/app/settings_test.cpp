@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/runner.h"
 #include "app/settings.h"
 
 namespace {
@@ -237,4 +238,30 @@ TEST(Settings, SavingIsAtomicAndNeverTouchesAFileWithProblems) {
     ASSERT_EQ(folder.problems.size(), 1u);
     EXPECT_EQ(folder.problems[0].line, 0);
     EXPECT_EQ(folder.settings, Settings());
+}
+
+// The game reads settings.ini from its writable folder, or the file --settings names, and
+// says each unusable line in the trace as well.
+TEST(Settings, TheGameReadsItsFileAndTracesItsProblems) {
+    const std::string dir = tempDir("tf_settings_run");
+    { std::ofstream(dir + "/settings.ini") << "[sound]\nmusic = 30\nloud = yes\n"; }
+    { std::ofstream(dir + "/other.ini") << "[window]\nscaling = letterbox\n"; }
+    app::Options o;
+    o.headless = true;
+    o.seed = 1;
+    o.writableDir = dir;
+    {
+        app::Runner r(o, true);
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(r.settings().musicVolume, 30);
+        auto errors = r.traceEvents("settings-error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("\"line\":3"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("unknown setting \\\"loud\\\" in [sound]"), std::string::npos) << errors[0];
+    }
+    o.settings = dir + "/other.ini";
+    app::Runner r(o, true);
+    EXPECT_EQ(r.settings().musicVolume, 100);
+    EXPECT_EQ(r.settings().scaling, Scaling::Letterbox);
+    EXPECT_TRUE(r.traceEvents("settings-error").empty());
 }
