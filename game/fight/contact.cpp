@@ -101,14 +101,51 @@ void HelloWorld::onContactSeparate(engine::PhysicsContact&) {}
 // ---- the sides -------------------------------------------------------------------------------
 
 HelloWorld::Side HelloWorld::fighterSide() {
-    Side side{false, fighterSprite, fighterInfo, &fighterIdle, &sitting, &fighterAura, fighterAura1, fighterAura2};
+    Side side{.computer = false,
+              .sprite = fighterSprite,
+              .info = fighterInfo,
+              .name = fighterName,
+              .suffix = "",
+              .idle = &fighterIdle,
+              .sitting = &sitting,
+              .jumping = &fighterJumping,
+              .walking = &walking,
+              .startingPower = &fighterStartingPower,
+              .aura = &fighterAura,
+              .aura1 = fighterAura1,
+              .aura2 = fighterAura2,
+              .idleRoutine = &HelloWorld::makeFighterIdle,
+              .sitRoutine = &HelloWorld::makeFighterSit,
+              .powerThrow = &HelloWorld::fighterPowerThrow,
+              .walkStep = 18.0f / 100,
+              .jumpFall = 35.0f / 100,
+              .blockSound = nullptr,
+              .blockDivisor = 3};
     if (_hud) side.health = &_hud->fighterHealth, side.healthBar = _hud->fighterHealthBar;
     return side;
 }
 
 HelloWorld::Side HelloWorld::computerSide() {
-    Side side{true,          computerSprite, computerInfo, &computerIdle, &computerSitting,
-              &computerAura, computerAura1,  computerAura2};
+    Side side{.computer = true,
+              .sprite = computerSprite,
+              .info = computerInfo,
+              .name = computerName,
+              .suffix = "computer",
+              .idle = &computerIdle,
+              .sitting = &computerSitting,
+              .jumping = &computerJumping,
+              .walking = nullptr,
+              .startingPower = nullptr,
+              .aura = &computerAura,
+              .aura1 = computerAura1,
+              .aura2 = computerAura2,
+              .idleRoutine = &HelloWorld::makeComputerIdle,
+              .sitRoutine = &HelloWorld::makeComputerSit,
+              .powerThrow = &HelloWorld::computerPowerThrow,
+              .walkStep = 15.0f / 100,
+              .jumpFall = 30.0f / 100,
+              .blockSound = &Fighter::kickSound,
+              .blockDivisor = 1};
     if (_hud) side.health = &_hud->computerHealth, side.healthBar = _hud->computerHealthBar;
     return side;
 }
