@@ -94,9 +94,11 @@ void HelloWorld::walk(const Side& side, bool backwards) {
     if (side.walking) *side.walking = true;
     side.sprite->stopAllActions();
     engine::Animate* steps = animateOf(keyOf(side, "walk"));
-    // The step first: it ends in the frame the run ends, before the idle that follows.
+    // The step first: it ends in the frame the run ends, before the idle that follows. It stops
+    // at the strip's end: a fighter held there walks on the spot.
     const float step = backwards ? -side.walkStep : side.walkStep;
-    side.sprite->runAction(engine::MoveBy::create(steps->getDuration(), {step * v.W, 0}));
+    side.sprite->runAction(
+        engine::MoveBy::create(steps->getDuration(), {stepInsideStrip(this, side.sprite, step * v.W), 0}));
     side.sprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
         {backwards ? steps->reverse() : steps, callRoutine(this, side.idleRoutine)})));
 }

@@ -100,6 +100,10 @@ inline const HelloWorld::Attack kSitKickAttack{"sitkick",
                                                &Fighter::kickSound,
                                                true};
 
+// A walking step of dx cut short at the strip's end (walking.cpp): a fighter held against
+// the end walks on the spot instead of stepping out and being put back by the walking tick.
+float stepInsideStrip(const HelloWorld* layer, const engine::Sprite* walker, float dx);
+
 // Switches a hit box on (visible, body enabled) or off.
 void setHitBoxLive(engine::Node* hitBox, bool live);
 
