@@ -16,74 +16,82 @@
 
 namespace app {
 
+// The shell's set-up, step by step: each step sets _error (and _usageError for bad usage) and
+// returns false when the run cannot start; nothing after a failed step runs.
 Runner::Runner(const Options& options, bool captureTrace) : _options(options), _capture(captureTrace) {
     resetMediaCaches();
     engine::Director::reset();
+    if (setUpPaths() && loadScript() && openTrace()) launch();
+}
+
+bool Runner::fail(std::string message, bool usage) {
+    _error = std::move(message);
+    _usageError = usage;
+    return false;
+}
+
+// The asset tree, the writable folder and the screenshots' folders; then the random source
+// and the loading mode, which depend on nothing else.
+bool Runner::setUpPaths() {
     namespace fs = std::filesystem;
+    const Options& options = _options;
     auto* files = engine::FileUtils::getInstance();
     std::error_code ec;
-    if (!options.assets.empty() && !fs::is_directory(options.assets, ec)) {
-        _error = "--assets: \"" + options.assets + "\" " +
-                 (fs::exists(options.assets, ec) ? "is not a folder" : "does not exist");
-        _usageError = true;
-        return;
-    }
+    if (!options.assets.empty() && !fs::is_directory(options.assets, ec))
+        return fail("--assets: \"" + options.assets + "\" " +
+                        (fs::exists(options.assets, ec) ? "is not a folder" : "does not exist"),
+                    true);
     engine::setLogToStderr(options.verbose);
     std::string assets = options.assets.empty() ? findAssetDir() : options.assets;
     if (assets.empty()) {
         // Without its pictures the game would open on a black screen and seem to hang.
-        _error = "no asset tree found; looked in";
-        for (const std::string& dir : assetSearchPath()) _error += " \"" + dir + "\"";
-        _error += " (give one with --assets DIR)";
-        return;
+        std::string where;
+        for (const std::string& dir : assetSearchPath()) where += " \"" + dir + "\"";
+        return fail("no asset tree found; looked in" + where + " (give one with --assets DIR)");
     }
     files->setAssetRoot(assets);
     if (!options.writableDir.empty()) {
         // The won and lost counts would otherwise be lost without a word at the end of a match.
         std::error_code made;
         fs::create_directories(options.writableDir, made);
-        if (!fs::is_directory(options.writableDir, ec)) {
-            _error = "cannot make the writable folder \"" + options.writableDir + "\"" +
-                     (fs::exists(options.writableDir, ec) ? ": it is a file" : made ? ": " + made.message() : "");
-            return;
-        }
-        if (access(options.writableDir.c_str(), W_OK | X_OK) != 0) {
-            _error = "the writable folder \"" + options.writableDir + "\" is not writable";
-            return;
-        }
+        if (!fs::is_directory(options.writableDir, ec))
+            return fail("cannot make the writable folder \"" + options.writableDir + "\"" +
+                        (fs::exists(options.writableDir, ec) ? ": it is a file" : made ? ": " + made.message() : ""));
+        if (access(options.writableDir.c_str(), W_OK | X_OK) != 0)
+            return fail("the writable folder \"" + options.writableDir + "\" is not writable");
         files->setWritablePath(options.writableDir);
     }
     for (const auto& shot : options.screenshots) {
         fs::path folder = fs::path(shot.file).parent_path();
         if (folder.empty()) folder = ".";
         if (!fs::is_directory(folder, ec) || access(folder.c_str(), W_OK | X_OK) != 0 ||
-            fs::is_directory(shot.file, ec)) {
-            _error = "cannot write the screenshot \"" + shot.file + "\"";
-            return;
-        }
+            fs::is_directory(shot.file, ec))
+            return fail("cannot write the screenshot \"" + shot.file + "\"");
     }
     _shotTaken.assign(options.screenshots.size(), false);
     engine::setRandomSource(options.seed ? engine::makeSeededRandom(*options.seed) : engine::makeSystemRandom());
     prepareDeterministicLoading(options.headless || options.seed.has_value(), options.seed.value_or(0));
+    return true;
+}
 
+// The script to play, and the checks on the recording (which is opened only by launch()).
+bool Runner::loadScript() {
+    namespace fs = std::filesystem;
+    const Options& options = _options;
+    std::error_code ec;
     if (!options.script.empty()) {
-        auto text = files->readFile(options.script, 64u << 20);
-        if (!text) {
-            _error = "cannot read the script \"" + options.script + "\": " +
-                     (!fs::exists(options.script, ec)      ? "no such file"
-                      : fs::is_directory(options.script, ec) ? "it is a folder"
-                      : fs::is_regular_file(options.script, ec) && fs::file_size(options.script, ec) > (64u << 20)
-                          ? "larger than 64 MB"
-                          : "it cannot be read");
-            _usageError = true;
-            return;
-        }
+        auto text = engine::FileUtils::getInstance()->readFile(options.script, 64u << 20);
+        if (!text)
+            return fail("cannot read the script \"" + options.script + "\": " +
+                            (!fs::exists(options.script, ec)        ? "no such file"
+                             : fs::is_directory(options.script, ec) ? "it is a folder"
+                             : fs::is_regular_file(options.script, ec) &&
+                                     fs::file_size(options.script, ec) > (64u << 20)
+                                 ? "larger than 64 MB"
+                                 : "it cannot be read"),
+                        true);
         auto parsed = parseScript(*text);
-        if (!parsed.error.empty()) {
-            _error = "script \"" + options.script + "\", " + parsed.error;
-            _usageError = true;
-            return;
-        }
+        if (!parsed.error.empty()) return fail("script \"" + options.script + "\", " + parsed.error, true);
         _script = std::move(parsed.events);
     }
     if (!options.record.empty()) {
@@ -93,19 +101,21 @@ Runner::Runner(const Options& options, bool captureTrace) : _options(options), _
             if (fs::equivalent(options.record, other, e1)) return true;
             return fs::weakly_canonical(options.record, e1) == fs::weakly_canonical(other, e2) && !e1 && !e2;
         };
-        if (same(options.script) || same(options.trace)) {
-            _error = "--record \"" + options.record + "\" would overwrite the " +
-                     (same(options.script) ? "script it plays" : "trace");
-            _usageError = true;
-            return;
-        }
-        // The recording is opened once nothing else can fail (see the end), so that a run that
+        if (same(options.script) || same(options.trace))
+            return fail("--record \"" + options.record + "\" would overwrite the " +
+                            (same(options.script) ? "script it plays" : "trace"),
+                        true);
+        // The recording is opened once nothing else can fail (see launch()), so that a run that
         // does not start leaves an earlier recording of that name alone.
-        if (fs::is_directory(options.record, ec)) {
-            _error = "cannot write the recording \"" + options.record + "\": it is a folder";
-            return;
-        }
+        if (fs::is_directory(options.record, ec))
+            return fail("cannot write the recording \"" + options.record + "\": it is a folder");
     }
+    return true;
+}
+
+// The trace file (or standard output) and the sink every trace line goes through.
+bool Runner::openTrace() {
+    const Options& options = _options;
     if (options.trace == "-") {
         // The trace owns standard output; anything else printed there goes to standard error.
         std::fflush(stdout);
@@ -115,11 +125,10 @@ Runner::Runner(const Options& options, bool captureTrace) : _options(options), _
         engine::setStdoutToTraceOnly(true);
     } else if (!options.trace.empty()) {
         _traceFile = std::fopen(options.trace.c_str(), "w");
-        if (!_traceFile) {
-            _error = "cannot write the trace \"" + options.trace + "\"";
-            return;
-        }
+        if (!_traceFile) return fail("cannot write the trace \"" + options.trace + "\"");
     }
+    // Unbuffered: each line goes out in one write of its own (see writeTrace).
+    if (_traceFile) std::setvbuf(_traceFile, nullptr, _IONBF, 0);
     engine::trace::setFrame(0);
     if (_traceFile || _capture)
         engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
@@ -127,9 +136,15 @@ Runner::Runner(const Options& options, bool captureTrace) : _options(options), _
         engine::trace::setSink(nullptr);
     game::registerStateDump();
 
-    _settings = loadSettings(options.settings.empty() ? files->getWritablePath() + "settings.ini" : options.settings);
+    auto* files = engine::FileUtils::getInstance();
+    _settings = loadSettings(_options.settings.empty() ? files->getWritablePath() + "settings.ini" : _options.settings);
     reportSettingsProblems(_settings);
+    return true;
+}
 
+// The frame limit, the game itself, its first screen (--fight, --start), then the recording.
+bool Runner::launch() {
+    const Options& options = _options;
     if (options.frames >= 0) _frameLimit = options.frames;
     if (options.seconds >= 0) {
         long f = std::lround(options.seconds * 60);
@@ -146,9 +161,7 @@ Runner::Runner(const Options& options, bool captureTrace) : _options(options), _
             !versus) {
             std::string stems;
             for (const char* const* s = game::rosterStems(); *s; ++s) stems += std::string(stems.empty() ? "" : ", ") + *s;
-            _error = "--fight: unknown fighter in \"" + options.fight + "\"; the fighters are " + stems;
-            _usageError = true;
-            return;
+            return fail("--fight: unknown fighter in \"" + options.fight + "\"; the fighters are " + stems, true);
         }
         director->replaceScene(versus);
     } else if (options.start == "splash") {
@@ -156,12 +169,10 @@ Runner::Runner(const Options& options, bool captureTrace) : _options(options), _
     }
     if (!options.record.empty()) {
         _recordFile = std::fopen(options.record.c_str(), "w");
-        if (!_recordFile) {
-            _error = "cannot write the recording \"" + options.record + "\"";
-            return;
-        }
+        if (!_recordFile) return fail("cannot write the recording \"" + options.record + "\"");
         std::fputs("# twelvefists input recording: replay with --script\n", _recordFile);
     }
+    return true;
 }
 
 bool Runner::saveSettings(const Settings& settings, std::string* error) {
@@ -184,8 +195,11 @@ Runner::~Runner() {
 void Runner::writeTrace(const std::string& line) {
     if (_capture) _captured.push_back(line);
     if (_traceFile) {
-        std::fputs(line.c_str(), _traceFile);
-        std::fputc('\n', _traceFile);
+        // One write per line, as it happens: a run killed or hung keeps its trace up to its last
+        // line, and never half a line.
+        _lineBuffer.assign(line);
+        _lineBuffer += '\n';
+        std::fwrite(_lineBuffer.data(), 1, _lineBuffer.size(), _traceFile);
     }
 }
 
@@ -216,6 +230,7 @@ void Runner::apply(const ScriptEvent& e) {
         case ScriptEvent::Foreground: foreground(); break;
         case ScriptEvent::Back: back(); break;
         case ScriptEvent::Dump: dump(); break;
+        case ScriptEvent::Tree: tree(); break;
         case ScriptEvent::Quit: quit(); break;
     }
 }
@@ -257,6 +272,11 @@ void Runner::foreground() {
 void Runner::dump() {
     record({_frame, ScriptEvent::Dump, 0, {}});
     _dumpThisFrame = true;
+}
+
+void Runner::tree() {
+    record({_frame, ScriptEvent::Tree, 0, {}});
+    _treeThisFrame = true;
 }
 
 void Runner::quit() {
@@ -304,8 +324,12 @@ bool Runner::frame() {
     auto* director = engine::Director::getInstance();
     director->mainLoop();
 
+    for (double at : _options.treeAt)
+        if (std::lround(at * 60) == _frame) _treeThisFrame = true;
+    if (_treeThisFrame) engine::trace::emitTree();
+    if (_options.dumpEvery > 0 && _frame % _options.dumpEvery == 0) _dumpThisFrame = true;
     if (_dumpThisFrame) engine::trace::emitState();
-    _dumpThisFrame = false;
+    _dumpThisFrame = _treeThisFrame = false;
     for (size_t i = 0; i < _options.screenshots.size(); ++i) {
         const auto& shot = _options.screenshots[i];
         if (std::lround(shot.at * 60) != _frame) continue;
