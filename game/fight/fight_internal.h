@@ -100,13 +100,19 @@ inline const HelloWorld::Attack kSitKickAttack{"sitkick",
                                                &Fighter::kickSound,
                                                true};
 
+// A walking step of dx cut short at the strip's end (walking.cpp): a fighter held against
+// the end walks on the spot instead of stepping out and being put back by the walking tick.
+float stepInsideStrip(const HelloWorld* layer, const engine::Sprite* walker, float dx);
+
 // Switches a hit box on (visible, body enabled) or off.
 void setHitBoxLive(engine::Node* hitBox, bool live);
 
 // The fight's events in the trace (fight_trace.cpp); sides are "fighter" and "computer".
 namespace fightTrace {
-// An action routine of one side starts.
-void routine(const char* name, bool computer);
+// An action routine of one side starts (its guard let it): named as the code names it,
+// "make" + "Fighter" or "Computer" + the action word in camel case ("sitpunch":
+// makeFighterSitPunch; "walkreverse", "quetchan" for the reverse walk and the leg sweep).
+void routine(bool computer, const char* action);
 // A hit box is switched on or off (only while its fight runs).
 void hitbox(const engine::Node* hitBox, bool on);
 // A contact begins: the two body tags as the physics engine gave them, the outcome ("hit",

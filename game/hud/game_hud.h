@@ -86,4 +86,9 @@ private:
     void addBanners(float ox, float oy, float W, float H);
 };
 
+// The direction flags and arrows follow the fingers that are down on the joystick now (the
+// last one on an arrow decides; none: nothing held). On resume: a finger lifted or moved while
+// paused was not heard, and its direction would otherwise stay held (touch_joystick.cpp).
+void followFingersDown(GameHud* hud);
+
 }  // namespace game
