@@ -71,7 +71,7 @@ void contact(int a, int b, const char* result, float damage, const char* side) {
 
 void knockout(bool playerWon) {
     if (!engine::trace::enabled()) return;
-    engine::trace::emit("knockout", engine::trace::Fields().add("loser", sideName(!playerWon)));
+    engine::trace::emit("knockout", engine::trace::Fields().add("loser", sideName(playerWon)));
 }
 
 void projectile(const char* action, const engine::Node* projectile) {
