@@ -23,8 +23,8 @@ app::Options fightOptions() {
 
 // A finger event at a design point, given as the fraction of a window of the view's frame.
 SDL_Event finger(Uint32 type, SDL_FingerID id, engine::Vec2 design) {
-    const engine::Size frame = engine::Director::getInstance()->getOpenGLView()->getFrameSize();
-    engine::Vec2 window = engine::Director::getInstance()->getOpenGLView()->convertToWindow(design);
+    const engine::Size frame = engine::Director::getInstance()->getView()->getFrameSize();
+    engine::Vec2 window = engine::Director::getInstance()->getView()->convertToWindow(design);
     SDL_Event e{};
     e.type = type;
     e.tfinger.fingerId = id;
@@ -75,7 +75,7 @@ TEST(SdlInput, TwoFingersCrouchAndPunchAtOnce) {
         SCOPED_TRACE(c.what);
         Fight f;
         ASSERT_TRUE(f.runner.ok()) << f.runner.error();
-        app::SdlInput input(f.runner, engine::Director::getInstance()->getOpenGLView());
+        app::SdlInput input(f.runner, engine::Director::getInstance()->getView());
         EXPECT_TRUE(input.handle(resized(c.w, c.h)));
 
         input.handle(finger(SDL_FINGERDOWN, c.stick, f.at(game::Control::Down)));
@@ -102,7 +102,7 @@ TEST(SdlInput, TwoFingersCrouchAndPunchAtOnce) {
 TEST(SdlInput, FocusIsTheBackgroundAndQuitEndsTheLoop) {
     Fight f;
     ASSERT_TRUE(f.runner.ok()) << f.runner.error();
-    app::SdlInput input(f.runner, engine::Director::getInstance()->getOpenGLView());
+    app::SdlInput input(f.runner, engine::Director::getInstance()->getView());
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_RIGHT;
