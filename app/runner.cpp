@@ -43,7 +43,15 @@ bool Runner::setUpPaths() {
         return fail("--assets: \"" + options.assets + "\" " +
                         (fs::exists(options.assets, ec) ? "is not a folder" : "does not exist"),
                     true);
-    files->setAssetRoot(options.assets.empty() ? defaultAssetDir() : options.assets);
+    engine::setLogToStderr(options.verbose);
+    std::string assets = options.assets.empty() ? findAssetDir() : options.assets;
+    if (assets.empty()) {
+        // Without its pictures the game would open on a black screen and seem to hang.
+        std::string where;
+        for (const std::string& dir : assetSearchPath()) where += " \"" + dir + "\"";
+        return fail("no asset tree found; looked in" + where + " (give one with --assets DIR)");
+    }
+    files->setAssetRoot(assets);
     if (!options.writableDir.empty()) {
         // The won and lost counts would otherwise be lost without a word at the end of a match.
         std::error_code made;
@@ -129,6 +137,10 @@ bool Runner::openTrace() {
     else
         engine::trace::setSink(nullptr);
     game::registerStateDump();
+
+    auto* files = engine::FileUtils::getInstance();
+    _settings = loadSettings(_options.settings.empty() ? files->getWritablePath() + "settings.ini" : _options.settings);
+    reportSettingsProblems(_settings);
     return true;
 }
 
@@ -170,6 +182,10 @@ bool Runner::launch() {
         std::fputs("# twelvefists input recording: replay with --script\n", _recordFile);
     }
     return true;
+}
+
+bool Runner::saveSettings(const Settings& settings, std::string* error) {
+    return app::saveSettings(_settings, settings, error);
 }
 
 Runner::~Runner() {

@@ -17,6 +17,7 @@
 #include "app/bot.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "app/settings.h"
 #include "engine/touch.h"
 
 namespace engine {
@@ -58,6 +59,12 @@ public:
     void dump();
     void tree();
     void quit();
+
+    // ---- settings (settings.ini, or --settings) ----------------------------------------
+    const SettingsFile& settingsFile() const { return _settings; }
+    const Settings& settings() const { return _settings.settings; }
+    // Writes changed settings back (see saveSettings); false with *error when it cannot.
+    bool saveSettings(const Settings& settings, std::string* error);
 
     // ---- for tests -------------------------------------------------------------------
     void step(int frames = 1);
@@ -107,6 +114,7 @@ private:
     FILE* _recordFile = nullptr;
     bool _capture = false;
     std::vector<std::string> _captured;
+    SettingsFile _settings;
 };
 
 }  // namespace app

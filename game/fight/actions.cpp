@@ -5,7 +5,7 @@
 //
 // The two sides share every routine here; what differs is data on the Side (fight_internal.h)
 // or a branch on `side.computer` below, with the reason beside it. The leg sweep is the
-// computer's alone.
+// computer's alone. A routine that gets past its guard writes a "routine" line to the trace.
 //
 // Durations come from the animations (frames x delay): punch 0.16 s, kick 0.3 s, crouching
 // attacks 0.2 s, walk and jump 0.75 s, power 1.2 s, power hit 0.8 s.
@@ -74,6 +74,7 @@ void HelloWorld::standIdle(const Side& side) {
         *side.walking = false;
         *side.startingPower = false;
     }
+    fightTrace::routine(side.computer, "idle");
     *side.sitting = false;
     *side.idle = true;
     *side.jumping = false;
@@ -86,6 +87,7 @@ void HelloWorld::standIdle(const Side& side) {
 // walking tick turns the fighter back towards the other within 0.02 s).
 void HelloWorld::walk(const Side& side, bool backwards) {
     if (!*side.idle) return;
+    fightTrace::routine(side.computer, backwards ? "walkreverse" : "walk");
     const Visible v = visibleArea();
     if (side.sprite->isFlippedX() != backwards) side.sprite->setFlippedX(backwards);
     *side.idle = false;
@@ -107,6 +109,7 @@ void HelloWorld::walk(const Side& side, bool backwards) {
 // Every start adds its own on-off sequence and leaves earlier ones running.
 void HelloWorld::attack(const Side& side, const Attack& attack) {
     if (!*(attack.crouching ? side.sitting : side.idle)) return;
+    fightTrace::routine(side.computer, attack.action);
     *side.idle = attack.crouching;
     const float d =
         playAction(side, attack.action, attack.crouching ? side.sitRoutine : side.idleRoutine);
@@ -119,6 +122,7 @@ void HelloWorld::attack(const Side& side, const Attack& attack) {
 
 void HelloWorld::crouch(const Side& side) {
     if (!*side.idle) return;
+    fightTrace::routine(side.computer, "sit");
     *side.idle = false;
     *side.sitting = true;
     playAction(side, "sit", side.idleRoutine);
@@ -129,6 +133,7 @@ void HelloWorld::crouch(const Side& side) {
 // player holds the up arrow (the computer has no flag of its own for it).
 void HelloWorld::jump(const Side& side) {
     if (!*side.idle) return;
+    fightTrace::routine(side.computer, "jump");
     const Visible v = visibleArea();
     *side.idle = false;
     *side.jumping = true;
@@ -147,6 +152,7 @@ void HelloWorld::jump(const Side& side) {
 // The throw comes at 80 % of the move, from the sprite: a hit reaction before then cancels it.
 void HelloWorld::power(const Side& side) {
     if (!*side.idle) return;
+    fightTrace::routine(side.computer, "power");
     *side.idle = false;
     if (side.startingPower) *side.startingPower = true;
     const float d = playAction(side, "power", side.idleRoutine);
@@ -172,6 +178,7 @@ void HelloWorld::showBlockHint() {
 
 void HelloWorld::block(const Side& side, const char* action) {
     if (!*side.idle) return;
+    fightTrace::routine(side.computer, action);
     *side.idle = false;
     playAction(side, action, side.idleRoutine);
     if (side.blockSound) playSound(side.info->*side.blockSound);
@@ -179,6 +186,7 @@ void HelloWorld::block(const Side& side, const char* action) {
 
 void HelloWorld::react(const Side& side, const char* action) {
     if (!*side.idle) return;
+    fightTrace::routine(side.computer, action);
     *side.idle = false;
     const float d = playAction(side, action, side.idleRoutine);
     if (!side.computer) return;
@@ -193,6 +201,7 @@ void HelloWorld::react(const Side& side, const char* action) {
 // Knocked back, away from the way the side faces.
 void HelloWorld::reel(const Side& side) {
     if (!*side.idle) return;
+    fightTrace::routine(side.computer, "powerhit");
     const Visible v = visibleArea();
     *side.idle = false;
     const float away = side.sprite->isFlippedX() ? 1.0f : -1.0f;
@@ -205,6 +214,7 @@ void HelloWorld::reel(const Side& side) {
 
 // The winner celebrates and the loser falls (its power-hit animation, without moving).
 void HelloWorld::win(const Side& winner, const Side& loser) {
+    fightTrace::routine(winner.computer, "won");
     *winner.idle = false;
     playAction(winner, "won", nullptr);
     playAction(loser, "powerhit", nullptr);
@@ -216,6 +226,7 @@ void HelloWorld::win(const Side& winner, const Side& loser) {
 // It leaves the computer free, so that anything may cut it short.
 void HelloWorld::makeComputerQuetChan() {
     const Side side = computerSide();
+    fightTrace::routine(true, "quetchan");
     *side.idle = true;
     side.sprite->stopAllActions();
     side.sprite->runAction(animateOf(keyOf(side, "sitkick")));

@@ -63,16 +63,18 @@ bool HelloWorld::onContactBegin(engine::PhysicsContact& contact) {
         return true;
     }
     const float fighterBefore = _hud->fighterHealth, computerBefore = _hud->computerHealth;
-    _contactResult = nullptr;
+    _contact = ContactNote{true};
     const bool collide = classifyContact(t1, t2, n1, n2);
+    _contact.resolving = false;
     if (engine::trace::enabled()) {
-        const char* result = _contactResult ? _contactResult : collide ? "collide" : "ignore";
+        const char* result = _contact.result ? _contact.result : collide ? "collide" : "ignore";
         if (_hud->fighterHealth != fighterBefore)
             fightTrace::contact(t1, t2, result, fighterBefore - _hud->fighterHealth, "fighter");
         else if (_hud->computerHealth != computerBefore)
             fightTrace::contact(t1, t2, result, computerBefore - _hud->computerHealth, "computer");
         else
             fightTrace::contact(t1, t2, result);
+        if (_contact.knockout) fightTrace::knockout(_contact.playerWon);
     }
     return collide;
 }
@@ -171,7 +173,10 @@ void HelloWorld::knockOutCheck(const Side& victim, bool dimLoser) {
 // Stops the round: the timers of both layers end, the winner celebrates, and the round
 // transition comes 3 s later. A hit landing afterwards runs all of it again.
 void HelloWorld::knockOut(bool playerWon, bool dimLoser) {
-    fightTrace::knockout(playerWon);
+    if (_contact.resolving)
+        _contact.knockout = true, _contact.playerWon = playerWon;
+    else
+        fightTrace::knockout(playerWon);
     const Side loser = playerWon ? computerSide() : fighterSide();
     if (dimLoser)
         for (engine::ParticleSystem* aura : {loser.aura1, loser.aura2})

@@ -117,8 +117,10 @@ void setHitBoxLive(engine::Node* hitBox, bool live);
 
 // The fight's events in the trace (fight_trace.cpp); sides are "fighter" and "computer".
 namespace fightTrace {
-// An action routine of one side starts.
-void routine(const char* name, bool computer);
+// An action routine of one side starts (its guard let it): named as the code names it,
+// "make" + "Fighter" or "Computer" + the action word in camel case ("sitpunch":
+// makeFighterSitPunch; "walkreverse", "quetchan" for the reverse walk and the leg sweep).
+void routine(bool computer, const char* action);
 // A hit box is switched on or off (only while its fight runs).
 void hitbox(const engine::Node* hitBox, bool on);
 // A contact begins: the two body tags as the physics engine gave them, the outcome ("hit",

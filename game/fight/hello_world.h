@@ -225,7 +225,13 @@ private:
                                       float life, int z);
 
     std::vector<engine::RefPtr<engine::Ref>> _auras;  // the four aura effects
-    const char* _contactResult = nullptr;             // "hit" or "block", set by the resolvers
+    // The contact being resolved, for its trace line: what came of it ("hit" or "block", set
+    // by the resolvers) and the knock-out it caused, written after the contact's own line.
+    struct ContactNote {
+        bool resolving = false;
+        const char* result = nullptr;
+        bool knockout = false, playerWon = false;
+    } _contact;
     std::vector<engine::RefPtr<Fighter>> _standInRecords;
 };
 

@@ -19,12 +19,12 @@ void HelloWorld::resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool 
     if (!(draw > threshold) || ducked) {
         // A block starts only if the defender is free.
         if (!ducked) {
-            _contactResult = "block";
+            _contact.result = "block";
             (this->*rule.block)();
         }
         return;
     }
-    _contactResult = "hit";
+    _contact.result = "hit";
     engine::printOut("Detected Punch\n");
 
     // Blood beside the striking limb, riding on the attacker.

@@ -51,13 +51,13 @@ void HelloWorld::computerProjectileHitsFighter(engine::Node* projectile) {
     fighterSprite->stopAllActions();
     fighterIdle = true;
     if (blockFighter) {
-        _contactResult = "block";
+        _contact.result = "block";
         makeFighterBlockHigh();
         addEffect(this, "res/Particles/block.plist", ch / 100, fighterSprite->getPosition(), 2, 4);
         computerBigPower = false;
         return;
     }
-    _contactResult = "hit";
+    _contact.result = "hit";
     makeFighterPowerHit();
     const unsigned spread = computerInfo->damageSpread > 0 ? unsigned(computerInfo->damageSpread) : 1;
     const unsigned base = unsigned(computerInfo->damage) + engine::arc4random() % spread;
@@ -72,7 +72,7 @@ void HelloWorld::computerProjectileHitsFighter(engine::Node* projectile) {
 
 // The player earns power only when the computer's body is the contact's first shape.
 void HelloWorld::fighterProjectileHitsComputer(engine::Node* projectile, bool computerBodyFirst) {
-    _contactResult = "hit";
+    _contact.result = "hit";
     const float ch = computerSprite->getContentSize().height;
     addEffect(this, kBloodEffect, ch * 3 / 100, computerSprite->getPosition(), 2, 4);
     computerSprite->stopAllActions();
