@@ -32,7 +32,7 @@ bool look(Bot::View& v) {
     if (!layer || !hud || game::gamePause || game::gameOverCheck || !layer->fighterSprite || !layer->computerSprite)
         return false;
     engine::Vec2 probe;
-    if (!game::controlPoint("punch", &probe)) return false;  // the fight is not on show yet
+    if (!game::controlPoint(game::Control::Punch, &probe)) return false;  // the fight is not on show yet
     const engine::Sprite* player = layer->fighterSprite;
     const engine::Sprite* computer = layer->computerSprite;
     v.gap = computer->getPositionX() - player->getPositionX();
@@ -68,7 +68,7 @@ class MasherBot : public Bot {
 public:
     using Bot::Bot;
     void play(const View&) override {
-        if (chance(8)) tap(chance(50) ? "punch" : "kick");
+        if (chance(8)) tap(chance(50) ? Control::Punch : Control::Kick);
     }
 };
 
@@ -77,13 +77,15 @@ class RandomBot : public Bot {
 public:
     using Bot::Bot;
     void play(const View&) override {
-        static const char* const kControls[] = {"left", "right", "up", "down", "punch",
-                                                "kick", "power", "jump", "block"};
+        static constexpr Control kControls[] = {Control::Left,  Control::Right, Control::Up,
+                                                Control::Down,  Control::Punch, Control::Kick,
+                                                Control::Power, Control::Jump,  Control::Block};
         if (!chance(10)) return;
-        const std::string control = kControls[draw(9)];
+        const Control control = kControls[draw(9)];
         if (held(control))
             release(control);
-        else if (control == "punch" || control == "kick" || control == "power" || control == "jump")
+        else if (control == Control::Punch || control == Control::Kick || control == Control::Power ||
+                 control == Control::Jump)
             tap(control);
         else
             tap(control, 10 + int(draw(60)));
@@ -99,41 +101,41 @@ public:
     void play(const View& v) override {
         if (v.blockHintShown || v.projectileComing) {
             stopWalking();
-            release("down");
-            if (!held("block")) hold("block");
+            release(Control::Down);
+            if (!held(Control::Block)) hold(Control::Block);
             return;
         }
-        if (held("block")) release("block");
+        if (held(Control::Block)) release(Control::Block);
         if (v.computerSweeps) {
             stopWalking();
-            release("down");
-            tap("jump");
+            release(Control::Down);
+            tap(Control::Jump);
             return;
         }
         if (now() < _nextThought) return;
         _nextThought = now() + 4 + long(draw(6));
         if (std::fabs(v.gap) > v.reach) {
-            release("down");
+            release(Control::Down);
             walkTowards(v);
             return;
         }
         stopWalking();
         if (!v.playerFree) return;
         if (v.power >= 50) {
-            release("down");
-            tap("power");
+            release(Control::Down);
+            tap(Control::Power);
             return;
         }
         switch (draw(4)) {
-            case 0: release("down"), tap("punch"); break;
-            case 1: release("down"), tap("kick"); break;
+            case 0: release(Control::Down), tap(Control::Punch); break;
+            case 1: release(Control::Down), tap(Control::Kick); break;
             case 2:  // a crouching kick: down held, then kick
-                if (!held("down")) hold("down");
-                tap("kick");
+                if (!held(Control::Down)) hold(Control::Down);
+                tap(Control::Kick);
                 break;
             default:
-                if (!held("down")) hold("down");
-                tap("punch");
+                if (!held(Control::Down)) hold(Control::Down);
+                tap(Control::Punch);
                 break;
         }
     }
@@ -147,9 +149,9 @@ class TurtleBot : public Bot {
 public:
     using Bot::Bot;
     void play(const View& v) override {
-        if (!held("block")) hold("block");
-        if (!held("down") && !chance(98)) hold("down");
-        if (std::fabs(v.gap) <= v.reach && v.playerFree && chance(2)) tap(chance(50) ? "punch" : "kick");
+        if (!held(Control::Block)) hold(Control::Block);
+        if (!held(Control::Down) && !chance(98)) hold(Control::Down);
+        if (std::fabs(v.gap) <= v.reach && v.playerFree && chance(2)) tap(chance(50) ? Control::Punch : Control::Kick);
     }
 };
 
@@ -188,7 +190,7 @@ void Bot::frame(Runner& runner, long frameNumber) {
     }
 }
 
-void Bot::hold(const std::string& control) {
+void Bot::hold(Control control) {
     if (held(control) || !_runner) return;
     engine::Vec2 at;
     if (!game::controlPoint(control, &at)) return;
@@ -198,11 +200,11 @@ void Bot::hold(const std::string& control) {
     _runner->touch(engine::TouchPhase::Began, t.id, at.x, at.y);
     // A new touch decides the direction flags (one arrow, or none off the pad): the fingers on
     // the other arrows hold nothing any more, so they are lifted.
-    for (const char* arrow : {"left", "right", "up", "down"})
+    for (Control arrow : {Control::Left, Control::Right, Control::Up, Control::Down})
         if (control != arrow) release(arrow);
 }
 
-void Bot::release(const std::string& control) {
+void Bot::release(Control control) {
     auto it = _held.find(control);
     if (it == _held.end() || !_runner) return;
     _runner->touch(engine::TouchPhase::Ended, it->second.id, it->second.at.x, it->second.at.y);
@@ -213,7 +215,7 @@ void Bot::releaseAll() {
     while (!_held.empty()) release(_held.begin()->first);
 }
 
-void Bot::tap(const std::string& control, int frames) {
+void Bot::tap(Control control, int frames) {
     if (held(control)) return;
     hold(control);
     if (auto it = _held.find(control); it != _held.end()) it->second.releaseAt = _frame + std::max(1, frames);
@@ -221,14 +223,14 @@ void Bot::tap(const std::string& control, int frames) {
 
 void Bot::walkTowards(const View& view, bool towards) {
     const bool right = (view.gap > 0) == towards;
-    const char* go = right ? "right" : "left";
-    release(right ? "left" : "right");
+    const Control go = right ? Control::Right : Control::Left;
+    release(right ? Control::Left : Control::Right);
     if (!held(go)) hold(go);
 }
 
 void Bot::stopWalking() {
-    release("left");
-    release("right");
+    release(Control::Left);
+    release(Control::Right);
 }
 
 // splitmix64: small, fast and the same everywhere.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "game/hud/controls.h"
 
 namespace app {
 
@@ -45,13 +46,13 @@ public:
 protected:
     virtual void play(const View& view) = 0;
 
-    // The controls, by the names of game::controlPoint ("left", "punch" ...).
-    void hold(const std::string& control);
-    void release(const std::string& control);
+    using Control = game::Control;
+    void hold(Control control);
+    void release(Control control);
     void releaseAll();
-    bool held(const std::string& control) const { return _held.count(control) != 0; }
+    bool held(Control control) const { return _held.count(control) != 0; }
     // Down on this frame, up `frames` later.
-    void tap(const std::string& control, int frames = 2);
+    void tap(Control control, int frames = 2);
     // Holds the arrow towards the computer (or away from it) and lets go of the other one.
     void walkTowards(const View& view, bool towards = true);
     void stopWalking();
@@ -70,7 +71,7 @@ private:
     Runner* _runner = nullptr;
     long _frame = 0;
     int _nextId = kFirstId;
-    std::map<std::string, Touch> _held;
+    std::map<Control, Touch> _held;
     // Bot touches' ids, apart from the fingers (1 to 1000), the key controls (50000 to 50999)
     // and script taps (100000 and up).
     static constexpr int kFirstId = 70000, kLastId = 79999;

@@ -99,8 +99,9 @@ TEST(Bots, TheyTouchTheHudControlsAsAFingerWould) {
             ASSERT_TRUE(r.ok()) << r.error();
             while (r.frame())
                 if (centres.empty())
-                    for (const char* control : {"left", "right", "up", "down", "punch", "kick", "power", "jump"})
-                        if (engine::Vec2 p; game::controlPoint(control, &p)) centres[control] = p;
+                    for (game::Control control : game::kAllControls)
+                        if (engine::Vec2 p; control != game::Control::Block && game::controlPoint(control, &p))
+                            centres[game::controlName(control)] = p;
             played = fromFirstScene(r.traceLines());
         }
         ASSERT_FALSE(centres.empty());
