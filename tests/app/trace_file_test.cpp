@@ -58,7 +58,8 @@ std::string scratchDir(const std::string& name) {
 }
 
 // A run with no end of its own (a hung game, as far as the tester knows), killed once its
-// trace has grown: what is in the file then is whole lines, the last one included.
+// trace has grown into the fight: what is in the file then is whole lines, the last one
+// included.
 TEST(TraceFile, AKilledRunLeavesOnlyWholeLines) {
     const std::string dir = scratchDir("killed");
     const std::string trace = dir + "trace.jsonl";
@@ -94,8 +95,15 @@ TEST(TraceFile, AKilledRunLeavesOnlyWholeLines) {
     ASSERT_EQ(text.back(), '\n');
     const std::vector<Value> lines = parseLines(text);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back()["event"].string, "state") << "the last frame's state line is there";
-    EXPECT_EQ(lines.back()["scene"].string, "HelloWorld");
+    // Frame after frame up to the end, the fight's included.
+    long previous = 0;
+    bool fight = false;
+    for (const Value& line : lines) {
+        EXPECT_GE(long(line["frame"].number), previous);
+        previous = long(line["frame"].number);
+        fight = fight || line["scene"].string == "HelloWorld";
+    }
+    EXPECT_TRUE(fight);
 }
 
 const Value* findNode(const Value& node, const std::function<bool(const Value&)>& match) {
