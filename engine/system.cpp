@@ -216,8 +216,12 @@ std::optional<std::string> FileUtils::readAsset(const std::string& relative, siz
     return data;
 }
 
+namespace {
+void logLine(std::string text, bool toStderr);
+}
+
 void reportAssetError(const std::string& file, const std::string& reason) {
-    log("asset \"%s\": %s", file.c_str(), reason.c_str());
+    logLine("asset \"" + file + "\": " + reason, true);
     trace::emit("asset-error", trace::Fields().add("file", file).add("reason", reason));
 }
 
@@ -225,6 +229,7 @@ void reportAssetError(const std::string& file, const std::string& reason) {
 
 namespace {
 bool g_stdoutTraceOnly = false;
+bool g_logToStderr = true;
 std::string g_stdoutPartial;
 
 std::string vformat(const char* format, va_list args) {
@@ -238,16 +243,22 @@ std::string vformat(const char* format, va_list args) {
     s.resize(size_t(n));
     return s;
 }
+
+void logLine(std::string text, bool toStderr) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    if (toStderr || g_logToStderr) std::fprintf(stderr, "%s\n", text.c_str());
+    trace::emit("log", trace::Fields().add("text", text));
+}
 }  // namespace
+
+void setLogToStderr(bool on) { g_logToStderr = on; }
 
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = vformat(format, args);
     va_end(args);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    std::fprintf(stderr, "%s\n", text.c_str());
-    trace::emit("log", trace::Fields().add("text", text));
+    logLine(std::move(text), false);
 }
 
 void printOut(const char* format, ...) {

@@ -74,8 +74,11 @@ void reportAssetError(const std::string& file, const std::string& reason);
 
 // ---- log and standard output ----------------------------------------------------------
 
-// printf-style diagnostics: to standard error and the trace ("log" events).
+// printf-style diagnostics: to the trace ("log" events), and to standard error unless the
+// shell turned that off (a player's terminal stays quiet; asset problems are still said
+// there, one line each).
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void setLogToStderr(bool on);
 // printf-style standard output of the game; each line also goes to the trace ("stdout").
 void printOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // When the trace owns standard output, the game's lines appear only in the trace.

@@ -84,6 +84,7 @@ void GameHud::pauseCall(engine::Ref*) {
         audio->pauseAllEffects();
     } else {
         gamePause = false;
+        followFingersDown(this);
         audio->resumeAllEffects();
         director->resume();
         if (label) label->setVisible(false);

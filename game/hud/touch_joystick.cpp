@@ -5,6 +5,7 @@
 // handled in order, so the last one decides the flags and the pictures.
 #include <array>
 
+#include "engine/director.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "engine/touch.h"
@@ -85,6 +86,15 @@ GameHud* liveHud() {
 }
 
 }  // namespace
+
+void followFingersDown(GameHud* hud) {
+    if (!hud) return;
+    Arrow held = kNoArrow;
+    for (const engine::TouchInput& finger :
+         engine::Director::getInstance()->getEventDispatcher()->unclaimedTouchesDown())
+        if (Arrow a = arrowAt(hud, finger.location); a != kNoArrow) held = a;
+    pressArrow(hud, held);
+}
 
 void HelloWorld::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {
     GameHud* hud = liveHud();
