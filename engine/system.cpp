@@ -117,7 +117,7 @@ void syncFolderOf(const std::string& path) {
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) {
     auto fail = [&](const char* step) {
-        log("could not write \"%s\" (%s): %s", path.c_str(), step, std::strerror(errno));
+        warn("could not write \"%s\" (%s): %s", path.c_str(), step, std::strerror(errno));
         return false;
     };
     std::string tmp;
@@ -259,6 +259,14 @@ void log(const char* format, ...) {
     std::string text = vformat(format, args);
     va_end(args);
     logLine(std::move(text), false);
+}
+
+void warn(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = vformat(format, args);
+    va_end(args);
+    logLine(std::move(text), true);
 }
 
 void printOut(const char* format, ...) {

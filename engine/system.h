@@ -79,6 +79,9 @@ void reportAssetError(const std::string& file, const std::string& reason);
 // there, one line each).
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void setLogToStderr(bool on);
+// A log line that is always said on standard error too: a problem with the player's own
+// files (a count that cannot be read or written).
+void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // printf-style standard output of the game; each line also goes to the trace ("stdout").
 void printOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // When the trace owns standard output, the game's lines appear only in the trace.

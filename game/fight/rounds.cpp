@@ -144,7 +144,7 @@ void HelloWorld::countResult(const char* name) {
     engine::FolderLock lock(folder);
     const ReadCount read = readCount(path);
     if (read.status == ReadCount::Unreadable) {
-        engine::log("result file \"%s\" cannot be read (%s); its count is left as it is", path.c_str(),
+        engine::warn("result file \"%s\" cannot be read (%s); its count is left as it is", path.c_str(),
                     read.reason.c_str());
         return;
     }

@@ -280,7 +280,12 @@ TEST(FightRounds, AResultFileThatCannotBeReadIsLeftAsItIs) {
         std::filesystem::remove_all(path);
         c.make();
         const size_t logs = r.traceEvents("log").size(), files = r.traceEvents("file").size();
+        engine::setLogToStderr(false);  // said on standard error even when the log is quiet
+        testing::internal::CaptureStderr();
         HelloWorld::countResult(name.c_str());
+        const std::string said = testing::internal::GetCapturedStderr();
+        engine::setLogToStderr(true);
+        EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
         EXPECT_EQ(std::filesystem::symlink_status(path).type(), c.type);
         EXPECT_EQ(r.traceEvents("file").size(), files) << "nothing written";
         auto lines = r.traceEvents("log");
