@@ -148,7 +148,7 @@ HelloWorld::Side HelloWorld::computerSide() {
               .walkStep = 15.0f / 100,
               .jumpFall = 30.0f / 100,
               .blockSound = &Fighter::kickSound,
-              .blockDivisor = 1};
+              .blockDivisor = difficultyTuning().computerBlockDivisor};
     if (_hud) side.health = &_hud->computerHealth, side.healthBar = _hud->computerHealthBar;
     return side;
 }

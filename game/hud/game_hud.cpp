@@ -153,6 +153,7 @@ void GameHud::addJoystick(float ox, float oy, float H) {
         const engine::Size box = sprite->getBoundingBox().size;
         sprite->setPosition(place(box.width, box.height));
         addChild(sprite, z, tag);
+        return sprite;
     };
     const float thin = H * 8 / 100, pad = H * 35 / 100;
     add(assets::kLeftArrow.up, thin, pad, kLeftArrowTag, 1,
@@ -163,7 +164,7 @@ void GameHud::addJoystick(float ox, float oy, float H) {
         [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy + 20 + (H * 0.5f - bh / 2)); });
     add(assets::kDownArrow.up, pad, thin, kDownArrowTag, 1,
         [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy - 20 + bh + 100); });
-    add(assets::kJoystickBack, pad, pad, engine::Node::INVALID_TAG, 0,
+    joystickPad = add(assets::kJoystickBack, pad, pad, engine::Node::INVALID_TAG, 0,
         [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy + bh); });
 }
 

@@ -48,9 +48,9 @@ struct Fight {
         engine::Director::getInstance()->replaceScene(game::HelloWorld::createScene("yoran", "lumek", 1, 1, 0, 0));
         runner.stepSeconds(3);  // past the round start
     }
-    engine::Vec2 at(const char* control) {
+    engine::Vec2 at(game::Control control) {
         engine::Vec2 p;
-        EXPECT_TRUE(game::controlPoint(control, &p)) << control;
+        EXPECT_TRUE(game::controlPoint(control, &p)) << game::controlName(control);
         return p;
     }
 };
@@ -78,20 +78,20 @@ TEST(SdlInput, TwoFingersCrouchAndPunchAtOnce) {
         app::SdlInput input(f.runner, engine::Director::getInstance()->getView());
         EXPECT_TRUE(input.handle(resized(c.w, c.h)));
 
-        input.handle(finger(SDL_FINGERDOWN, c.stick, f.at("down")));
+        input.handle(finger(SDL_FINGERDOWN, c.stick, f.at(game::Control::Down)));
         f.runner.step(10);
         ASSERT_TRUE(game::down);
         ASSERT_TRUE(game::sitting);
         const size_t sounds = f.runner.traceEvents("sound").size();
-        input.handle(finger(SDL_FINGERDOWN, c.button, f.at("punch")));
+        input.handle(finger(SDL_FINGERDOWN, c.button, f.at(game::Control::Punch)));
         f.runner.step(2);
         EXPECT_EQ(f.runner.traceEvents("sound").size(), sounds + 1) << "no crouching punch";
         EXPECT_FALSE(game::down);
-        input.handle(finger(SDL_FINGERUP, c.button, f.at("punch")));
-        input.handle(finger(SDL_FINGERMOTION, c.stick, f.at("down")));
+        input.handle(finger(SDL_FINGERUP, c.button, f.at(game::Control::Punch)));
+        input.handle(finger(SDL_FINGERMOTION, c.stick, f.at(game::Control::Down)));
         f.runner.step(2);
         EXPECT_TRUE(game::down) << "the crouching thumb lost its touch";
-        input.handle(finger(SDL_FINGERUP, c.stick, f.at("down")));
+        input.handle(finger(SDL_FINGERUP, c.stick, f.at(game::Control::Down)));
         f.runner.step(2);
         EXPECT_FALSE(game::down);
     }

@@ -378,4 +378,29 @@ void addInterfaceJobs(std::vector<Job>& jobs) {
                   }});
 }
 
+// The program's icon for desktops and menus: the punch button's fist on a round-cornered
+// tile, drawn afresh at each size so that small icons stay sharp.
+void writeProgramIcon(const std::string& path, int size) {
+  Image img(size, size);
+  const double s = size;
+  Image tile(size, size);
+  verticalGradient(tile, {{0, hex(0xf2a33a)}, {0.55, hex(0xd8452b)}, {1, hex(0x7a1a22)}});
+  Image mask(size, size);
+  paint(mask, pixelView(), box({s / 2, s / 2}, {s * 0.46, s * 0.46}, 0, s * 0.16), flat({1, 1, 1, 1}));
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float a = mask.at(x, y)[3];
+      float* t = tile.at(x, y);
+      for (int k = 0; k < 4; ++k) t[k] *= a;
+    }
+  img.draw(tile.shadow(std::max(1, size / 48), {0, 0, 0, 0.5}), 0, std::max(1, size / 64));
+  img.draw(tile, 0, 0);
+  paint(img, pixelView(), subtract(box({s / 2, s / 2}, {s * 0.46, s * 0.46}, 0, s * 0.16),
+                                   box({s / 2, s / 2}, {s * 0.43, s * 0.43}, 0, s * 0.13)),
+        flat(withAlpha(kInk, 0.85)));
+  glow(img, {s * 0.5, s * 0.46}, s * 0.36, hex(0xfff1b8), 0.35);
+  iconFist(img, {s * 0.52, s * 0.52}, s * 0.78, hex(0xf4d2b0));
+  savePng(img, path);
+}
+
 }  // namespace ag
