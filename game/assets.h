@@ -79,9 +79,9 @@ inline constexpr const char* kMakerLogoBall = "images/menu/vossarinelogoball.png
 
 // Every PNG picture above (the buttons below and the sheets apart).
 inline constexpr const char* kPictures[] = {
-    kSelectBackground, kSelectTitle, kLoadingRays,  kWaitSign,     kShadow,        kHealthBar,
-    kHealthBarBack,    kPowerBar,    kHitBox,       kVersus,       kWinMarker,     kFightBanner,
-    kFinishBanner,     kJoystickBack, kMakerLogo,   kMakerLogoBall,
+    kSelectBackground, kLoadingRays, kShadow,     kSelectTitle,  kWaitSign,     kHealthBar,
+    kHealthBarBack,    kPowerBar,    kHitBox,     kVersus,       kWinMarker,    kFightBanner,
+    kFinishBanner,     kJoystickBack, kMakerLogo, kMakerLogoBall,
 };
 
 // A button's two pictures: released and pressed.
@@ -146,11 +146,12 @@ inline constexpr const char* kMonsterThrowSounds[] = {"res/sounds/monsterthrow1.
 // The chimes of the power gauge's levels 20, 40, 60 and 80 (the menu plays the first two).
 inline constexpr const char* kPowerLevelSounds[] = {"res/sounds/repo1.mp3", "res/sounds/repo2.mp3",
                                                     "res/sounds/repo3.mp3", "res/sounds/repo4.mp3"};
+// Every sound, in the order of their names.
 inline constexpr const char* kSounds[] = {
-    kFightMusic,        kPainSound,         kPunchSound,        kGirlPunchSound,       kKickSound,
-    kJumpSound,         kZapSound,          kMakerSting,        kBluePowerSound,       kGirlPowerSound,
-    kMonsterThrowSounds[0], kMonsterThrowSounds[1], kPowerLevelSounds[0], kPowerLevelSounds[1],
-    kPowerLevelSounds[2], kPowerLevelSounds[3],
+    kBluePowerSound,      kGirlPowerSound,      kGirlPunchSound,      kJumpSound,
+    kKickSound,           kMonsterThrowSounds[0], kMonsterThrowSounds[1], kFightMusic,
+    kPainSound,           kPunchSound,          kPowerLevelSounds[0], kPowerLevelSounds[1],
+    kPowerLevelSounds[2], kPowerLevelSounds[3], kMakerSting,          kZapSound,
 };
 
 }  // namespace game::assets
