@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/bot.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -70,6 +72,11 @@ std::string usage() {
   --tree-at S            write the node tree of the screen at S seconds into the trace
                          (repeatable)
   --dump-every N         write a state line into the trace every N frames
+  --bot NAME             a bot plays the player's side through the HUD's controls:
+                         idle, masher, random, fighter or turtle (deterministic
+                         under --seed)
+  --difficulty LEVEL     normal (the default) or easy: the computer thinks less often
+                         and blocks less
   --check-assets [DIR]   check an asset tree (default: the game's) and list every problem
   --verbose              the diagnostic log on standard error too (it always goes to the trace)
   --version              show the version
@@ -177,6 +184,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--dump-every") {
             if (!value(v) || !parseLong(v, o.dumpEvery) || o.dumpEvery < 1)
                 return fail("--dump-every needs a whole number of frames, 1 or more");
+        } else if (a == "--bot") {
+            if (!value(o.bot) || !Bot::create(o.bot, 0))
+                return fail("--bot takes idle, masher, random, fighter or turtle");
+        } else if (a == "--difficulty") {
+            if (!value(v) || (v != "normal" && v != "easy")) return fail("--difficulty takes \"normal\" or \"easy\"");
+            o.difficulty = v;
         } else if (a == "--check-assets") {
             o.checkAssets = true;
             if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) o.checkAssetsDir = args[++i];

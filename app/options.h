@@ -33,6 +33,8 @@ struct Options {
     std::vector<Screenshot> screenshots;
     std::vector<double> treeAt;  // seconds of game time of each --tree-at
     long dumpEvery = 0;          // a state line every this many frames (0: none)
+    std::string bot;             // the player bot ("": the player plays)
+    std::string difficulty = "normal";  // "normal" or "easy"
     bool checkAssets = false;
     std::string checkAssetsDir;
 };

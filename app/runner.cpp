@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <random>
 
 #include "app/media.h"
 #include "engine/director.h"
@@ -11,6 +12,7 @@
 #include "engine/system.h"
 #include "engine/trace.h"
 #include "engine/transition.h"
+#include "game/fight/match_state.h"
 #include "game/shell/app_delegate.h"
 #include "game/shell/scene_flow.h"
 
@@ -149,6 +151,13 @@ bool Runner::launch() {
     if (options.seconds >= 0) {
         long f = std::lround(options.seconds * 60);
         _frameLimit = _frameLimit < 0 ? f : std::min(_frameLimit, f);
+    }
+
+    // The computer's level and the player's bot, before the first fight is made.
+    game::computerDifficulty = options.difficulty == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
+    if (!options.bot.empty()) {
+        _bot = Bot::create(options.bot, options.seed ? *options.seed : std::random_device{}());
+        if (!_bot) return fail("--bot: unknown bot \"" + options.bot + "\"", true);
     }
 
     _app = std::make_unique<game::AppDelegate>();
@@ -319,6 +328,7 @@ bool Runner::frame() {
     }
     engine::trace::setFrame(_frame);
     while (_nextScript < _script.size() && _script[_nextScript].frame <= _frame) apply(_script[_nextScript++]);
+    if (_bot && !_background) _bot->frame(*this, _frame);
     flushTouches();
 
     auto* director = engine::Director::getInstance();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bot.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/settings.h"
@@ -90,6 +91,7 @@ private:
     std::string _error;
     bool _usageError = false;
     std::unique_ptr<engine::Application> _app;
+    std::unique_ptr<Bot> _bot;  // --bot
     std::vector<ScriptEvent> _script;
     size_t _nextScript = 0;
     long _frame = 0;

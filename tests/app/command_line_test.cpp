@@ -80,6 +80,11 @@ TEST(CommandLine, BadUsageNamesTheProblem) {
         {{"--frames", "+5"}, "--frames needs a whole number"},
         {{"--seconds", "0x10"}, "--seconds needs a number"},
         {{"--seconds", " 1"}, "--seconds needs a number"},
+        {{"--bot"}, "--bot takes idle, masher, random, fighter or turtle"},
+        {{"--bot", "champion"}, "--bot takes"},
+        {{"--bot", "Fighter"}, "--bot takes"},
+        {{"--difficulty", "hard"}, "--difficulty takes \"normal\" or \"easy\""},
+        {{"--difficulty"}, "--difficulty takes"},
     };
     for (auto& c : cases) {
         auto r = app::parseOptions(c.args);
@@ -123,10 +128,16 @@ TEST(CommandLine, OptionsAfterCheckAssetsAreNotTakenForItsFolder) {
 
 TEST(CommandLine, EveryValueTheHelpOffersIsAccepted) {
     const std::string help = app::usage();
-    for (const char* listed : {"--help, -h", "--start splash|load"})
+    for (const char* listed : {"--help, -h", "--start splash|load", "--bot NAME", "idle, masher, random, fighter or turtle",
+                               "--difficulty LEVEL", "normal (the default) or easy"})
         EXPECT_NE(help.find(listed), std::string::npos) << listed;
-    for (std::vector<std::string> args : {std::vector<std::string>{"-h"}, {"--start", "load"}, {"--start", "splash"}})
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"-h"}, {"--start", "load"}, {"--start", "splash"}, {"--difficulty", "normal"},
+          {"--difficulty", "easy"}, {"--bot", "idle"}, {"--bot", "masher"}, {"--bot", "random"}, {"--bot", "fighter"},
+          {"--bot", "turtle"}})
         EXPECT_EQ(app::parseOptions(args).error, "") << args.back();
+    EXPECT_EQ(app::parseOptions({}).options.difficulty, "normal");
+    EXPECT_EQ(app::parseOptions({"--difficulty", "easy"}).options.difficulty, "easy");
     EXPECT_TRUE(app::parseOptions({"-h"}).options.help);
     EXPECT_EQ(app::parseOptions({"--start", "load"}).options.start, "");
 }
