@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/bot.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "app/settings.h"
 #include "app/trace_writer.h"
 #include "engine/touch.h"
 
@@ -59,6 +61,12 @@ public:
     void tree();
     void quit();
 
+    // ---- settings (settings.ini, or --settings) ----------------------------------------
+    const SettingsFile& settingsFile() const { return _settings; }
+    const Settings& settings() const { return _settings.settings; }
+    // Writes changed settings back (see saveSettings); false with *error when it cannot.
+    bool saveSettings(const Settings& settings, std::string* error);
+
     // ---- for tests -------------------------------------------------------------------
     void step(int frames = 1);
     void stepSeconds(double seconds);
@@ -76,7 +84,8 @@ private:
 
     void apply(const ScriptEvent& e);
     void record(const ScriptEvent& e);
-    void flushTouches();
+    void queueTouch(engine::TouchPhase phase, const engine::TouchInput& input);
+    void queueTapEnds();
     void writeTrace(const std::string& line);
     void finishRun();
 
@@ -84,6 +93,7 @@ private:
     std::string _error;
     bool _usageError = false;
     std::unique_ptr<engine::Application> _app;
+    std::unique_ptr<Bot> _bot;  // --bot
     std::vector<ScriptEvent> _script;
     size_t _nextScript = 0;
     long _frame = 0;
@@ -94,17 +104,13 @@ private:
     bool _failed = false;
     std::vector<bool> _shotTaken;  // per --screenshot
     int _nextTapId = 100000;
-    struct PendingTouch {
-        engine::TouchPhase phase;
-        engine::TouchInput input;
-    };
-    std::vector<PendingTouch> _touches;
     std::vector<std::pair<long, engine::TouchInput>> _tapEnds;
     std::unique_ptr<TraceWriter> _traceWriter;
     int _savedStdout = -1;
     FILE* _recordFile = nullptr;
     bool _capture = false;
     std::vector<std::string> _captured;
+    SettingsFile _settings;
 };
 
 }  // namespace app

@@ -146,11 +146,7 @@ void ActionManager::forgetTarget(Node* target) {
 
 void ActionManager::update(float dt) {
     const size_t n = _actions.size();  // actions started during this step begin next frame
-    // With thousands of actions the objects outgrow the caches: fetch each action a few
-    // steps before it is needed.
-    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(_actions[i + kAhead]);
         Action* a = _actions[i];
         if (a->isStoppedInternal()) continue;
         Node* target = a->getTarget();

@@ -11,6 +11,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/geometry.h"
+#include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/roster/fighter.h"
 
@@ -23,8 +24,6 @@ class Fields;
 
 namespace game {
 
-inline constexpr const char* kFightMusic = "res/sounds/orvalenshutheme1.mp3";
-inline constexpr const char* kBloodEffect = "res/Particles/bloodExplode.plist";
 
 // The visible area, read fresh: (ox, oy) origin, W x H size (1136 x 640 under exact fit).
 struct Visible {
@@ -99,6 +98,14 @@ inline const HelloWorld::Attack kSitKickAttack{"sitkick",
                                                &Fighter::sitKickPointRight,
                                                &Fighter::kickSound,
                                                true};
+
+// What the difficulty changes (brain.cpp): the computer brain's interval and the divisor of
+// the computer's block rating (normal: 0.2 s and 1, the computer blocks with its full rating).
+struct DifficultyTuning {
+    float brainInterval;
+    int computerBlockDivisor;
+};
+DifficultyTuning difficultyTuning();
 
 // A walking step of dx cut short at the strip's end (walking.cpp): a fighter held against
 // the end walks on the spot instead of stepping out and being put back by the walking tick.

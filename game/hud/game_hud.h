@@ -77,6 +77,7 @@ public:
     engine::MenuItemImage* powerButton = nullptr;
     engine::MenuItemImage* blockButton = nullptr;  // transparent but touchable
     engine::MenuItemImage* jumpButton = nullptr;
+    engine::Node* joystickPad = nullptr;  // the picture under the four arrows
 
 private:
     void addAttackButtons(float ox, float oy, float W, float H);
