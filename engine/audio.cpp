@@ -216,11 +216,17 @@ void Audio::closeDevice() {
     _device = false;
 }
 
-void Audio::checkOnce(const std::string& file) {
-    if (!_checked.insert(file).second) return;
+bool checkSoundAsset(const std::string& file) {
     auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes);
     std::string error;
-    if (data && !checkSoundData(*data, error)) reportAssetError(file, error);
+    if (!data) return false;
+    if (checkSoundData(*data, error)) return true;
+    reportAssetError(file, error);
+    return false;
+}
+
+void Audio::checkOnce(const std::string& file) {
+    if (_checked.insert(file).second) checkSoundAsset(file);
 }
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {

@@ -28,6 +28,9 @@ inline constexpr double kMaxSoundSeconds = 600;
 // a WAV's chunks lie inside the file and its format and length are sane, an MP3's ID3 tag is
 // well formed and followed by audio frames. False with a short reason.
 bool checkSoundData(std::string_view bytes, std::string& error);
+// Reads a sound asset within the size limit and checks it; one asset-error line when it is
+// missing or broken.
+bool checkSoundAsset(const std::string& file);
 
 class Audio {
 public:
