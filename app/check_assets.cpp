@@ -12,6 +12,7 @@
 #include "engine/sprite_frame.h"
 #include "engine/system.h"
 #include "engine/texture.h"
+#include "game/assets.h"
 
 namespace app {
 
@@ -19,59 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ---- the contract ------------------------------------------------------------------
-
-const char* const kStems[] = {"yoran", "lumek", "orvid", "nivrek", "dravon", "hakkor",
-                              "iruun", "medro", "ulbek", "wobba", "quorran", "ezzrak"};
-
-struct Action {
-  const char* name;
-  int frames;
-};
-const Action kActions[] = {{"idle", 3},      {"walk", 5},     {"power", 6},     {"kick", 3},     {"punch", 2},
-                           {"jump", 5},      {"sit", 2},      {"sitpunch", 2},  {"sitkick", 2},  {"blocklow", 2},
-                           {"blockhigh", 2}, {"powerhit", 4}, {"kickhit", 2},   {"punchhit", 2}, {"sithit", 2},
-                           {"lost", 2},      {"won", 4}};
-
-const char* const kPictures[] = {
-    "res/images/backscape/kelvarroBack.png", "res/images/backscape/rays.png",
-    "res/images/backscape/shadow.png",       "res/images/backscape/text-select-hero.png",
-    "res/images/menu/wait.png",              "res/images/healthbar.png",
-    "res/images/healthbarBack.png",          "res/images/healthbarpower.png",
-    "res/images/fighters/pow.png",           "res/images/fighters/vs.png",
-    "res/images/fighters/w.png",             "res/images/buttons/fight.png",
-    "res/images/buttons/finish.png",         "res/images/buttons/joystickBack.png",
-    "images/menu/vossarinelogo.png",         "images/menu/vossarinelogoball.png",
-};
-
-// Buttons with a released and a pressed picture.
-const std::pair<const char*, const char*> kButtonPairs[] = {
-    {"punchUp", "punchDown"},           {"kickUp", "kickDown"},
-    {"powerUp", "powerDown"},           {"blockUp", "blockDown"},
-    {"jumpUp", "jumpDown"},             {"pauseButton1", "pauseButton2"},
-    {"backButton1", "backButton2"},     {"playagain1", "playagain2"},
-    {"playButton1", "playButton2"},     {"leftButtonUp", "leftButtonDown"},
-    {"rightButtonUp", "rightButtonDown"}, {"upButtonUp", "upButtonDown"},
-    {"downButtonUp", "downButtonDown"},
-};
-
-const char* const kJpegs[] = {"res/images/backscape/test1.jpg", "res/images/backscape/test2.jpg",
-                              "res/images/backscape/test3.jpg", "res/images/home.jpg", "images/lumeqa.jpg"};
-
-const char* const kParticles[] = {"res/Particles/red_texture.plist", "res/Particles/bloodExplode.plist",
-                                  "res/Particles/ExplodingRing.plist", "res/Particles/block.plist",
-                                  "res/powerParticles/bigPowerHero.plist"};
-
-const char* const kBitmapFonts[] = {"fonts/arial-unicode-26.fnt", "fonts/bitmapFontTest3.fnt"};
-
-const char* const kSounds[] = {
-    "res/sounds/bluepower.mp3",     "res/sounds/girlPower.mp3",     "res/sounds/girlPunch.mp3",
-    "res/sounds/groundrecover.wav", "res/sounds/kick1.mp3",         "res/sounds/monsterthrow1.mp3",
-    "res/sounds/monsterthrow2.mp3", "res/sounds/orvalenshutheme1.mp3", "res/sounds/pain2.mp3",
-    "res/sounds/punch2.mp3",        "res/sounds/repo1.mp3",         "res/sounds/repo2.mp3",
-    "res/sounds/repo3.mp3",         "res/sounds/repo4.mp3",         "res/sounds/vossarine.mp3",
-    "res/sounds/zap.mp3",
-};
+// The stems, the fighters' actions and the files to check are the game's own asset contract.
+namespace assets = game::assets;
 
 // ---- helpers -----------------------------------------------------------------------
 
@@ -102,14 +52,14 @@ void dropCaches() {
 // action frame and the three avatars, the action frames of one size.
 void checkFighterSheet(Report& r, const std::string& stem) {
   auto* frames = engine::SpriteFrameCache::getInstance();
-  const std::string rel = "res/images/" + stem + ".plist";
+  const std::string rel = assets::sheetList(stem);
   frames->addSpriteFramesWithFile(rel);
   if (!frames->isSpriteFramesWithFileLoaded(rel)) return;  // the loader said why
   const engine::SpriteFrame* first = nullptr;
   std::string firstName;
-  for (const Action& a : kActions)
+  for (const assets::FighterAction& a : assets::kFighterActions)
     for (int k = 1; k <= a.frames; ++k) {
-      const std::string name = stem + a.name + std::to_string(k) + ".png";
+      const std::string name = assets::actionFrame(stem, a.action, k);
       const engine::SpriteFrame* f = frames->findSpriteFrame(name);
       if (!f) {
         r.problem(rel, "missing frame " + name);
@@ -126,8 +76,9 @@ void checkFighterSheet(Report& r, const std::string& stem) {
                            "; all action frames of a fighter share one size");
       }
     }
-  for (const char* suffix : {"avatar.png", "avatar1.png", "avatar2.png"})
-    if (!frames->findSpriteFrame(stem + suffix)) r.problem(rel, "missing frame " + stem + suffix);
+  for (const char* variant : assets::kAvatarVariants)
+    if (!frames->findSpriteFrame(assets::avatarFrame(stem, variant)))
+      r.problem(rel, "missing frame " + assets::avatarFrame(stem, variant));
 }
 
 bool loadsAsPicture(const std::string& rel) { return engine::TextureCache::getInstance()->addImage(rel) != nullptr; }
@@ -149,29 +100,27 @@ int checkAssets(const std::string& dir, std::ostream& out) {
   engine::setAssetErrorHandler([&r](const std::string& file, const std::string& reason) { r.problem(file, reason); });
   dropCaches();
 
-  for (const char* stem : kStems) {
+  for (const char* stem : assets::kStems) {
     checkFighterSheet(r, stem);
     dropCaches();
   }
-  engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/images/mon1.plist");
+  engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(assets::sheetList(assets::kMonsterStem));
   dropCaches();
-  for (const char* p : kPictures) loadsAsPicture(p);
-  for (const char* p : kJpegs) loadsAsPicture(p);
-  for (const auto& [up, down] : kButtonPairs) {
-    const std::string upRel = std::string("res/images/buttons/") + up + ".png";
-    const std::string downRel = std::string("res/images/buttons/") + down + ".png";
-    const bool upFine = loadsAsPicture(upRel), downFine = loadsAsPicture(downRel);
-    if (upFine && downFine &&
-        files->readFile(files->fullPathForFilename(upRel)) == files->readFile(files->fullPathForFilename(downRel)))
-      r.problem(downRel, std::string("is the same picture as ") + up + ".png; the pressed button must look pressed");
+  for (const char* p : assets::kPictures) loadsAsPicture(p);
+  for (const char* p : assets::kJpegs) loadsAsPicture(p);
+  for (const auto& [up, down] : assets::kButtons) {
+    const bool upFine = loadsAsPicture(up), downFine = loadsAsPicture(down);
+    if (upFine && downFine && files->readFile(files->fullPathForFilename(up)) == files->readFile(files->fullPathForFilename(down)))
+      r.problem(down, "is the same picture as " + fs::path(up).filename().string() +
+                          "; the pressed button must look pressed");
   }
   dropCaches();
-  for (const char* p : kParticles) engine::ParticleSystem::create(p);
+  for (const char* p : assets::kParticles) engine::ParticleSystem::create(p);
   dropCaches();
-  for (const char* p : kBitmapFonts) engine::Label::createWithBMFont(p, "0");
-  engine::Label::createWithTTF("0", "fonts/Marker Felt.TTF", 32);
+  for (const char* p : assets::kBitmapFonts) engine::Label::createWithBMFont(p, "0");
+  engine::Label::createWithTTF("0", assets::kTrueTypeFont, 32);
   dropCaches();
-  for (const char* p : kSounds) engine::checkSoundAsset(p);
+  for (const char* p : assets::kSounds) engine::checkSoundAsset(p);
 
   engine::setAssetErrorHandler(nullptr);
   files->setAssetRoot(previousRoot);

@@ -79,7 +79,7 @@ void HelloWorld::roundTransition(float) {
         }
     }
     if (next) director->replaceScene(engine::TransitionFade::create(0.5f, next));
-    engine::Audio::getInstance()->playBackgroundMusic(kFightMusic, true);
+    engine::Audio::getInstance()->playBackgroundMusic(assets::kFightMusic, true);
 }
 
 // The old round's scene keeps running through the fade to the screen the player chose, and a
