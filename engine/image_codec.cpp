@@ -103,9 +103,53 @@ bool peekImageSize(std::string_view bytes, int& width, int& height, std::string&
     return false;
 }
 
+namespace {
+
+// Every chunk (length, type, data, CRC) lies inside the file, the first is the header and an
+// end chunk comes after at least one data chunk.
+bool checkPngChunks(std::string_view bytes, std::string& error) {
+    auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 8;
+    bool data = false;
+    while (i + 12 <= n) {
+        const uint32_t length = be32(p + i);
+        const std::string type(reinterpret_cast<const char*>(p + i + 4), 4);
+        if (length > n - i - 12) {
+            error = "could not decode the picture: truncated PNG (the " + type + " chunk runs past the end of the file)";
+            return false;
+        }
+        if (type == "IDAT") data = true;
+        if (type == "IEND") {
+            if (data) return true;
+            break;
+        }
+        i += 12 + length;
+    }
+    error = data ? "could not decode the picture: truncated PNG (no end chunk)"
+                 : "could not decode the picture: PNG without image data";
+    return false;
+}
+
+// A cut-off JPEG has no end-of-image marker near its end (a few bytes of padding may follow).
+bool checkJpegEnd(std::string_view bytes, std::string& error) {
+    const size_t n = bytes.size(), from = n > 1024 ? n - 1024 : 0;
+    for (size_t i = n - 1; i > from; --i)
+        if ((unsigned char)bytes[i - 1] == 0xff && (unsigned char)bytes[i] == 0xd9) return true;
+    error = "could not decode the picture: truncated JPEG (no end-of-image marker)";
+    return false;
+}
+
+}  // namespace
+
+bool checkImage(std::string_view bytes, int& width, int& height, std::string& error) {
+    if (!peekImageSize(bytes, width, height, error) || !checkSize(width, height, error)) return false;
+    return detectImageFormat(bytes) == ImageFormat::PNG ? checkPngChunks(bytes, error) : checkJpegEnd(bytes, error);
+}
+
 bool decodeImage(std::string_view bytes, Image& out, std::string& error) {
     int w = 0, h = 0;
-    if (!peekImageSize(bytes, w, h, error) || !checkSize(w, h, error)) return false;
+    if (!checkImage(bytes, w, h, error)) return false;
     initImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) {
@@ -124,21 +168,33 @@ bool decodeImage(std::string_view bytes, Image& out, std::string& error) {
         error = "picture size differs from its header";
         return false;
     }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (loaded->format->palette) {
+        // Pixel conversion knows no palettes: expand those first (small pictures, in practice).
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        if (!argb) {
+            error = std::string("could not convert the picture: ") + SDL_GetError();
+            return false;
+        }
+        loaded = argb;
+    }
+    // Converted straight into the image's own buffer: one copy of the pixels besides the
+    // decoder's.
+    out.pixels.clear();
+    out.pixels.shrink_to_fit();
+    out.pixels.resize(size_t(w) * size_t(h));
+    SDL_LockSurface(loaded);
+    const int rc = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch,
+                                     SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), w * 4);
+    SDL_UnlockSurface(loaded);
     SDL_FreeSurface(loaded);
-    if (!argb) {
+    if (rc != 0) {
+        out.pixels = {};
         error = std::string("could not convert the picture: ") + SDL_GetError();
         return false;
     }
     out.width = w;
     out.height = h;
-    out.pixels.resize(size_t(w) * size_t(h));
-    SDL_LockSurface(argb);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&out.pixels[size_t(y) * w], static_cast<const char*>(argb->pixels) + size_t(y) * argb->pitch,
-                    size_t(w) * 4);
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
     return true;
 }
 

@@ -104,6 +104,9 @@ SDL_Texture* Renderer::textureFor(Texture2D* texture) {
             SDL_UpdateTexture(sdl, nullptr, image.pixels.data(), image.width * 4);
             SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
             if (!_software) SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
+            // The renderer holds its own copy now; a picture from a file is decoded again
+            // should another renderer ask for it.
+            texture->releasePixels();
         }
     }
     if (!sdl)
