@@ -1,10 +1,57 @@
-// The window mode: an SDL window, mouse and fingers as touches, the keyboard as the back key
-// and the on-screen controls, minimising as the background.
+// The window mode: an SDL window whose events (app/sdl_input.h) drive the game, stepped frame
+// by frame. The desktop's own loop and the browser's frame callback run the same step.
 #pragma once
+
+#include <cstdint>
+#include <memory>
 
 #include "app/options.h"
 
+struct SDL_Window;
+
+namespace engine {
+class SceneRenderer;
+}
+
 namespace app {
+
+class Runner;
+class SdlInput;
+
+class DesktopGame {
+public:
+    // Opens SDL, the game and its window. On failure, says why on standard error, sets
+    // *status to the exit status (2 for bad usage, 1 otherwise) and gives null.
+    static std::unique_ptr<DesktopGame> open(const Options& options, int* status);
+    ~DesktopGame();
+    DesktopGame(const DesktopGame&) = delete;
+    DesktopGame& operator=(const DesktopGame&) = delete;
+
+    enum class Step { Ran, Waiting, Over };
+    // One turn of the loop: hands the pending events to the game, then runs the next frame
+    // if its time has come. A frame counts as due when it is at most `slackSeconds` early
+    // (a browser's frame callback comes at the display's rate, give or take a little).
+    Step step(double slackSeconds = 0);
+    // Closes the window's renderer, the controllers and the sound device; the run's exit status.
+    int finish();
+
+    Runner& runner() { return *_runner; }
+    SDL_Window* window() const { return _window; }
+
+private:
+    DesktopGame() = default;
+
+    struct SdlSession;
+    std::unique_ptr<SdlSession> _sdl;  // first in, last out: SDL_Quit after everything else
+    std::unique_ptr<Runner> _runner;
+    SDL_Window* _window = nullptr;
+    engine::SceneRenderer* _renderer = nullptr;
+    std::unique_ptr<SdlInput> _input;
+    double _frameSeconds = 1.0 / 60;
+    uint64_t _frequency = 1, _next = 0;
+    bool _finished = true;  // until open() has opened everything
+    int _status = 0;
+};
 
 // Runs the game in a window until it is closed; the exit status.
 int runDesktop(const Options& options);

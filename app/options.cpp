@@ -66,6 +66,9 @@ std::string usage() {
   --fight STEM,STEM      go straight to the versus screen of these two fighters
   --screenshot FILE      with --at S: save the frame at S seconds of game time as a PNG
   --at S                 the time of the --screenshot before it
+  --tree-at S            write the node tree of the screen at S seconds into the trace
+                         (repeatable)
+  --dump-every N         write a state line into the trace every N frames
   --check-assets [DIR]   check an asset tree (default: the game's) and list every problem
   --help, -h             show this help
 )";
@@ -140,6 +143,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (o.screenshots.empty() || o.screenshots.back().at >= 0)
                 return fail("--at must follow a --screenshot FILE");
             o.screenshots.back().at = at;
+        } else if (a == "--tree-at") {
+            double at = 0;
+            if (!value(v) || !parseSeconds(v, at)) return fail("--tree-at needs a number of seconds");
+            o.treeAt.push_back(at);
+        } else if (a == "--dump-every") {
+            if (!value(v) || !parseLong(v, o.dumpEvery) || o.dumpEvery < 1)
+                return fail("--dump-every needs a whole number of frames, 1 or more");
         } else if (a == "--check-assets") {
             o.checkAssets = true;
             if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) o.checkAssetsDir = args[++i];

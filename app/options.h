@@ -28,6 +28,8 @@ struct Options {
     std::string start;     // "" (loading screen) or "splash"
     std::string fight;     // "stem,stem"
     std::vector<Screenshot> screenshots;
+    std::vector<double> treeAt;  // seconds of game time of each --tree-at
+    long dumpEvery = 0;          // a state line every this many frames (0: none)
     bool checkAssets = false;
     std::string checkAssetsDir;
 };

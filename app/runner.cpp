@@ -120,6 +120,8 @@ bool Runner::openTrace() {
         _traceFile = std::fopen(options.trace.c_str(), "w");
         if (!_traceFile) return fail("cannot write the trace \"" + options.trace + "\"");
     }
+    // Unbuffered: each line goes out in one write of its own (see writeTrace).
+    if (_traceFile) std::setvbuf(_traceFile, nullptr, _IONBF, 0);
     engine::trace::setFrame(0);
     if (_traceFile || _capture)
         engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
@@ -178,8 +180,11 @@ Runner::~Runner() {
 void Runner::writeTrace(const std::string& line) {
     if (_capture) _captured.push_back(line);
     if (_traceFile) {
-        std::fputs(line.c_str(), _traceFile);
-        std::fputc('\n', _traceFile);
+        // One write per line, as it happens: a run killed or hung keeps its trace up to its last
+        // line, and never half a line.
+        _lineBuffer.assign(line);
+        _lineBuffer += '\n';
+        std::fwrite(_lineBuffer.data(), 1, _lineBuffer.size(), _traceFile);
     }
 }
 
@@ -210,6 +215,7 @@ void Runner::apply(const ScriptEvent& e) {
         case ScriptEvent::Foreground: foreground(); break;
         case ScriptEvent::Back: back(); break;
         case ScriptEvent::Dump: dump(); break;
+        case ScriptEvent::Tree: tree(); break;
         case ScriptEvent::Quit: quit(); break;
     }
 }
@@ -251,6 +257,11 @@ void Runner::foreground() {
 void Runner::dump() {
     record({_frame, ScriptEvent::Dump, 0, {}});
     _dumpThisFrame = true;
+}
+
+void Runner::tree() {
+    record({_frame, ScriptEvent::Tree, 0, {}});
+    _treeThisFrame = true;
 }
 
 void Runner::quit() {
@@ -298,8 +309,12 @@ bool Runner::frame() {
     auto* director = engine::Director::getInstance();
     director->mainLoop();
 
+    for (double at : _options.treeAt)
+        if (std::lround(at * 60) == _frame) _treeThisFrame = true;
+    if (_treeThisFrame) engine::trace::emitTree();
+    if (_options.dumpEvery > 0 && _frame % _options.dumpEvery == 0) _dumpThisFrame = true;
     if (_dumpThisFrame) engine::trace::emitState();
-    _dumpThisFrame = false;
+    _dumpThisFrame = _treeThisFrame = false;
     for (size_t i = 0; i < _options.screenshots.size(); ++i) {
         const auto& shot = _options.screenshots[i];
         if (std::lround(shot.at * 60) != _frame) continue;

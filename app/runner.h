@@ -1,8 +1,10 @@
 // Runs the game frame by frame with the fixed interval: the headless mode, the frame logic
 // of the window mode, and the driver of the game tests.
 //
-// Frame f: script input of frame f is queued, the engine steps one frame, then a `dump` of
-// frame f writes its state line and screenshots of frame f are taken. The trace's "frame"
+// Frame f: script input of frame f is queued, the engine steps one frame, then a `tree` of
+// frame f writes its tree event, a `dump` (or --dump-every) its state line, and screenshots of
+// frame f are taken. Every trace line is flushed as it is written, so a run that is killed
+// keeps its trace up to the last line. The trace's "frame"
 // counts these frames from 0, also while the game is in the background (when the engine
 // steps nothing).
 #pragma once
@@ -53,6 +55,7 @@ public:
     void foreground();
     void back();
     void dump();
+    void tree();
     void quit();
 
     // ---- for tests -------------------------------------------------------------------
@@ -85,7 +88,7 @@ private:
     long _frame = 0;
     long _frameLimit = -1;
     bool _finished = false, _stateWritten = false;
-    bool _dumpThisFrame = false, _quitThisFrame = false;
+    bool _dumpThisFrame = false, _treeThisFrame = false, _quitThisFrame = false;
     bool _background = false;
     bool _failed = false;
     std::vector<bool> _shotTaken;  // per --screenshot
@@ -97,6 +100,7 @@ private:
     std::vector<PendingTouch> _touches;
     std::vector<std::pair<long, engine::TouchInput>> _tapEnds;
     FILE* _traceFile = nullptr;
+    std::string _lineBuffer;
     int _savedStdout = -1;
     FILE* _recordFile = nullptr;
     bool _capture = false;

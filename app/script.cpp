@@ -36,6 +36,7 @@ const char* kindName(ScriptEvent::Kind k) {
         case ScriptEvent::Foreground: return "foreground";
         case ScriptEvent::Back: return "back";
         case ScriptEvent::Dump: return "dump";
+        case ScriptEvent::Tree: return "tree";
         case ScriptEvent::Quit: return "quit";
     }
     return "?";
@@ -96,7 +97,7 @@ ScriptParse parseScript(const std::string& text) {
             static const std::pair<const char*, ScriptEvent::Kind> plain[] = {
                 {"background", ScriptEvent::Background}, {"foreground", ScriptEvent::Foreground},
                 {"back", ScriptEvent::Back},             {"dump", ScriptEvent::Dump},
-                {"quit", ScriptEvent::Quit}};
+                {"tree", ScriptEvent::Tree},             {"quit", ScriptEvent::Quit}};
             auto it = std::find_if(std::begin(plain), std::end(plain), [&](auto& p) { return cmd == p.first; });
             if (it == std::end(plain)) return fail("unknown command \"" + cmd + "\"");
             if (args != 0) return fail(cmd + " takes no arguments");

@@ -31,6 +31,9 @@ public:
     virtual bool isDone() const = 0;
     // Seconds; actions that never end report a negative duration.
     virtual float getDuration() const { return -1; }
+    // The action a composite runs at the moment (a sequence's current step, a repeat's or an
+    // ease's inner action), or null; what the trace looks into to name a running animation.
+    virtual const Action* getRunningInner() const { return nullptr; }
 
     Node* getTarget() const { return _target; }
     void setTag(int tag) { _tag = tag; }
@@ -105,6 +108,7 @@ public:
     void step(float dt) override;
     bool isDone() const override { return _currentAction == nullptr; }
     double overshoot() const override { return _left; }
+    const Action* getRunningInner() const override { return _currentAction; }
 
 private:
     void advanceTo(size_t index);
@@ -126,6 +130,7 @@ public:
     void step(float dt) override;
     bool isDone() const override { return false; }
     FiniteTimeAction* getInnerAction() const { return _inner; }
+    const Action* getRunningInner() const override { return _inner; }
 
 private:
     FiniteTimeAction* _inner = nullptr;
@@ -315,6 +320,7 @@ public:
     void update(float t) override;
     virtual float ease(float t) const = 0;
     ActionInterval* getInnerAction() const { return _inner; }
+    const Action* getRunningInner() const override { return _inner; }
 
 protected:
     ActionInterval* _inner = nullptr;

@@ -128,6 +128,9 @@ public:
     void stopActionByTag(int tag);
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
+    // In the order they were run; an action stopped during this frame's step is still listed
+    // (marked stopped) until the step ends.
+    const std::vector<Action*>& getRunningActions() const { return _actions; }
 
     // ---- scheduling ------------------------------------------------------------------
     // Calls `callback` every `interval` seconds of game time with the time elapsed since the

@@ -53,6 +53,7 @@ SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;
     frame->retain();
+    if (frame->_name.empty()) frame->_name = name;
     auto [it, added] = _frames.emplace(name, frame);
     if (!added) {
         it->second->release();

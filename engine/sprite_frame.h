@@ -45,8 +45,12 @@ public:
     bool isRotated() const { return _rotated; }
     const Vec2& getOffset() const { return _offset; }
     const Size& getOriginalSize() const { return _originalSize; }
+    // The name the frame was first cached under ("lumekwalk3.png"), or empty.
+    const std::string& getName() const { return _name; }
 
 private:
+    friend class SpriteFrameCache;
+    std::string _name;
     Texture2D* _texture = nullptr;
     Rect _rect;
     bool _rotated = false;

@@ -76,6 +76,7 @@ engine::Sprite* addShadow(HelloWorld* layer, engine::Sprite* owner, bool compute
 
 void setHitBoxLive(engine::Node* hitBox, bool live) {
     if (!hitBox) return;
+    fightTrace::hitbox(hitBox, live);
     hitBox->setVisible(live);
     if (auto* body = hitBox->getPhysicsBody()) body->setEnabled(live);
 }

@@ -9,6 +9,7 @@
 #include "engine/physics.h"
 #include "engine/progress.h"
 #include "engine/sprite.h"
+#include "engine/trace.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
@@ -57,8 +58,26 @@ bool HelloWorld::onContactBegin(engine::PhysicsContact& contact) {
     // Every outcome moves a gauge of the running fight's HUD. Once the next round is built
     // (its scene waits for the switch at the next frame), _hud is that round's: this round's
     // last contacts are plain collisions then.
-    if (!_hud || _fightLayer != this || !n1 || !n2) return true;
+    if (!_hud || _fightLayer != this || !n1 || !n2) {
+        fightTrace::contact(t1, t2, "collide");
+        return true;
+    }
+    const float fighterBefore = _hud->fighterHealth, computerBefore = _hud->computerHealth;
+    _contactResult = nullptr;
+    const bool collide = classifyContact(t1, t2, n1, n2);
+    if (engine::trace::enabled()) {
+        const char* result = _contactResult ? _contactResult : collide ? "collide" : "ignore";
+        if (_hud->fighterHealth != fighterBefore)
+            fightTrace::contact(t1, t2, result, fighterBefore - _hud->fighterHealth, "fighter");
+        else if (_hud->computerHealth != computerBefore)
+            fightTrace::contact(t1, t2, result, computerBefore - _hud->computerHealth, "computer");
+        else
+            fightTrace::contact(t1, t2, result);
+    }
+    return collide;
+}
 
+bool HelloWorld::classifyContact(int t1, int t2, engine::Node* n1, engine::Node* n2) {
     if (pair(t1, t2, tags::kFighterProjectile, tags::kComputerProjectile))
         projectileClash(n1, n2, t1 == tags::kFighterProjectile);
     if (pair(t1, t2, tags::kFighterBody, tags::kComputerProjectile))
@@ -115,6 +134,7 @@ void HelloWorld::knockOutCheck(const Side& victim, bool dimLoser) {
 // Stops the round: the timers of both layers end, the winner celebrates, and the round
 // transition comes 3 s later. A hit landing afterwards runs all of it again.
 void HelloWorld::knockOut(bool playerWon, bool dimLoser) {
+    fightTrace::knockout(playerWon);
     const Side loser = playerWon ? computerSide() : fighterSide();
     if (dimLoser)
         for (engine::ParticleSystem* aura : {loser.aura1, loser.aura2})

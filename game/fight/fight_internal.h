@@ -16,7 +16,10 @@
 
 namespace engine {
 class ProgressTimer;
+namespace trace {
+class Fields;
 }
+}  // namespace engine
 
 namespace game {
 
@@ -75,6 +78,32 @@ inline const HelloWorld::Attack kSitKickAttack{"sitkick", &Fighter::sitKickPoint
 
 // Switches a hit box on (visible, body enabled) or off.
 void setHitBoxLive(engine::Node* hitBox, bool live);
+
+// The fight's events in the trace (fight_trace.cpp); sides are "fighter" and "computer".
+namespace fightTrace {
+// An action routine of one side starts.
+void routine(const char* name, bool computer);
+// A hit box is switched on or off (only while its fight runs).
+void hitbox(const engine::Node* hitBox, bool on);
+// A contact begins: the two body tags as the physics engine gave them, the outcome ("hit",
+// "block", "collide", "ignore") and, when a health changed, the damage and the side hurt.
+void contact(int a, int b, const char* result, float damage = 0, const char* side = nullptr);
+void knockout(bool playerWon);
+// "spawn" or "remove"
+void projectile(const char* action, const engine::Node* projectile);
+// Removes the projectile it runs on, and says so.
+engine::FiniteTimeAction* removeProjectile();
+// The fighters' fields of the state line, while a fight runs.
+void addFighterState(engine::trace::Fields& f);
+// One decision of the computer brain, written when it goes out of scope.
+struct Brain {
+    const char* branch = "busy";
+    long sweepDraw = -1;           // arc4random() % 5 of the sweep, when drawn
+    const char* answer = nullptr;  // the answer to the player's power move, when there is one
+    long answerDraw = -1;          // its lrand48() % 10
+    ~Brain();
+};
+}  // namespace fightTrace
 
 // Everything one side of the fight is bound to. The health fields point into the HUD.
 struct HelloWorld::Side {

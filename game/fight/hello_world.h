@@ -207,6 +207,8 @@ private:
     void drainAura(const Side& victim, int amount);
     void knockOutCheck(const Side& victim, bool dimLoser);
     void knockOut(bool playerWon, bool dimLoser);
+    // The outcome of a contact between bodies tagged t1 and t2; true: they collide.
+    bool classifyContact(int t1, int t2, engine::Node* n1, engine::Node* n2);
     void resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool hitBoxFirst);
     void projectileClash(engine::Node* first, engine::Node* second, bool fighterProjectileFirst);
     void computerProjectileHitsFighter(engine::Node* projectile);
@@ -216,6 +218,7 @@ private:
                                       float life, int z);
 
     std::vector<engine::RefPtr<engine::Ref>> _auras;  // the four aura effects
+    const char* _contactResult = nullptr;             // "hit" or "block", set by the resolvers
     std::vector<engine::RefPtr<Fighter>> _standInRecords;
 };
 

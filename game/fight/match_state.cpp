@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/trace.h"
+#include "game/fight/fight_internal.h"
 #include "game/hud/game_hud.h"
 #include "game/shell/scene_flow.h"
 
@@ -83,6 +84,7 @@ void addMatchState(engine::trace::Fields& f) {
         f.add("fighterPower", _hud->fighterPower);
         f.add("computerPower", _hud->computerPower);
     }
+    fightTrace::addFighterState(f);
 }
 }  // namespace
 

@@ -18,9 +18,13 @@ void HelloWorld::resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool 
     const bool ducked = rule.missesCrouching && *victim.sitting;
     if (!(draw > threshold) || ducked) {
         // A block starts only if the defender is free.
-        if (!ducked) (this->*rule.block)();
+        if (!ducked) {
+            _contactResult = "block";
+            (this->*rule.block)();
+        }
         return;
     }
+    _contactResult = "hit";
     engine::printOut("Detected Punch\n");
 
     // Blood beside the striking limb, riding on the attacker.

@@ -54,8 +54,9 @@ void HelloWorld::throwPower(bool computer) {
     const float ahead = thrower->isFlippedX() ? -1.0f : 1.0f;
     projectile->setPosition(at.x + ahead * box.width * 60 / 100, at.y + box.height * 10 / 100);
     projectile->runAction(engine::Sequence::create(
-        {engine::MoveTo::create(1, {at.x + ahead * v.W, at.y}), engine::RemoveSelf::create()}));
+        {engine::MoveTo::create(1, {at.x + ahead * v.W, at.y}), fightTrace::removeProjectile()}));
     addChild(projectile, 4);
+    fightTrace::projectile("spawn", projectile);
 
     if (!computer) {
         playSound("res/sounds/zap.mp3");

@@ -27,7 +27,7 @@ void HelloWorld::projectileClash(engine::Node* first, engine::Node* second, bool
     for (engine::Node* projectile : {first, second}) {
         if (auto* body = projectile->getPhysicsBody()) body->setEnabled(false);
         projectile->runAction(engine::Sequence::create({engine::ScaleBy::create(0.3f, ch * 5 / 100),
-                                                        engine::FadeOut::create(0.5f), engine::RemoveSelf::create()}));
+                                                        engine::FadeOut::create(0.5f), fightTrace::removeProjectile()}));
     }
 }
 
@@ -51,11 +51,13 @@ void HelloWorld::computerProjectileHitsFighter(engine::Node* projectile) {
     fighterSprite->stopAllActions();
     fighterIdle = true;
     if (blockFighter) {
+        _contactResult = "block";
         makeFighterBlockHigh();
         addEffect(this, "res/Particles/block.plist", ch / 100, fighterSprite->getPosition(), 2, 4);
         computerBigPower = false;
         return;
     }
+    _contactResult = "hit";
     makeFighterPowerHit();
     const unsigned spread = computerInfo->damageSpread > 0 ? unsigned(computerInfo->damageSpread) : 1;
     const unsigned base = unsigned(computerInfo->damage) + engine::arc4random() % spread;
@@ -70,6 +72,7 @@ void HelloWorld::computerProjectileHitsFighter(engine::Node* projectile) {
 
 // The player earns power only when the computer's body is the contact's first shape.
 void HelloWorld::fighterProjectileHitsComputer(engine::Node* projectile, bool computerBodyFirst) {
+    _contactResult = "hit";
     const float ch = computerSprite->getContentSize().height;
     addEffect(this, kBloodEffect, ch * 3 / 100, computerSprite->getPosition(), 2, 4);
     computerSprite->stopAllActions();
@@ -83,7 +86,7 @@ void HelloWorld::fighterProjectileHitsComputer(engine::Node* projectile, bool co
     showHealth(victim);
     drainAura(victim, 20);
     knockOutCheck(victim, true);
-    projectile->runAction(engine::Sequence::create({engine::RemoveSelf::create()}));
+    projectile->runAction(engine::Sequence::create({fightTrace::removeProjectile()}));
 }
 
 }  // namespace game

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "app/runner.h"
+#include "app/sdl_input.h"
+#include "engine/director.h"
+#include "engine/view.h"
+#include "game/fight/hello_world.h"
+#include "game/fight/match_state.h"
+#include "game/hud/controls.h"
+
+namespace {
+
+app::Options fightOptions() {
+    app::Options o;
+    o.headless = true;
+    o.seed = 1;
+    o.writableDir = testing::TempDir() + "tf_sdl_input_wd";
+    o.fight = "yoran,lumek";
+    return o;
+}
+
+// A finger event at a design point, given as the fraction of a window of the view's frame.
+SDL_Event finger(Uint32 type, SDL_FingerID id, engine::Vec2 design) {
+    const engine::Size frame = engine::Director::getInstance()->getOpenGLView()->getFrameSize();
+    engine::Vec2 window = engine::Director::getInstance()->getOpenGLView()->convertToWindow(design);
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = window.x / frame.width;
+    e.tfinger.y = window.y / frame.height;
+    return e;
+}
+
+SDL_Event resized(int w, int h) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = w;
+    e.window.data2 = h;
+    return e;
+}
+
+struct Fight {
+    app::Runner runner{fightOptions(), true};
+    Fight() {
+        engine::Director::getInstance()->replaceScene(game::HelloWorld::createScene("yoran", "lumek", 1, 1, 0, 0));
+        runner.stepSeconds(3);  // past the round start
+    }
+    engine::Vec2 at(const char* control) {
+        engine::Vec2 p;
+        EXPECT_TRUE(game::controlPoint(control, &p)) << control;
+        return p;
+    }
+};
+
+}  // namespace
+
+// Two thumbs at once, on windows of several shapes: one holds the joystick down (crouching)
+// while the other presses punch (a crouching punch, since down is held); the punch's own touch
+// clears the direction, as any new touch does; once the punching thumb is lifted, the crouching
+// one sliding on brings the direction back: its touch outlived the other's.
+TEST(SdlInput, TwoFingersCrouchAndPunchAtOnce) {
+    struct Case {
+        const char* what;
+        int w, h;
+        SDL_FingerID stick, button;
+    } cases[] = {
+        {"desktop window", 1136, 640, 0, 1},
+        {"phone in landscape at 3x", 2532, 1170, 7, 8},
+        {"finger ids past the id range", 844, 390, 1999, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fight f;
+        ASSERT_TRUE(f.runner.ok()) << f.runner.error();
+        app::SdlInput input(f.runner, engine::Director::getInstance()->getOpenGLView());
+        EXPECT_TRUE(input.handle(resized(c.w, c.h)));
+
+        input.handle(finger(SDL_FINGERDOWN, c.stick, f.at("down")));
+        f.runner.step(10);
+        ASSERT_TRUE(game::down);
+        ASSERT_TRUE(game::sitting);
+        const size_t sounds = f.runner.traceEvents("sound").size();
+        input.handle(finger(SDL_FINGERDOWN, c.button, f.at("punch")));
+        f.runner.step(2);
+        EXPECT_EQ(f.runner.traceEvents("sound").size(), sounds + 1) << "no crouching punch";
+        EXPECT_FALSE(game::down);
+        input.handle(finger(SDL_FINGERUP, c.button, f.at("punch")));
+        input.handle(finger(SDL_FINGERMOTION, c.stick, f.at("down")));
+        f.runner.step(2);
+        EXPECT_TRUE(game::down) << "the crouching thumb lost its touch";
+        input.handle(finger(SDL_FINGERUP, c.stick, f.at("down")));
+        f.runner.step(2);
+        EXPECT_FALSE(game::down);
+    }
+}
+
+// The window's focus and the quit request: losing the focus lets go of a held key and sends
+// the game to the background (its frames stop), getting it back resumes it.
+TEST(SdlInput, FocusIsTheBackgroundAndQuitEndsTheLoop) {
+    Fight f;
+    ASSERT_TRUE(f.runner.ok()) << f.runner.error();
+    app::SdlInput input(f.runner, engine::Director::getInstance()->getOpenGLView());
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_RIGHT;
+    input.handle(key);
+    f.runner.step(2);
+    ASSERT_TRUE(game::right);
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    input.handle(focus);
+    f.runner.step(10);
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    input.handle(focus);
+    f.runner.step(2);
+    EXPECT_FALSE(game::right);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_FALSE(input.handle(quit));
+}
