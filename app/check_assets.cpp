@@ -16,6 +16,8 @@
 #include <sstream>
 #include <vector>
 
+#include "game/assets.h"
+
 namespace app {
 
 namespace {
@@ -24,57 +26,8 @@ namespace fs = std::filesystem;
 
 // ---- the contract ------------------------------------------------------------------
 
-const char* const kStems[] = {"yoran", "lumek", "orvid", "nivrek", "dravon", "hakkor",
-                              "iruun", "medro", "ulbek", "wobba", "quorran", "ezzrak"};
-
-struct Action {
-  const char* name;
-  int frames;
-};
-const Action kActions[] = {{"idle", 3},      {"walk", 5},     {"power", 6},     {"kick", 3},     {"punch", 2},
-                           {"jump", 5},      {"sit", 2},      {"sitpunch", 2},  {"sitkick", 2},  {"blocklow", 2},
-                           {"blockhigh", 2}, {"powerhit", 4}, {"kickhit", 2},   {"punchhit", 2}, {"sithit", 2},
-                           {"lost", 2},      {"won", 4}};
-
-const char* const kPictures[] = {
-    "res/images/backscape/kelvarroBack.png", "res/images/backscape/rays.png",
-    "res/images/backscape/shadow.png",       "res/images/backscape/text-select-hero.png",
-    "res/images/menu/wait.png",              "res/images/healthbar.png",
-    "res/images/healthbarBack.png",          "res/images/healthbarpower.png",
-    "res/images/fighters/pow.png",           "res/images/fighters/vs.png",
-    "res/images/fighters/w.png",             "res/images/buttons/fight.png",
-    "res/images/buttons/finish.png",         "res/images/buttons/joystickBack.png",
-    "images/menu/vossarinelogo.png",         "images/menu/vossarinelogoball.png",
-};
-
-// Buttons with a released and a pressed picture.
-const std::pair<const char*, const char*> kButtonPairs[] = {
-    {"punchUp", "punchDown"},           {"kickUp", "kickDown"},
-    {"powerUp", "powerDown"},           {"blockUp", "blockDown"},
-    {"jumpUp", "jumpDown"},             {"pauseButton1", "pauseButton2"},
-    {"backButton1", "backButton2"},     {"playagain1", "playagain2"},
-    {"playButton1", "playButton2"},     {"leftButtonUp", "leftButtonDown"},
-    {"rightButtonUp", "rightButtonDown"}, {"upButtonUp", "upButtonDown"},
-    {"downButtonUp", "downButtonDown"},
-};
-
-const char* const kJpegs[] = {"res/images/backscape/test1.jpg", "res/images/backscape/test2.jpg",
-                              "res/images/backscape/test3.jpg", "res/images/home.jpg", "images/lumeqa.jpg"};
-
-const char* const kParticles[] = {"res/Particles/red_texture.plist", "res/Particles/bloodExplode.plist",
-                                  "res/Particles/ExplodingRing.plist", "res/Particles/block.plist",
-                                  "res/powerParticles/bigPowerHero.plist"};
-
-const char* const kBitmapFonts[] = {"fonts/arial-unicode-26.fnt", "fonts/bitmapFontTest3.fnt"};
-
-const char* const kSounds[] = {
-    "res/sounds/bluepower.mp3",     "res/sounds/girlPower.mp3",     "res/sounds/girlPunch.mp3",
-    "res/sounds/groundrecover.wav", "res/sounds/kick1.mp3",         "res/sounds/monsterthrow1.mp3",
-    "res/sounds/monsterthrow2.mp3", "res/sounds/orvalenshutheme1.mp3", "res/sounds/pain2.mp3",
-    "res/sounds/punch2.mp3",        "res/sounds/repo1.mp3",         "res/sounds/repo2.mp3",
-    "res/sounds/repo3.mp3",         "res/sounds/repo4.mp3",         "res/sounds/vossarine.mp3",
-    "res/sounds/zap.mp3",
-};
+// The stems, the fighters' actions and the files to check are the game's own asset contract.
+namespace assets = game::assets;
 
 const char* const kEmitterKeys[] = {
     "maxParticles", "duration", "emitterType", "angle", "angleVariance", "speed", "speedVariance", "gravityx",
@@ -305,7 +258,7 @@ std::map<std::string, FrameInfo> checkSheet(Report& r, const fs::path& root, con
 }
 
 void checkFighterSheet(Report& r, const fs::path& root, const std::string& stem) {
-  std::string rel = "res/images/" + stem + ".plist";
+  std::string rel = assets::sheetList(stem);
   if (!fs::is_regular_file(root / rel)) {
     r.problem(rel, "missing");
     return;
@@ -314,9 +267,9 @@ void checkFighterSheet(Report& r, const fs::path& root, const std::string& stem)
   if (frames.empty()) return;
   std::optional<FrameInfo> first;
   std::string firstName;
-  for (const Action& a : kActions)
+  for (const assets::FighterAction& a : assets::kFighterActions)
     for (int k = 1; k <= a.frames; ++k) {
-      std::string name = stem + a.name + std::to_string(k) + ".png";
+      std::string name = assets::actionFrame(stem, a.action, k);
       auto it = frames.find(name);
       if (it == frames.end()) {
         r.problem(rel, "missing frame " + name);
@@ -331,8 +284,9 @@ void checkFighterSheet(Report& r, const fs::path& root, const std::string& stem)
                            "; all action frames of a fighter share one size");
       }
     }
-  for (const char* suffix : {"avatar.png", "avatar1.png", "avatar2.png"})
-    if (!frames.count(stem + suffix)) r.problem(rel, "missing frame " + stem + suffix);
+  for (const char* variant : assets::kAvatarVariants)
+    if (!frames.count(assets::avatarFrame(stem, variant)))
+      r.problem(rel, "missing frame " + assets::avatarFrame(stem, variant));
 }
 
 // ---- particles ---------------------------------------------------------------------
@@ -622,23 +576,23 @@ int checkAssets(const std::string& dir, std::ostream& out) {
     r.problem(dir, "no such asset folder");
     return 1;
   }
-  for (const char* stem : kStems) checkFighterSheet(r, root, stem);
-  if (fs::is_regular_file(root / "res/images/mon1.plist")) checkSheet(r, root, "res/images/mon1.plist");
-  else r.problem("res/images/mon1.plist", "missing");
-  for (const char* p : kPictures) checkPicture(r, root, p);
-  for (const auto& [up, down] : kButtonPairs) {
-    std::string upRel = std::string("res/images/buttons/") + up + ".png";
-    std::string downRel = std::string("res/images/buttons/") + down + ".png";
-    bool bothFine = checkPicture(r, root, upRel).has_value();
-    bothFine = checkPicture(r, root, downRel).has_value() && bothFine;
-    if (bothFine && readAll(root / upRel) == readAll(root / downRel))
-      r.problem(downRel, std::string("is the same picture as ") + up + ".png; the pressed button must look pressed");
+  for (const char* stem : assets::kStems) checkFighterSheet(r, root, stem);
+  const std::string monster = assets::sheetList(assets::kMonsterStem);
+  if (fs::is_regular_file(root / monster)) checkSheet(r, root, monster);
+  else r.problem(monster, "missing");
+  for (const char* p : assets::kPictures) checkPicture(r, root, p);
+  for (const auto& [up, down] : assets::kButtons) {
+    bool bothFine = checkPicture(r, root, up).has_value();
+    bothFine = checkPicture(r, root, down).has_value() && bothFine;
+    if (bothFine && readAll(root / up) == readAll(root / down))
+      r.problem(down, "is the same picture as " + fs::path(up).filename().string() +
+                          "; the pressed button must look pressed");
   }
-  for (const char* p : kJpegs) checkPicture(r, root, p);
-  for (const char* p : kParticles) checkParticle(r, root, p);
-  for (const char* p : kBitmapFonts) checkBitmapFont(r, root, p);
-  checkTrueType(r, root, "fonts/Marker Felt.TTF");
-  for (const char* p : kSounds) checkSound(r, root, p);
+  for (const char* p : assets::kJpegs) checkPicture(r, root, p);
+  for (const char* p : assets::kParticles) checkParticle(r, root, p);
+  for (const char* p : assets::kBitmapFonts) checkBitmapFont(r, root, p);
+  checkTrueType(r, root, assets::kTrueTypeFont);
+  for (const char* p : assets::kSounds) checkSound(r, root, p);
   return r.count() > 0 ? 1 : 0;
 }
 

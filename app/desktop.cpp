@@ -44,7 +44,7 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const Options& options, int* stat
         return nullptr;
     }
     auto* director = engine::Director::getInstance();
-    engine::View* view = director->getOpenGLView();
+    engine::View* view = director->getView();
     const std::string title = view ? view->getTitle() : "My Game";
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

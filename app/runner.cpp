@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <random>
 
 #include "app/media.h"
 #include "engine/director.h"
@@ -11,6 +12,7 @@
 #include "engine/system.h"
 #include "engine/trace.h"
 #include "engine/transition.h"
+#include "game/fight/match_state.h"
 #include "game/shell/app_delegate.h"
 #include "game/shell/scene_flow.h"
 
@@ -41,7 +43,15 @@ bool Runner::setUpPaths() {
         return fail("--assets: \"" + options.assets + "\" " +
                         (fs::exists(options.assets, ec) ? "is not a folder" : "does not exist"),
                     true);
-    files->setAssetRoot(options.assets.empty() ? defaultAssetDir() : options.assets);
+    engine::setLogToStderr(options.verbose);
+    std::string assets = options.assets.empty() ? findAssetDir() : options.assets;
+    if (assets.empty()) {
+        // Without its pictures the game would open on a black screen and seem to hang.
+        std::string where;
+        for (const std::string& dir : assetSearchPath()) where += " \"" + dir + "\"";
+        return fail("no asset tree found; looked in" + where + " (give one with --assets DIR)");
+    }
+    files->setAssetRoot(assets);
     if (!options.writableDir.empty()) {
         // The won and lost counts would otherwise be lost without a word at the end of a match.
         std::error_code made;
@@ -128,6 +138,10 @@ bool Runner::openTrace() {
     else
         engine::trace::setSink(nullptr);
     game::registerStateDump();
+
+    auto* files = engine::FileUtils::getInstance();
+    _settings = loadSettings(_options.settings.empty() ? files->getWritablePath() + "settings.ini" : _options.settings);
+    reportSettingsProblems(_settings);
     return true;
 }
 
@@ -138,6 +152,13 @@ bool Runner::launch() {
     if (options.seconds >= 0) {
         long f = std::lround(options.seconds * 60);
         _frameLimit = _frameLimit < 0 ? f : std::min(_frameLimit, f);
+    }
+
+    // The computer's level and the player's bot, before the first fight is made.
+    game::computerDifficulty = options.difficulty == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
+    if (!options.bot.empty()) {
+        _bot = Bot::create(options.bot, options.seed ? *options.seed : std::random_device{}());
+        if (!_bot) return fail("--bot: unknown bot \"" + options.bot + "\"", true);
     }
 
     _app = std::make_unique<game::AppDelegate>();
@@ -162,6 +183,10 @@ bool Runner::launch() {
         std::fputs("# twelvefists input recording: replay with --script\n", _recordFile);
     }
     return true;
+}
+
+bool Runner::saveSettings(const Settings& settings, std::string* error) {
+    return app::saveSettings(_settings, settings, error);
 }
 
 Runner::~Runner() {
@@ -304,6 +329,7 @@ bool Runner::frame() {
     }
     engine::trace::setFrame(_frame);
     while (_nextScript < _script.size() && _script[_nextScript].frame <= _frame) apply(_script[_nextScript++]);
+    if (_bot && !_background) _bot->frame(*this, _frame);
     flushTouches();
 
     auto* director = engine::Director::getInstance();

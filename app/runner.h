@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/bot.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "app/settings.h"
 #include "engine/touch.h"
 
 namespace engine {
@@ -58,6 +60,12 @@ public:
     void tree();
     void quit();
 
+    // ---- settings (settings.ini, or --settings) ----------------------------------------
+    const SettingsFile& settingsFile() const { return _settings; }
+    const Settings& settings() const { return _settings.settings; }
+    // Writes changed settings back (see saveSettings); false with *error when it cannot.
+    bool saveSettings(const Settings& settings, std::string* error);
+
     // ---- for tests -------------------------------------------------------------------
     void step(int frames = 1);
     void stepSeconds(double seconds);
@@ -83,6 +91,7 @@ private:
     std::string _error;
     bool _usageError = false;
     std::unique_ptr<engine::Application> _app;
+    std::unique_ptr<Bot> _bot;  // --bot
     std::vector<ScriptEvent> _script;
     size_t _nextScript = 0;
     long _frame = 0;
@@ -105,6 +114,7 @@ private:
     FILE* _recordFile = nullptr;
     bool _capture = false;
     std::vector<std::string> _captured;
+    SettingsFile _settings;
 };
 
 }  // namespace app

@@ -44,11 +44,9 @@ public:
     void markStoppedInternal() { _stopped = true; }
 
 protected:
-    // The members used on every step come first and small ones fill the gap after the
-    // reference count, so that a move or a scale fits one cache line.
+    Node* _target = nullptr;
     int _tag = INVALID_TAG;
     bool _stopped = false;
-    Node* _target = nullptr;
 };
 
 class FiniteTimeAction : public Action {
@@ -106,18 +104,17 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    bool isDone() const override { return _currentAction == nullptr; }
+    bool isDone() const override { return _current >= _actions.size(); }
     double overshoot() const override { return _left; }
-    const Action* getRunningInner() const override { return _currentAction; }
+    const Action* getRunningInner() const override { return current(); }
 
 private:
-    void advanceTo(size_t index);
-    // The step reads only the first cache line: the current action is kept beside its index.
-    bool _currentStarted = false;
-    uint32_t _current = 0;
-    FiniteTimeAction* _currentAction = nullptr;  // null once every action has run
-    double _left = 0;
+    // The action running now; null once every action has run.
+    FiniteTimeAction* current() const;
     std::vector<FiniteTimeAction*> _actions;
+    size_t _current = 0;
+    bool _currentStarted = false;
+    double _left = 0;  // time past the end of the last action
 };
 
 class RepeatForever : public Action {

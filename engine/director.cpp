@@ -73,7 +73,7 @@ Director::~Director() {
     if (_view) _view->release();
 }
 
-void Director::setOpenGLView(View* view) {
+void Director::setView(View* view) {
     if (view == _view) return;
     if (view) view->retain();
     if (_view) _view->release();

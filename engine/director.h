@@ -41,8 +41,8 @@ public:
     // Tears everything down and starts afresh (tests and the shell's restart).
     static void reset();
 
-    View* getOpenGLView() const { return _view; }
-    void setOpenGLView(View* view);
+    View* getView() const { return _view; }
+    void setView(View* view);
     // Seconds of game time per frame; 1/60 unless set.
     void setAnimationInterval(double interval);
     double getAnimationInterval() const { return _interval; }

@@ -340,6 +340,20 @@ bool parseBMFont(std::string_view text, BMFont& font, std::string& error) {
             error = "page " + std::to_string(i) + " is announced but never named";
             return false;
         }
+    // A later common line may have lowered the page count or the page size after glyphs were
+    // read: every glyph is checked again against what the font finally holds.
+    for (const auto& [id, g] : font.glyphs) {
+        if (g.page >= pageCount) {
+            error = "char " + std::to_string(id) + " is on page " + std::to_string(g.page) + " but the font has " +
+                    std::to_string(pageCount) + (pageCount == 1 ? " page" : " pages");
+            return false;
+        }
+        if (g.x + g.width > font.scaleW || g.y + g.height > font.scaleH) {
+            error = "char " + std::to_string(id) + " lies outside its " + std::to_string(font.scaleW) + " x " +
+                    std::to_string(font.scaleH) + " page";
+            return false;
+        }
+    }
     return true;
 }
 

@@ -63,6 +63,13 @@ void EventDispatcher::compact() {
     _listeners.erase(it, _listeners.end());
 }
 
+std::vector<TouchInput> EventDispatcher::unclaimedTouchesDown() const {
+    std::vector<TouchInput> down;
+    for (const auto& [id, t] : _active)
+        if (!_claimed.count(id)) down.push_back({id, t->getLocation()});
+    return down;
+}
+
 void EventDispatcher::queueTouches(TouchPhase phase, const std::vector<TouchInput>& touches) {
     if (!touches.empty()) _queue.push_back({Queued::Touches, phase, touches});
 }

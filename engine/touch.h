@@ -96,6 +96,8 @@ public:
     void dispatchTouches(TouchPhase phase, const std::vector<TouchInput>& touches);
     void dispatchBackKey();
     size_t listenerCount() const { return _listeners.size(); }
+    // The touches down that no menu has claimed (those the all-at-once listeners hear), by id.
+    std::vector<TouchInput> unclaimedTouchesDown() const;
     // Enabled listeners whose node is in the running scene, in drawing order (or top first).
     std::vector<EventListener*> listenersInDrawOrder(bool topFirst);
 

@@ -1,6 +1,8 @@
 // The fight's own trace events (routine, hitbox, contact, knockout, projectile, brain) and
 // the fighters' fields of the state line. Each event costs one check while the trace is off.
-#include <cmath>
+#include <cctype>
+#include <string_view>
+#include <utility>
 
 #include "engine/animation.h"
 #include "engine/physics.h"
@@ -33,8 +35,21 @@ bool isProjectile(const engine::Node* node) {
 }
 }  // namespace
 
-void routine(const char* name, bool computer) {
+void routine(bool computer, const char* action) {
     if (!engine::trace::enabled()) return;
+    // The action words and the routine names' parts, where the camel case is not just the
+    // first letter.
+    static const std::pair<std::string_view, const char*> compound[] = {
+        {"sitpunch", "SitPunch"},   {"sitkick", "SitKick"},     {"blocklow", "BlockLow"},
+        {"blockhigh", "BlockHigh"}, {"punchhit", "PunchHit"},   {"kickhit", "KickHit"},
+        {"sithit", "SitHit"},       {"powerhit", "PowerHit"},   {"walkreverse", "WalkReverse"},
+        {"quetchan", "QuetChan"}};
+    std::string name = computer ? "makeComputer" : "makeFighter";
+    std::string word = action;
+    for (const auto& [a, camel] : compound)
+        if (a == action) word = camel;
+    if (!word.empty()) word[0] = char(std::toupper((unsigned char)word[0]));
+    name += word;
     engine::trace::emit("routine", engine::trace::Fields().add("name", name).add("side", sideName(computer)));
 }
 
@@ -56,7 +71,7 @@ void contact(int a, int b, const char* result, float damage, const char* side) {
 
 void knockout(bool playerWon) {
     if (!engine::trace::enabled()) return;
-    engine::trace::emit("knockout", engine::trace::Fields().add("loser", sideName(!playerWon)));
+    engine::trace::emit("knockout", engine::trace::Fields().add("loser", sideName(playerWon)));
 }
 
 void projectile(const char* action, const engine::Node* projectile) {

@@ -20,6 +20,7 @@ int32_t currentFighterWon = 0;
 int32_t currentComputerWon = 0;
 bool fighterWon = false;
 int32_t difficultyVal = 1;
+Difficulty computerDifficulty = Difficulty::Normal;
 
 int32_t chosenDifficulty = 1;
 char fighterNameAgainst[kNameSize] = "";

@@ -30,6 +30,10 @@ extern int32_t currentFighterWon;     // rounds won in this match
 extern int32_t currentComputerWon;
 extern bool fighterWon;  // who won the round that just ended (1: the player)
 extern int32_t difficultyVal;
+// How the computer plays (--difficulty): normal is the brain as designed; easy thinks less
+// often and blocks less (difficultyTuning in brain.cpp). difficultyVal plays no part in it.
+enum class Difficulty { Normal, Easy };
+extern Difficulty computerDifficulty;
 
 // ---- handed between the screens -------------------------------------------------------
 extern int32_t chosenDifficulty;  // selection -> versus screen; always 1

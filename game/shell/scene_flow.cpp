@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/sprite_frame.h"
+#include "game/assets.h"
 #include "game/fight/match_state.h"
 #include "game/roster/helper_scene.h"
 #include "game/roster/roster.h"
@@ -21,8 +22,8 @@ bool prepareFight(const std::string& stem1, const std::string& stem2, engine::Sc
     const int computer = rosterIndexOf(stem2.c_str());
     if (player < 0 || computer < 0 || !out) return false;
     auto* frames = engine::SpriteFrameCache::getInstance();
-    frames->addSpriteFramesWithFile("res/images/" + stem1 + ".plist");
-    frames->addSpriteFramesWithFile("res/images/" + stem2 + ".plist");
+    frames->addSpriteFramesWithFile(assets::sheetList(stem1));
+    frames->addSpriteFramesWithFile(assets::sheetList(stem2));
     HelperScene* registry = HelperScene::getInstance();
     registry->updateFighter1(registry->getFighterWithIndex(player));
     registry->updateFighter2(registry->getFighterWithIndex(computer));

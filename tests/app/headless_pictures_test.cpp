@@ -58,7 +58,9 @@ TEST(HeadlessPictures, AScreenshotOfAHeadlessFightShowsWhatAWindowsRunShows) {
         const size_t before = engine::TextureCache::decodedPictureCount();
         app::Runner r(o, true);
         r.stepSeconds(7);  // up to the frame before the screenshot's
-        if (headless) EXPECT_EQ(engine::TextureCache::decodedPictureCount(), before);
+        if (headless) {
+            EXPECT_EQ(engine::TextureCache::decodedPictureCount(), before);
+        }
         EXPECT_EQ(r.run(), 0);
         // The frame drawn for the screenshot decoded its pictures: arena, fighters, HUD.
         EXPECT_GT(engine::TextureCache::decodedPictureCount(), before + 3);

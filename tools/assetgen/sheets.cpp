@@ -9,6 +9,7 @@
 
 #include "detmath.h"
 #include "fighter.h"
+#include "game/assets.h"
 #include "output.h"
 #include "rng.h"
 #include "text.h"
@@ -134,8 +135,8 @@ void writeSheet(const std::string& root, const std::string& stem, const std::vec
   const Packed size = packShelves(placed);
   Image sheet(size.w, size.h);
   for (size_t i = 0; i < placed.size(); ++i) sheet.draw(trimmed[i], placed[i].x, placed[i].y);
-  savePng(sheet, prepare(root, "res/images/" + stem + ".png"));
-  writeText(prepare(root, "res/images/" + stem + ".plist"), sheetPlist(placed, stem + ".png", size.w, size.h));
+  savePng(sheet, prepare(root, game::assets::sheetPicture(stem)));
+  writeText(prepare(root, game::assets::sheetList(stem)), sheetPlist(placed, stem + ".png", size.w, size.h));
 }
 
 }  // namespace
@@ -214,12 +215,11 @@ void writeFighterSheet(const std::string& root, const FighterDef& f) {
   std::vector<Image> pictures;
   for (size_t a = 0; a < actions().size(); ++a)
     for (int k = 1; k <= actions()[a].frames; ++k) {
-      names.push_back(f.stem + actions()[a].name + std::to_string(k) + ".png");
+      names.push_back(game::assets::actionFrame(f.stem, actions()[a].name, k));
       pictures.push_back(renderFrame(f, static_cast<int>(a), k));
     }
-  const char* suffix[3] = {"avatar.png", "avatar1.png", "avatar2.png"};
   for (int i = 0; i < 3; ++i) {
-    names.push_back(f.stem + suffix[i]);
+    names.push_back(game::assets::avatarFrame(f.stem, game::assets::kAvatarVariants[i]));
     pictures.push_back(renderAvatar(f, i));
   }
   writeSheet(root, f.stem, names, pictures);
@@ -252,7 +252,7 @@ void writeMonsterSheet(const std::string& root) {
     names.push_back("mon1_" + std::to_string(k + 1) + ".png");
     pictures.push_back(std::move(fr));
   }
-  writeSheet(root, "mon1", names, pictures);
+  writeSheet(root, game::assets::kMonsterStem, names, pictures);
 }
 
 void writeContactSheet(const std::string& file) {
