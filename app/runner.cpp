@@ -250,13 +250,13 @@ void Runner::touch(engine::TouchPhase phase, int id, float x, float y) {
                              : phase == engine::TouchPhase::Moved ? ScriptEvent::Moved
                                                                   : ScriptEvent::Ended;
     record({_frame, kind, id, {x, y}});
-    _touches.push_back({phase, {id, {x, y}}});
+    queueTouch(phase, {id, {x, y}});
 }
 
 void Runner::tap(float x, float y) {
     record({_frame, ScriptEvent::Tap, 0, {x, y}});
     int id = _nextTapId++;
-    _touches.push_back({engine::TouchPhase::Began, {id, {x, y}}});
+    queueTouch(engine::TouchPhase::Began, {id, {x, y}});
     _tapEnds.push_back({_frame + 1, {id, {x, y}}});
 }
 
@@ -266,7 +266,7 @@ void Runner::tap(float x, float y) {
 void Runner::background() {
     record({_frame, ScriptEvent::Background, 0, {}});
     if (_background) return;
-    flushTouches();
+    queueTapEnds();
     engine::Director::getInstance()->getEventDispatcher()->queueCancelAllTouches();
     _background = true;
     _app->applicationDidEnterBackground();
@@ -299,26 +299,23 @@ void Runner::back() {
     engine::Director::getInstance()->getEventDispatcher()->queueBackKey();
 }
 
-// Touches of one frame go out as one event per run of the same phase, in order.
-void Runner::flushTouches() {
+// Touches go straight into the dispatcher's queue, which sends each run of one phase as one
+// event at the next input step. In the background nothing is queued: the touches are lost
+// as on a phone.
+void Runner::queueTouch(engine::TouchPhase phase, const engine::TouchInput& input) {
+    if (!_background) engine::Director::getInstance()->getEventDispatcher()->queueTouch(phase, input);
+}
+
+// A tap lets go in the frame after it touched.
+void Runner::queueTapEnds() {
     for (auto it = _tapEnds.begin(); it != _tapEnds.end();) {
         if (it->first <= _frame) {
-            _touches.push_back({engine::TouchPhase::Ended, it->second});
+            queueTouch(engine::TouchPhase::Ended, it->second);
             it = _tapEnds.erase(it);
         } else {
             ++it;
         }
     }
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    size_t i = 0;
-    while (i < _touches.size()) {
-        std::vector<engine::TouchInput> group;
-        engine::TouchPhase phase = _touches[i].phase;
-        for (; i < _touches.size() && _touches[i].phase == phase; ++i) group.push_back(_touches[i].input);
-        // In the background nothing is dispatched; the touches are lost as on a phone.
-        if (!_background) dispatcher->queueTouches(phase, group);
-    }
-    _touches.clear();
 }
 
 bool Runner::frame() {
@@ -330,7 +327,7 @@ bool Runner::frame() {
     engine::trace::setFrame(_frame);
     while (_nextScript < _script.size() && _script[_nextScript].frame <= _frame) apply(_script[_nextScript++]);
     if (_bot && !_background) _bot->frame(*this, _frame);
-    flushTouches();
+    queueTapEnds();
 
     auto* director = engine::Director::getInstance();
     director->mainLoop();

@@ -83,7 +83,8 @@ private:
 
     void apply(const ScriptEvent& e);
     void record(const ScriptEvent& e);
-    void flushTouches();
+    void queueTouch(engine::TouchPhase phase, const engine::TouchInput& input);
+    void queueTapEnds();
     void writeTrace(const std::string& line);
     void finishRun();
 
@@ -102,11 +103,6 @@ private:
     bool _failed = false;
     std::vector<bool> _shotTaken;  // per --screenshot
     int _nextTapId = 100000;
-    struct PendingTouch {
-        engine::TouchPhase phase;
-        engine::TouchInput input;
-    };
-    std::vector<PendingTouch> _touches;
     std::vector<std::pair<long, engine::TouchInput>> _tapEnds;
     FILE* _traceFile = nullptr;
     std::string _lineBuffer;

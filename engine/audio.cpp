@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/system.h"
 #include "engine/trace.h"
@@ -80,8 +81,8 @@ bool Audio::openDevice() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(16);
-    Mix_VolumeMusic(int(_musicVolume * MIX_MAX_VOLUME));
+    Mix_AllocateChannels(int(std::size(_channelGain)));
+    Mix_VolumeMusic(musicMixVolume());
     _device = true;
     return true;
 }
@@ -160,7 +161,32 @@ void Audio::resumeBackgroundMusic() {
 
 void Audio::setBackgroundMusicVolume(float volume) {
     _musicVolume = volume < 0 ? 0 : volume > 1 ? 1 : volume;
-    if (_device) Mix_VolumeMusic(int(_musicVolume * MIX_MAX_VOLUME + 0.5f));
+    if (_device) Mix_VolumeMusic(musicMixVolume());
+}
+
+int Audio::musicMixVolume() const {
+    return _muted ? 0 : int(_musicVolume * _musicLevel * MIX_MAX_VOLUME + 0.5f);
+}
+
+int Audio::effectMixVolume(float gain) const {
+    return _muted ? 0 : int(std::clamp(gain, 0.0f, 1.0f) * _effectsLevel * MIX_MAX_VOLUME + 0.5f);
+}
+
+void Audio::applyLevels() {
+    if (!_device) return;
+    Mix_VolumeMusic(musicMixVolume());
+    for (size_t c = 0; c < std::size(_channelGain); ++c) Mix_Volume(int(c), effectMixVolume(_channelGain[c]));
+}
+
+void Audio::setPlayerLevels(float music, float effects) {
+    _musicLevel = std::clamp(music, 0.0f, 1.0f);
+    _effectsLevel = std::clamp(effects, 0.0f, 1.0f);
+    applyLevels();
+}
+
+void Audio::setMuted(bool muted) {
+    _muted = muted;
+    applyLevels();
 }
 
 Mix_Chunk* Audio::effect(const std::string& file) {
@@ -189,7 +215,8 @@ unsigned Audio::playEffect(const std::string& file, bool loop, float, float pan,
     if (!chunk) return 0;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) return 0;
-    Mix_Volume(channel, int(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    if (size_t(channel) < std::size(_channelGain)) _channelGain[channel] = gain;
+    Mix_Volume(channel, effectMixVolume(gain));
     float p = std::clamp(pan, -1.0f, 1.0f);
     Mix_SetPanning(channel, uint8_t(255 * std::min(1.0f, 1 - p)), uint8_t(255 * std::min(1.0f, 1 + p)));
     return unsigned(channel) + 1;

@@ -37,6 +37,11 @@ public:
     void resumeBackgroundMusic();
     void setBackgroundMusicVolume(float volume);  // 0 .. 1
     float getBackgroundMusicVolume() const { return _musicVolume; }
+    // The player's levels (0 .. 1) over everything the game plays, and the mute; the game's
+    // own volumes stay as it set them.
+    void setPlayerLevels(float music, float effects);
+    void setMuted(bool muted);
+    bool isMuted() const { return _muted; }
     bool isBackgroundMusicPlaying() const { return _musicPlaying; }
 
     // Plays an effect once (or looping). pan -1 (left) .. 1 (right), gain 0 .. 1; the pitch
@@ -50,10 +55,16 @@ public:
 private:
     Mix_Chunk* effect(const std::string& file);
     void freeAll();
+    int musicMixVolume() const;
+    int effectMixVolume(float gain) const;
+    void applyLevels();
 
     bool _device = false;
     bool _musicPlaying = false;
     float _musicVolume = 1;
+    float _musicLevel = 1, _effectsLevel = 1;
+    bool _muted = false;
+    float _channelGain[16] = {};  // the gain each channel's effect was started with
     std::string _musicFile;
     std::string _musicBytes;  // the mixer streams the music from these
     _Mix_Music* _music = nullptr;
