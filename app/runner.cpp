@@ -13,6 +13,7 @@
 #include "engine/trace.h"
 #include "engine/transition.h"
 #include "game/fight/match_state.h"
+#include "game/roster/roster.h"
 #include "game/shell/app_delegate.h"
 #include "game/shell/scene_flow.h"
 
