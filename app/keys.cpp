@@ -75,6 +75,7 @@ void KeyControls::press(Control control, Holder by) {
     Held h{_nextId++, where.x, where.y};
     if (_nextId > kLastId) _nextId = kFirstId;
     _held[control] = h;
+    _lastPress = where;
     _runner.touch(engine::TouchPhase::Began, h.id, h.x, h.y);
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "game/hud/controls.h"
@@ -34,6 +35,8 @@ public:
     // The control a key or a controller button presses.
     std::optional<game::Control> controlForKey(SDL_Keycode key) const;
     static std::optional<game::Control> controlForButton(Uint8 button);
+    // Where the last control pressed since the last call was (then forgotten).
+    std::optional<engine::Vec2> takeLastPress() { return std::exchange(_lastPress, std::nullopt); }
 
 private:
     // A holder: a key (its keycode) or a controller's button or stick direction.
@@ -61,6 +64,7 @@ private:
         int x = 0, y = 0;
     };
     std::map<SDL_JoystickID, Stick> _sticks;
+    std::optional<engine::Vec2> _lastPress;
 };
 
 }  // namespace app

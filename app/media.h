@@ -2,13 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace app {
 
 // Headless and seeded runs get texture loads that complete at fixed frames; the particle
-// effects' own generator starts from `seed`.
-void prepareDeterministicLoading(bool deterministic, uint64_t seed);
+// effects' own generator starts from `seed`. Headless runs decode no pixels but those a
+// screenshot draws.
+void prepareDeterministicLoading(bool deterministic, uint64_t seed, bool headless = false);
 // Forgets queued loads and cached media, so that a new run starts as the first did.
 void resetMediaCaches();
 // Renders the running scene with the software renderer into a PNG; false (with a message on
@@ -19,6 +21,7 @@ bool saveScreenshot(const std::string& file);
 
 namespace engine {
 class SceneRenderer;
+struct RenderContext;
 }
 
 namespace app {
@@ -26,5 +29,7 @@ namespace app {
 // A renderer drawing into the shell's window (an SDL_Window*); null when none can be made.
 engine::SceneRenderer* createWindowRenderer(void* sdlWindow);
 void destroyWindowRenderer(engine::SceneRenderer* renderer);
+// Draws `overlay` over each frame of a window renderer, after the scene.
+void setWindowOverlay(engine::SceneRenderer* renderer, std::function<void(engine::RenderContext&)> overlay);
 
 }  // namespace app

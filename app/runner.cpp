@@ -13,6 +13,7 @@
 #include "engine/trace.h"
 #include "engine/transition.h"
 #include "game/fight/match_state.h"
+#include "game/roster/roster.h"
 #include "game/shell/app_delegate.h"
 #include "game/shell/scene_flow.h"
 
@@ -72,7 +73,8 @@ bool Runner::setUpPaths() {
     }
     _shotTaken.assign(options.screenshots.size(), false);
     engine::setRandomSource(options.seed ? engine::makeSeededRandom(*options.seed) : engine::makeSystemRandom());
-    prepareDeterministicLoading(options.headless || options.seed.has_value(), options.seed.value_or(0));
+    prepareDeterministicLoading(options.headless || options.seed.has_value(), options.seed.value_or(0),
+                                options.headless);
     return true;
 }
 
@@ -118,21 +120,21 @@ bool Runner::loadScript() {
 // The trace file (or standard output) and the sink every trace line goes through.
 bool Runner::openTrace() {
     const Options& options = _options;
+    FILE* file = nullptr;
     if (options.trace == "-") {
         // The trace owns standard output; anything else printed there goes to standard error.
         std::fflush(stdout);
         _savedStdout = dup(STDOUT_FILENO);
-        _traceFile = _savedStdout >= 0 ? fdopen(_savedStdout, "w") : nullptr;
+        file = _savedStdout >= 0 ? fdopen(_savedStdout, "w") : nullptr;
         dup2(STDERR_FILENO, STDOUT_FILENO);
         engine::setStdoutToTraceOnly(true);
     } else if (!options.trace.empty()) {
-        _traceFile = std::fopen(options.trace.c_str(), "w");
-        if (!_traceFile) return fail("cannot write the trace \"" + options.trace + "\"");
+        file = std::fopen(options.trace.c_str(), "w");
+        if (!file) return fail("cannot write the trace \"" + options.trace + "\"");
     }
-    // Unbuffered: each line goes out in one write of its own (see writeTrace).
-    if (_traceFile) std::setvbuf(_traceFile, nullptr, _IONBF, 0);
+    if (file) _traceWriter = std::make_unique<TraceWriter>(file);
     engine::trace::setFrame(0);
-    if (_traceFile || _capture)
+    if (_traceWriter || _capture)
         engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
     else
         engine::trace::setSink(nullptr);
@@ -194,7 +196,7 @@ Runner::~Runner() {
     resetMediaCaches();
     engine::Director::reset();
     if (_recordFile) std::fclose(_recordFile);
-    if (_traceFile) std::fclose(_traceFile);
+    if (_traceWriter) _traceWriter->close();
     if (_savedStdout >= 0) {
         // fclose closed the saved descriptor; standard output stays on standard error.
         engine::setStdoutToTraceOnly(false);
@@ -203,13 +205,7 @@ Runner::~Runner() {
 
 void Runner::writeTrace(const std::string& line) {
     if (_capture) _captured.push_back(line);
-    if (_traceFile) {
-        // One write per line, as it happens: a run killed or hung keeps its trace up to its last
-        // line, and never half a line.
-        _lineBuffer.assign(line);
-        _lineBuffer += '\n';
-        std::fwrite(_lineBuffer.data(), 1, _lineBuffer.size(), _traceFile);
-    }
+    if (_traceWriter) _traceWriter->write(line);
 }
 
 std::vector<std::string> Runner::traceEvents(const std::string& event) const {
@@ -249,13 +245,13 @@ void Runner::touch(engine::TouchPhase phase, int id, float x, float y) {
                              : phase == engine::TouchPhase::Moved ? ScriptEvent::Moved
                                                                   : ScriptEvent::Ended;
     record({_frame, kind, id, {x, y}});
-    _touches.push_back({phase, {id, {x, y}}});
+    queueTouch(phase, {id, {x, y}});
 }
 
 void Runner::tap(float x, float y) {
     record({_frame, ScriptEvent::Tap, 0, {x, y}});
     int id = _nextTapId++;
-    _touches.push_back({engine::TouchPhase::Began, {id, {x, y}}});
+    queueTouch(engine::TouchPhase::Began, {id, {x, y}});
     _tapEnds.push_back({_frame + 1, {id, {x, y}}});
 }
 
@@ -265,7 +261,7 @@ void Runner::tap(float x, float y) {
 void Runner::background() {
     record({_frame, ScriptEvent::Background, 0, {}});
     if (_background) return;
-    flushTouches();
+    queueTapEnds();
     engine::Director::getInstance()->getEventDispatcher()->queueCancelAllTouches();
     _background = true;
     _app->applicationDidEnterBackground();
@@ -298,26 +294,23 @@ void Runner::back() {
     engine::Director::getInstance()->getEventDispatcher()->queueBackKey();
 }
 
-// Touches of one frame go out as one event per run of the same phase, in order.
-void Runner::flushTouches() {
+// Touches go straight into the dispatcher's queue, which sends each run of one phase as one
+// event at the next input step. In the background nothing is queued: the touches are lost
+// as on a phone.
+void Runner::queueTouch(engine::TouchPhase phase, const engine::TouchInput& input) {
+    if (!_background) engine::Director::getInstance()->getEventDispatcher()->queueTouch(phase, input);
+}
+
+// A tap lets go in the frame after it touched.
+void Runner::queueTapEnds() {
     for (auto it = _tapEnds.begin(); it != _tapEnds.end();) {
         if (it->first <= _frame) {
-            _touches.push_back({engine::TouchPhase::Ended, it->second});
+            queueTouch(engine::TouchPhase::Ended, it->second);
             it = _tapEnds.erase(it);
         } else {
             ++it;
         }
     }
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    size_t i = 0;
-    while (i < _touches.size()) {
-        std::vector<engine::TouchInput> group;
-        engine::TouchPhase phase = _touches[i].phase;
-        for (; i < _touches.size() && _touches[i].phase == phase; ++i) group.push_back(_touches[i].input);
-        // In the background nothing is dispatched; the touches are lost as on a phone.
-        if (!_background) dispatcher->queueTouches(phase, group);
-    }
-    _touches.clear();
 }
 
 bool Runner::frame() {
@@ -329,7 +322,7 @@ bool Runner::frame() {
     engine::trace::setFrame(_frame);
     while (_nextScript < _script.size() && _script[_nextScript].frame <= _frame) apply(_script[_nextScript++]);
     if (_bot && !_background) _bot->frame(*this, _frame);
-    flushTouches();
+    queueTapEnds();
 
     auto* director = engine::Director::getInstance();
     director->mainLoop();
@@ -388,7 +381,7 @@ void Runner::finishRun() {
     }
     engine::trace::setFrame(_frame > 0 ? _frame - 1 : 0);
     engine::trace::emitState();
-    if (_traceFile) std::fflush(_traceFile);
+
 }
 
 }  // namespace app

@@ -3,8 +3,8 @@
 //
 // Frame f: script input of frame f is queued, the engine steps one frame, then a `tree` of
 // frame f writes its tree event, a `dump` (or --dump-every) its state line, and screenshots of
-// frame f are taken. Every trace line is flushed as it is written, so a run that is killed
-// keeps its trace up to the last line. The trace's "frame"
+// frame f are taken. Trace lines go to the file from a writer thread (app/trace_writer.h), each
+// whole and within about a millisecond, so a run that hangs or is killed keeps its trace. The trace's "frame"
 // counts these frames from 0, also while the game is in the background (when the engine
 // steps nothing).
 #pragma once
@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "app/settings.h"
+#include "app/trace_writer.h"
 #include "engine/touch.h"
 
 namespace engine {
@@ -83,7 +84,8 @@ private:
 
     void apply(const ScriptEvent& e);
     void record(const ScriptEvent& e);
-    void flushTouches();
+    void queueTouch(engine::TouchPhase phase, const engine::TouchInput& input);
+    void queueTapEnds();
     void writeTrace(const std::string& line);
     void finishRun();
 
@@ -102,14 +104,8 @@ private:
     bool _failed = false;
     std::vector<bool> _shotTaken;  // per --screenshot
     int _nextTapId = 100000;
-    struct PendingTouch {
-        engine::TouchPhase phase;
-        engine::TouchInput input;
-    };
-    std::vector<PendingTouch> _touches;
     std::vector<std::pair<long, engine::TouchInput>> _tapEnds;
-    FILE* _traceFile = nullptr;
-    std::string _lineBuffer;
+    std::unique_ptr<TraceWriter> _traceWriter;
     int _savedStdout = -1;
     FILE* _recordFile = nullptr;
     bool _capture = false;

@@ -14,6 +14,7 @@
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "engine/system.h"
+#include "game/assets.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
@@ -23,7 +24,6 @@ namespace game {
 
 namespace {
 
-constexpr const char* kJumpSound = "res/sounds/groundrecover.wav";
 constexpr float kSweepSlide = 300;  // scene units, whatever the screen
 
 std::string keyOf(const HelloWorld::Side& side, const char* action) {
@@ -146,7 +146,7 @@ void HelloWorld::jump(const Side& side) {
         rise = {20.0f / 100 * v.W, 70.0f / 100 * v.H}, fall = {10.0f / 100 * v.W, -side.jumpFall * v.H};
     }
     playAction(side, "jump", side.idleRoutine, arc(rise, fall));
-    playSound(kJumpSound);
+    playSound(assets::kJumpSound);
 }
 
 // The throw comes at 80 % of the move, from the sprite: a hit reaction before then cancels it.

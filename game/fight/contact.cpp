@@ -10,6 +10,7 @@
 #include "engine/progress.h"
 #include "engine/sprite.h"
 #include "engine/trace.h"
+#include "game/assets.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
@@ -198,7 +199,7 @@ void HelloWorld::knockOut(bool playerWon, bool dimLoser) {
     // The winner's third round wins the match.
     if ((playerWon ? currentFighterWon : currentComputerWon) + 1 > 2 && _hud) {
         const Visible v = visibleArea();
-        auto* label = engine::Label::createWithTTF(playerWon ? "You Won!" : "You Lost!", "fonts/Marker Felt.TTF", 120,
+        auto* label = engine::Label::createWithTTF(playerWon ? "You Won!" : "You Lost!", assets::kTrueTypeFont, 120,
                                                    engine::Size(), engine::TextHAlignment::CENTER);
         label->setPosition(v.ox + v.W * 50 / 100, v.oy + v.H * 65 / 100);
         label->setColor(engine::Color3B::RED);

@@ -11,6 +11,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/geometry.h"
+#include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/roster/fighter.h"
 
@@ -23,8 +24,6 @@ class Fields;
 
 namespace game {
 
-inline constexpr const char* kFightMusic = "res/sounds/orvalenshutheme1.mp3";
-inline constexpr const char* kBloodEffect = "res/Particles/bloodExplode.plist";
 
 // The visible area, read fresh: (ox, oy) origin, W x H size (1136 x 640 under exact fit).
 struct Visible {

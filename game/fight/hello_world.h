@@ -100,11 +100,14 @@ public:
     void roundTransition(float dt);
     // Drops a knock-out's pending round transition: the pause menu has left the fight.
     void cancelRoundTransition();
-    // The number a result file holds; 0 when it is missing or does not start with one.
+    // The number a result file holds; 0 when it is missing, cannot be read or does not
+    // start with one.
     static int readFile(const std::string& path);
     // Replaces the file's content (atomically: a crash leaves the old count or the new one).
     static void saveFile(const std::string& path, const std::string& text);
-    // Adds one to the count in the writable directory's file `name` ("\lastWon.txt").
+    // Adds one to the count in the writable directory's file `name` ("\lastWon.txt"), under
+    // a lock on the folder; a file that is there but cannot be read is left as it is (one
+    // log line), never reset.
     static void countResult(const char* name);
 
     // ---- the player's actions (actions.cpp) ----------------------------------------------

@@ -29,7 +29,7 @@ void HelloWorld::resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool 
 
     // Blood beside the striking limb, riding on the attacker.
     const engine::Size reach = attacker.sprite->getContentSize();
-    auto* blood = engine::ParticleSystem::create(kBloodEffect);
+    auto* blood = engine::ParticleSystem::create(assets::kBloodEffect);
     blood->setScale(reach.height * 0.5f / 100);
     blood->setPosition(hitBox->getPositionX() + reach.width / 4, hitBox->getPositionY());
     blood->runAction(engine::Sequence::create({engine::DelayTime::create(0.75f), engine::RemoveSelf::create()}));

@@ -8,6 +8,7 @@
 #include "engine/physics.h"
 #include "engine/progress.h"
 #include "engine/sprite.h"
+#include "game/assets.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
@@ -59,14 +60,14 @@ void HelloWorld::throwPower(bool computer) {
     fightTrace::projectile("spawn", projectile);
 
     if (!computer) {
-        playSound("res/sounds/zap.mp3");
-        playSound("res/sounds/monsterthrow1.mp3");
+        playSound(assets::kZapSound);
+        playSound(assets::kMonsterThrowSounds[0]);
     } else if (std::strcmp(computerName, "girl") == 0) {
-        playSound("res/sounds/bluepower.mp3");
-        playSound("res/sounds/girlPower.mp3");
+        playSound(assets::kBluePowerSound);
+        playSound(assets::kGirlPowerSound);
     } else {
-        playSound("res/sounds/bluepower.mp3");
-        playSound("res/sounds/monsterthrow2.mp3");
+        playSound(assets::kBluePowerSound);
+        playSound(assets::kMonsterThrowSounds[1]);
     }
 }
 

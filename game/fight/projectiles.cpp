@@ -6,6 +6,7 @@
 #include "engine/physics.h"
 #include "engine/sprite.h"
 #include "engine/system.h"
+#include "game/assets.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
@@ -22,7 +23,7 @@ void HelloWorld::projectileClash(engine::Node* first, engine::Node* second, bool
     first->stopAllActions();
     second->stopAllActions();
     addChild(explosion, 4);
-    addEffect(this, "res/Particles/ExplodingRing.plist", ch * (fighterProjectileFirst ? 3 : 5) / 100,
+    addEffect(this, assets::kClashEffect, ch * (fighterProjectileFirst ? 3 : 5) / 100,
               first->getPosition(), 2, 5);
     for (engine::Node* projectile : {first, second}) {
         if (auto* body = projectile->getPhysicsBody()) body->setEnabled(false);
@@ -47,13 +48,13 @@ void HelloWorld::computerProjectileHitsFighter(engine::Node* projectile) {
         fighterSprite->setFlippedX(true);
     else if (fx < cx && fighterSprite->isFlippedX())
         fighterSprite->setFlippedX(false);
-    addEffect(this, kBloodEffect, ch * 3 / 100, fighterSprite->getPosition(), 2, 4);
+    addEffect(this, assets::kBloodEffect, ch * 3 / 100, fighterSprite->getPosition(), 2, 4);
     fighterSprite->stopAllActions();
     fighterIdle = true;
     if (blockFighter) {
         _contact.result = "block";
         makeFighterBlockHigh();
-        addEffect(this, "res/Particles/block.plist", ch / 100, fighterSprite->getPosition(), 2, 4);
+        addEffect(this, assets::kBlockEffect, ch / 100, fighterSprite->getPosition(), 2, 4);
         computerBigPower = false;
         return;
     }
@@ -74,7 +75,7 @@ void HelloWorld::computerProjectileHitsFighter(engine::Node* projectile) {
 void HelloWorld::fighterProjectileHitsComputer(engine::Node* projectile, bool computerBodyFirst) {
     _contact.result = "hit";
     const float ch = computerSprite->getContentSize().height;
-    addEffect(this, kBloodEffect, ch * 3 / 100, computerSprite->getPosition(), 2, 4);
+    addEffect(this, assets::kBloodEffect, ch * 3 / 100, computerSprite->getPosition(), 2, 4);
     computerSprite->stopAllActions();
     computerIdle = true;
     makeComputerPowerHit();

@@ -70,7 +70,13 @@ bool controlPoint(Control control, engine::Vec2* where) {
     return true;
 }
 
-bool fightTakesControls() { return hudOnShow() && !gamePause; }
+bool fightTakesControls() {
+    GameHud* hud = hudOnShow();
+    if (!hud) return false;
+    engine::Node* menu = hud->getChildByTag(GameHud::kPauseMenuTag);
+    engine::Node* again = menu ? menu->getChildByTag(GameHud::kPlayAgainButtonTag) : nullptr;
+    return !(again && again->isVisible());
+}
 
 void fadeControls(bool faded) {
     GameHud* hud = hudOnShow();

@@ -28,8 +28,8 @@ std::optional<Control> controlNamed(std::string_view name);
 // untouched, when no fight is on show or the control is not.
 bool controlPoint(Control control, engine::Vec2* where);
 
-// True while a fight is on show and running (not paused): its keys are the controls'. While
-// it is paused, its pause menu takes the keys like any other menu.
+// True while a fight is on show and its pause menu is not: the keys are the controls'. While
+// the pause menu is open it takes the keys like any other menu.
 bool fightTakesControls();
 
 // Draws the running fight's controls at low opacity (faded) or as usual.

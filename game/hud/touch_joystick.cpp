@@ -9,6 +9,7 @@
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "engine/touch.h"
+#include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
@@ -26,10 +27,10 @@ struct ArrowPictures {
 };
 
 constexpr std::array<ArrowPictures, 4> kArrows{{
-    {GameHud::kLeftArrowTag, "res/images/buttons/leftButtonUp.png", "res/images/buttons/leftButtonDown.png"},
-    {GameHud::kRightArrowTag, "res/images/buttons/rightButtonUp.png", "res/images/buttons/rightButtonDown.png"},
-    {GameHud::kUpArrowTag, "res/images/buttons/upButtonUp.png", "res/images/buttons/upButtonDown.png"},
-    {GameHud::kDownArrowTag, "res/images/buttons/downButtonUp.png", "res/images/buttons/downButtonDown.png"},
+    {GameHud::kLeftArrowTag, assets::kLeftArrow.up, assets::kLeftArrow.down},
+    {GameHud::kRightArrowTag, assets::kRightArrow.up, assets::kRightArrow.down},
+    {GameHud::kUpArrowTag, assets::kUpArrow.up, assets::kUpArrow.down},
+    {GameHud::kDownArrowTag, assets::kDownArrow.up, assets::kDownArrow.down},
 }};
 
 bool contains(const engine::Node* node, const engine::Vec2& p) {

@@ -18,9 +18,9 @@ TEST(InputScript, ParsesTimesCommandsAndComments) {
         "\n"
         "at 0.1 dump\n"
         "frame 12 ended 1 110.5 200\n"
-        "at 3 background\nat 4 foreground\nat 5 back\nat 6 quit\n");
+        "at 3 background\nat 4 foreground\nat 5 back\nat 6 quit\nframe 361 tree\n");
     ASSERT_EQ(p.error, "");
-    ASSERT_EQ(p.events.size(), 9u);
+    ASSERT_EQ(p.events.size(), 10u);
     EXPECT_EQ(p.events[0].frame, 6);  // 0.1 s is the nearest frame, 6
     EXPECT_EQ(p.events[0].kind, app::ScriptEvent::Dump);
     EXPECT_EQ(p.events[1].kind, app::ScriptEvent::Began);  // same frame: file order
@@ -29,12 +29,13 @@ TEST(InputScript, ParsesTimesCommandsAndComments) {
     EXPECT_EQ(p.events[4].frame, 90);
     EXPECT_EQ(p.events[4].kind, app::ScriptEvent::Tap);
     EXPECT_EQ(p.events[8].kind, app::ScriptEvent::Quit);
+    EXPECT_EQ(p.events[9].kind, app::ScriptEvent::Tree);
 }
 
 TEST(InputScript, MalformedLinesAreRejectedWithTheirLineNumber) {
     struct Case {
-        const char* text;
-        const char* error;
+        std::string text;
+        std::string error;
     } cases[] = {
         {"tap 1\n", "line 1: expected"},
         {"tap 1 2\n", "line 1: a line starts with \"at\" or \"frame\""},
@@ -49,15 +50,24 @@ TEST(InputScript, MalformedLinesAreRejectedWithTheirLineNumber) {
         {"at 1 tap nan 2\n", "line 1: tap needs X Y"},
         {"at 1 tap 1e300 2\n", "line 1: tap needs X Y"},
         {"at 1 began 1 5 -1e39\n", "line 1: began needs ID X Y"},
+        {"at 1 " + std::string(5000, 'g') + "\n", "line 1: unknown command \"gggggggggggggggggggg...\""},
+        {"frame 9" + std::string(5000, '9') + " dump\n", "line 1: bad frame \"99999999999999999999...\""},
     };
     for (auto& c : cases) {
         auto p = app::parseScript(c.text);
         EXPECT_EQ(p.error.rfind(c.error, 0), 0u) << c.text << " -> " << p.error;
+        EXPECT_LT(p.error.size(), 100u) << "a message quotes a long word only in part";
         EXPECT_TRUE(p.events.empty());
     }
 }
 
 TEST(InputScript, FormattedEventsReadBackTheSame) {
+    app::ScriptEvent tree{7, app::ScriptEvent::Tree, 0, {}};
+    auto t = app::parseScript(app::formatScriptEvent(tree) + "\n");
+    ASSERT_EQ(t.events.size(), 1u);
+    EXPECT_EQ(t.events[0].kind, app::ScriptEvent::Tree);
+    EXPECT_EQ(t.events[0].frame, 7);
+
     app::ScriptEvent e{42, app::ScriptEvent::Moved, 3, {123.25f, 0.1f}};
     auto p = app::parseScript(app::formatScriptEvent(e) + "\n");
     ASSERT_EQ(p.events.size(), 1u);

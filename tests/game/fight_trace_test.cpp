@@ -76,7 +76,9 @@ TEST(FightTrace, StateLineFollowsTheFightersThroughAWalkAJumpAndATurn) {
         EXPECT_FLOAT_EQ(float(state["fightLayerX"].number), f.layer()->getPositionX());
         EXPECT_EQ(state["fighterPowerGains"].number, 0);
         EXPECT_EQ(state["projectiles"].number, 0);
-        if (std::string(s.what) == "jumping") EXPECT_GT(state["fighterSpriteY"].number, groundY + 50);
+        if (std::string(s.what) == "jumping") {
+            EXPECT_GT(state["fighterSpriteY"].number, groundY + 50);
+        }
         if (std::string(s.what) == "crossed over") {
             EXPECT_TRUE(state["fighterSpriteFlipped"].boolean);
             EXPECT_FALSE(state["computerSpriteFlipped"].boolean);
@@ -224,7 +226,9 @@ TEST(FightTrace, EachBrainDecisionIsOneLineWithItsBranchAndDraws) {
         ASSERT_EQ(decisions.size(), 1u);
         EXPECT_EQ(decisions[0]["branch"].string, c.branch);
         EXPECT_EQ(decisions[0].has("sweepDraw"), c.sweepDrawSeen >= 0);
-        if (c.sweepDrawSeen >= 0) EXPECT_EQ(decisions[0]["sweepDraw"].number, c.sweepDrawSeen);
+        if (c.sweepDrawSeen >= 0) {
+            EXPECT_EQ(decisions[0]["sweepDraw"].number, c.sweepDrawSeen);
+        }
         EXPECT_FALSE(decisions[0].has("answer")) << "the player is not starting a power move";
     }
 }

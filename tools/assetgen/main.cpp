@@ -22,6 +22,7 @@
 #include "app/check_assets.h"
 #include "assets.h"
 #include "fighter.h"
+#include "game/assets.h"
 #include "output.h"
 #include "text.h"
 
@@ -70,9 +71,9 @@ int generate(const std::string& root) {
   // The heaviest first, so that the threads finish together.
   ag::addSceneryJobs(jobs);
   for (const ag::FighterDef& f : ag::roster())
-    jobs.push_back({"res/images/" + f.stem + ".plist",
+    jobs.push_back({game::assets::sheetList(f.stem),
                     [&f](const std::string& r) { ag::writeFighterSheet(r, f); }});
-  jobs.push_back({"res/images/mon1.plist", [](const std::string& r) { ag::writeMonsterSheet(r); }});
+  jobs.push_back({game::assets::sheetList(game::assets::kMonsterStem), [](const std::string& r) { ag::writeMonsterSheet(r); }});
   ag::addSoundJobs(jobs);
   ag::addInterfaceJobs(jobs);
   ag::addParticleJobs(jobs);
