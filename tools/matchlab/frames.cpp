@@ -15,7 +15,7 @@
 #include "game/fight/match_state.h"
 #include "game/hud/controls.h"
 #include "game/hud/game_hud.h"
-#include "game/shell/scene_flow.h"
+#include "game/roster/roster.h"
 #include "json_line.h"
 
 namespace lab {
