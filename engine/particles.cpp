@@ -71,17 +71,11 @@ Color4F readColor(const PlistValue& d, const char* prefix, Color4F fallback) {
 // ---- set-up -----------------------------------------------------------------------------------
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* p = new ParticleSystem();
-    p->initWithFile(plistFile);  // an unusable file leaves an empty, silent system
-    p->autorelease();
-    return p;
+    return engine::create<ParticleSystem>(plistFile);
 }
 
 ParticleSystem* ParticleSystem::createWithSettings(const ParticleSettings& settings, Texture2D* texture) {
-    auto* p = new ParticleSystem();
-    p->initWithSettings(settings, texture);
-    p->autorelease();
-    return p;
+    return engine::create<ParticleSystem>(settings, texture);
 }
 
 ParticleSystem::ParticleSystem() { _anchorPoint = {0.5f, 0.5f}; }

@@ -33,6 +33,8 @@ public:
     // Decodes an asset now; false after one asset-error line naming the file and the reason.
     bool initWithFile(const std::string& relativePath);
     bool initWithImage(Image image, const std::string& name = std::string());
+    // The set-up engine::create calls: a texture of a decoded image.
+    bool init(Image image, const std::string& name) { return initWithImage(std::move(image), name); }
 
     int getPixelsWide() const { return _image.width; }
     int getPixelsHigh() const { return _image.height; }
