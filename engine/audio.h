@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@ const char* audioFormatName(AudioFormat format);
 class Audio {
 public:
     static Audio* getInstance();
+    ~Audio();
 
     // Opens the output device; false when there is none. Without it every call only
     // reaches the trace.
@@ -53,6 +55,13 @@ public:
     void stopAllEffects();
 
 private:
+    // The mixer's handles, each freed by its owner.
+    struct MusicFree {
+        void operator()(_Mix_Music* music) const;
+    };
+    struct ChunkFree {
+        void operator()(Mix_Chunk* chunk) const;
+    };
     Mix_Chunk* effect(const std::string& file);
     void freeAll();
     int musicMixVolume() const;
@@ -67,8 +76,8 @@ private:
     float _channelGain[16] = {};  // the gain each channel's effect was started with
     std::string _musicFile;
     std::string _musicBytes;  // the mixer streams the music from these
-    _Mix_Music* _music = nullptr;
-    std::map<std::string, Mix_Chunk*> _effects;  // null: the file failed (reported once)
+    std::unique_ptr<_Mix_Music, MusicFree> _music;
+    std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> _effects;  // null: the file failed (reported once)
 };
 
 }  // namespace engine
