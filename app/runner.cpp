@@ -73,7 +73,8 @@ bool Runner::setUpPaths() {
     }
     _shotTaken.assign(options.screenshots.size(), false);
     engine::setRandomSource(options.seed ? engine::makeSeededRandom(*options.seed) : engine::makeSystemRandom());
-    prepareDeterministicLoading(options.headless || options.seed.has_value(), options.seed.value_or(0));
+    prepareDeterministicLoading(options.headless || options.seed.has_value(), options.seed.value_or(0),
+                                options.headless);
     return true;
 }
 

@@ -220,7 +220,22 @@ namespace {
 void logLine(std::string text, bool toStderr);
 }
 
+namespace {
+std::function<void(const std::string&, const std::string&)>& assetErrorHandler() {
+    static std::function<void(const std::string&, const std::string&)> handler;
+    return handler;
+}
+}  // namespace
+
+void setAssetErrorHandler(std::function<void(const std::string& file, const std::string& reason)> handler) {
+    assetErrorHandler() = std::move(handler);
+}
+
 void reportAssetError(const std::string& file, const std::string& reason) {
+    if (auto& handler = assetErrorHandler()) {
+        handler(file, reason);
+        return;
+    }
     logLine("asset \"" + file + "\": " + reason, true);
     trace::emit("asset-error", trace::Fields().add("file", file).add("reason", reason));
 }

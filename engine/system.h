@@ -71,6 +71,8 @@ private:
 
 // One log line and one asset-error trace event naming the file and what is wrong.
 void reportAssetError(const std::string& file, const std::string& reason);
+// Where asset errors go instead (the asset check lists them); null restores the log and trace.
+void setAssetErrorHandler(std::function<void(const std::string& file, const std::string& reason)> handler);
 
 // ---- log and standard output ----------------------------------------------------------
 
