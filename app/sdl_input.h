@@ -29,6 +29,10 @@ public:
 
     // Hands one event to the game; false when it asks to quit.
     bool handle(const SDL_Event& e);
+    // In a browser the page being hidden (another tab, the phone's home screen) is the
+    // background and its coming back the foreground: SDL says so with the window's hidden
+    // and shown events, which a desktop window also sends when it opens and is minimised.
+    void setVisibilityIsBackground(bool on) { _visibilityIsBackground = on; }
     // Handles every pending event; false when one of them asks to quit.
     bool poll();
 
@@ -40,6 +44,7 @@ public:
 private:
     engine::Vec2 toDesign(float px, float py) const;
     void finger(const SDL_TouchFingerEvent& f, Uint32 type);
+    void background();
 
     Runner& _runner;
     engine::View* _view;
@@ -47,6 +52,7 @@ private:
     std::vector<SDL_GameController*> _controllers;
     float _windowWidth, _windowHeight;
     bool _mouseDown = false;
+    bool _visibilityIsBackground = false;
 };
 
 }  // namespace app

@@ -33,6 +33,9 @@ public:
     // Writes the whole text (via a temporary file and a rename, so a crash never leaves half a
     // file); a write under the writable directory is reported to the trace.
     bool writeStringToFile(const std::string& text, const std::string& path);
+    // How many files writeStringToFile has written (the browser build saves its storage
+    // when this changes).
+    unsigned long writtenFiles() const { return _written; }
     bool isFileExist(const std::string& path) const;
 
     // An asset's bytes, with one asset-error line (file and reason) when it cannot be read.
@@ -41,6 +44,7 @@ public:
 private:
     std::string _writable;
     std::string _assetRoot = ".";
+    unsigned long _written = 0;
 };
 
 // One log line and one asset-error trace event naming the file and what is wrong.

@@ -27,7 +27,14 @@ std::vector<Texture2D::Observer*>& observers() {
 }
 
 std::atomic<uint64_t> g_serial{0};
-bool g_deterministic = false;
+// A build without threads (the browser's) has no worker: its loads take the deterministic
+// path, decoded on the main thread one a frame.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
+bool g_deterministic = !kWorkerThread;
 
 // Reads and decodes without reporting (safe on the worker); `error` says what went wrong.
 bool loadPicture(const std::string& relative, const std::string& full, Image& image, std::string& error) {
@@ -150,7 +157,7 @@ TextureCache::~TextureCache() {
     removeAllTextures();
 }
 
-void TextureCache::setDeterministic(bool deterministic) { g_deterministic = deterministic; }
+void TextureCache::setDeterministic(bool deterministic) { g_deterministic = deterministic || !kWorkerThread; }
 bool TextureCache::isDeterministic() { return g_deterministic; }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
