@@ -9,6 +9,7 @@
 #include "app/sdl_input.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/system.h"
 #include "engine/view.h"
 
 namespace app {
@@ -44,11 +45,12 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const Options& options, int* stat
         return nullptr;
     }
     auto* director = engine::Director::getInstance();
-    engine::View* view = director->getOpenGLView();
+    engine::View* view = director->getView();
     const std::string title = view ? view->getTitle() : "My Game";
 
+    const Settings& settings = runner.settings();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.fullscreen || settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     game->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1136, 640, flags);
     if (!game->_window) {
         std::fprintf(stderr, "twelvefists: cannot open a window: %s\n(use --headless to run without a display)\n",
@@ -59,11 +61,21 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const Options& options, int* stat
     int w = 0, h = 0;
     SDL_GetWindowSize(game->_window, &w, &h);
     if (view) view->setFrameSize(float(w), float(h));
+    if (view) view->setLetterbox(settings.scaling == Scaling::Letterbox);
     game->_renderer = createWindowRenderer(game->_window);
     director->setRenderer(game->_renderer);
-    engine::Audio::getInstance()->openDevice();
+    auto* audio = engine::Audio::getInstance();
+    audio->openDevice();
+    audio->setPlayerLevels(float(settings.musicVolume) / 100, float(settings.effectsVolume) / 100);
+    audio->setMuted(settings.muted);
 
+    loadControllerMappings();
     game->_input = std::make_unique<SdlInput>(runner, view, float(w), float(h));
+    SdlInput* input = game->_input.get();
+    DesktopGame* self = game.get();
+    input->setFadeControls(settings.overlay == TouchOverlay::Fade);
+    input->setShellKeys({[self] { self->toggleFullscreen(); }, [self] { self->toggleMute(); }});
+    setWindowOverlay(game->_renderer, [input](engine::RenderContext& ctx) { input->focus().draw(ctx); });
     game->_frameSeconds = director->getAnimationInterval();
     game->_frequency = SDL_GetPerformanceFrequency();
     game->_next = SDL_GetPerformanceCounter();
@@ -85,12 +97,60 @@ DesktopGame::Step DesktopGame::step(double slackSeconds) {
     // Fixed steps of game time; after a stall, catch up a little instead of racing.
     _next += Uint64(_frameSeconds * double(_frequency));
     if (now > _next + Uint64(0.25 * double(_frequency))) _next = now;
+    _input->applyOverlay();
     return _runner->frame() ? Step::Ran : Step::Over;
+}
+
+// F11 and Alt+Enter: the desktop's full screen (the view stays an exact fit of the window,
+// or its letterbox), kept in the settings for the next start.
+void DesktopGame::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        engine::log("fullscreen: %s", SDL_GetError());
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    if (engine::View* view = engine::Director::getInstance()->getView()) view->setFrameSize(float(w), float(h));
+    Settings next = _runner->settings();
+    next.fullscreen = !full;
+    keep(next);
+}
+
+void DesktopGame::toggleMute() {
+    auto* audio = engine::Audio::getInstance();
+    audio->setMuted(!audio->isMuted());
+    Settings next = _runner->settings();
+    next.muted = audio->isMuted();
+    keep(next);
+}
+
+// Settings changed by the shell keys are written at once; a file the game could not read
+// entirely is the player's to mend, so the change then lasts for this run only (said once).
+void DesktopGame::keep(const Settings& settings) {
+    std::string error;
+    if (_runner->saveSettings(settings, &error) || _saveFailureSaid) return;
+    _saveFailureSaid = true;
+    std::fprintf(stderr, "twelvefists: the settings are not saved to %s: %s\n", _runner->settingsFile().path.c_str(),
+                 error.c_str());
+}
+
+// The community's controller mappings (gamecontrollerdb.txt) in the writable folder, if the
+// player put one there: controllers SDL does not know by itself then work too.
+void DesktopGame::loadControllerMappings() {
+    const std::string file = engine::FileUtils::getInstance()->getWritablePath() + "gamecontrollerdb.txt";
+    if (!engine::FileUtils::getInstance()->isFileExist(file)) return;
+    int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+    if (added < 0)
+        std::fprintf(stderr, "twelvefists: %s: %s\n", file.c_str(), SDL_GetError());
+    else
+        engine::log("controllers: %d mappings from %s", added, file.c_str());
 }
 
 int DesktopGame::finish() {
     if (_finished) return _status;
     _finished = true;
+    setWindowOverlay(_renderer, nullptr);  // it draws the input's highlight
     _input.reset();  // closes the controllers
     engine::Director::getInstance()->setRenderer(nullptr);
     destroyWindowRenderer(_renderer);

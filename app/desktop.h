@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/options.h"
+#include "app/settings.h"
 
 struct SDL_Window;
 
@@ -41,6 +42,10 @@ public:
 
 private:
     DesktopGame() = default;
+    void toggleFullscreen();
+    void toggleMute();
+    void keep(const Settings& settings);
+    static void loadControllerMappings();
 
     struct SdlSession;
     std::unique_ptr<SdlSession> _sdl;  // first in, last out: SDL_Quit after everything else
@@ -52,6 +57,7 @@ private:
     uint64_t _frequency = 1, _next = 0;
     bool _finished = true;  // until open() has opened everything
     int _status = 0;
+    bool _saveFailureSaid = false;
 };
 
 // Runs the game in a window until it is closed; the exit status.

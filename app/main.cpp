@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
         std::fputs(app::usage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("%s\n", app::versionText().c_str());
+        return 0;
+    }
     if (options.checkAssets) {
         std::string dir = options.checkAssetsDir.empty()
                               ? (options.assets.empty() ? app::defaultAssetDir() : options.assets)

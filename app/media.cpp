@@ -47,4 +47,8 @@ engine::SceneRenderer* createWindowRenderer(void* sdlWindow) {
 
 void destroyWindowRenderer(engine::SceneRenderer* renderer) { delete renderer; }
 
+void setWindowOverlay(engine::SceneRenderer* renderer, std::function<void(engine::RenderContext&)> overlay) {
+    if (auto* r = dynamic_cast<engine::Renderer*>(renderer)) r->setOverlay(std::move(overlay));
+}
+
 }  // namespace app

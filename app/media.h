@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace app {
@@ -19,6 +20,7 @@ bool saveScreenshot(const std::string& file);
 
 namespace engine {
 class SceneRenderer;
+struct RenderContext;
 }
 
 namespace app {
@@ -26,5 +28,7 @@ namespace app {
 // A renderer drawing into the shell's window (an SDL_Window*); null when none can be made.
 engine::SceneRenderer* createWindowRenderer(void* sdlWindow);
 void destroyWindowRenderer(engine::SceneRenderer* renderer);
+// Draws `overlay` over each frame of a window renderer, after the scene.
+void setWindowOverlay(engine::SceneRenderer* renderer, std::function<void(engine::RenderContext&)> overlay);
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/bot.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -52,6 +54,7 @@ std::string usage() {
   Twelve Fists: pick a fighter, beat the computer three rounds out of five.
 
   --fullscreen           open the window full screen
+  --settings FILE        the settings file (default: settings.ini in the writable folder)
   --headless             no window and no sound; the game runs as fast as it can
   --frames N             stop after N frames (60 frames are one second of game time)
   --seconds S            stop after S seconds of game time
@@ -66,23 +69,51 @@ std::string usage() {
   --fight STEM,STEM      go straight to the versus screen of these two fighters
   --screenshot FILE      with --at S: save the frame at S seconds of game time as a PNG
   --at S                 the time of the --screenshot before it
+  --tree-at S            write the node tree of the screen at S seconds into the trace
+                         (repeatable)
+  --dump-every N         write a state line into the trace every N frames
+  --bot NAME             a bot plays the player's side through the HUD's controls:
+                         idle, masher, random, fighter or turtle (deterministic
+                         under --seed)
+  --difficulty LEVEL     normal (the default) or easy: the computer thinks less often
+                         and blocks less
   --check-assets [DIR]   check an asset tree (default: the game's) and list every problem
+  --verbose              the diagnostic log on standard error too (it always goes to the trace)
+  --version              show the version
   --help, -h             show this help
 )";
 }
 
-std::string defaultAssetDir() {
-#ifdef TF_DEFAULT_ASSET_DIR
+std::vector<std::string> assetSearchPath() {
+    std::vector<std::string> dirs;
     std::error_code ec;
-    if (std::filesystem::is_directory(TF_DEFAULT_ASSET_DIR "/res", ec)) return TF_DEFAULT_ASSET_DIR;
-#endif
-#ifdef TF_INSTALLED_ASSET_DIR
-    if (std::filesystem::is_directory(TF_INSTALLED_ASSET_DIR "/res", ec)) return TF_INSTALLED_ASSET_DIR;
-#endif
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) dirs.push_back((self.parent_path().parent_path() / "share" / "twelvefists").string());
 #ifdef TF_DEFAULT_ASSET_DIR
-    return TF_DEFAULT_ASSET_DIR;
+    dirs.push_back(TF_DEFAULT_ASSET_DIR);
+#endif
+    return dirs;
+}
+
+std::string findAssetDir() {
+    std::error_code ec;
+    for (const std::string& dir : assetSearchPath())
+        if (std::filesystem::is_directory(dir + "/res", ec)) return dir;
+    return {};
+}
+
+std::string defaultAssetDir() {
+    std::string found = findAssetDir();
+    if (!found.empty()) return found;
+    auto dirs = assetSearchPath();
+    return dirs.empty() ? "assets" : dirs.back();
+}
+
+std::string versionText() {
+#ifdef TF_VERSION
+    return std::string("twelvefists ") + TF_VERSION;
 #else
-    return "assets";
+    return "twelvefists";
 #endif
 }
 
@@ -103,6 +134,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--settings") {
+            if (!value(o.settings) || o.settings.empty()) return fail("--settings needs a file name");
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--fullscreen") {
@@ -140,6 +177,19 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (o.screenshots.empty() || o.screenshots.back().at >= 0)
                 return fail("--at must follow a --screenshot FILE");
             o.screenshots.back().at = at;
+        } else if (a == "--tree-at") {
+            double at = 0;
+            if (!value(v) || !parseSeconds(v, at)) return fail("--tree-at needs a number of seconds");
+            o.treeAt.push_back(at);
+        } else if (a == "--dump-every") {
+            if (!value(v) || !parseLong(v, o.dumpEvery) || o.dumpEvery < 1)
+                return fail("--dump-every needs a whole number of frames, 1 or more");
+        } else if (a == "--bot") {
+            if (!value(o.bot) || !Bot::create(o.bot, 0))
+                return fail("--bot takes idle, masher, random, fighter or turtle");
+        } else if (a == "--difficulty") {
+            if (!value(v) || (v != "normal" && v != "easy")) return fail("--difficulty takes \"normal\" or \"easy\"");
+            o.difficulty = v;
         } else if (a == "--check-assets") {
             o.checkAssets = true;
             if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) o.checkAssetsDir = args[++i];

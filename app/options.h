@@ -15,6 +15,9 @@ struct Screenshot {
 
 struct Options {
     bool help = false;
+    bool version = false;
+    bool verbose = false;  // the diagnostic log on standard error too
+    std::string settings;  // the settings file; empty: settings.ini in the writable folder
     bool headless = false;
     bool fullscreen = false;
     long frames = -1;      // stop after this many frames (-1: no limit)
@@ -28,6 +31,10 @@ struct Options {
     std::string start;     // "" (loading screen) or "splash"
     std::string fight;     // "stem,stem"
     std::vector<Screenshot> screenshots;
+    std::vector<double> treeAt;  // seconds of game time of each --tree-at
+    long dumpEvery = 0;          // a state line every this many frames (0: none)
+    std::string bot;             // the player bot ("": the player plays)
+    std::string difficulty = "normal";  // "normal" or "easy"
     bool checkAssets = false;
     std::string checkAssetsDir;
 };
@@ -39,8 +46,15 @@ struct ParseResult {
 
 ParseResult parseOptions(const std::vector<std::string>& args);
 std::string usage();
-// The asset tree used when --assets is not given: the build's generated tree, or the
-// installed data folder.
+// The folders searched for the asset tree when --assets is not given, in order: the data
+// folder of an installed game (share/twelvefists beside the program's bin folder), then the
+// build's generated tree.
+std::vector<std::string> assetSearchPath();
+// The first of them that holds an asset tree ("res/"), or empty.
+std::string findAssetDir();
+// findAssetDir(), or the build's tree when there is none (for messages and the checker).
 std::string defaultAssetDir();
+// "twelvefists 0.1"
+std::string versionText();
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <random>
 
 #include "app/media.h"
 #include "engine/director.h"
@@ -11,6 +12,8 @@
 #include "engine/system.h"
 #include "engine/trace.h"
 #include "engine/transition.h"
+#include "game/fight/match_state.h"
+#include "game/roster/roster.h"
 #include "game/shell/app_delegate.h"
 #include "game/shell/scene_flow.h"
 
@@ -41,7 +44,15 @@ bool Runner::setUpPaths() {
         return fail("--assets: \"" + options.assets + "\" " +
                         (fs::exists(options.assets, ec) ? "is not a folder" : "does not exist"),
                     true);
-    files->setAssetRoot(options.assets.empty() ? defaultAssetDir() : options.assets);
+    engine::setLogToStderr(options.verbose);
+    std::string assets = options.assets.empty() ? findAssetDir() : options.assets;
+    if (assets.empty()) {
+        // Without its pictures the game would open on a black screen and seem to hang.
+        std::string where;
+        for (const std::string& dir : assetSearchPath()) where += " \"" + dir + "\"";
+        return fail("no asset tree found; looked in" + where + " (give one with --assets DIR)");
+    }
+    files->setAssetRoot(assets);
     if (!options.writableDir.empty()) {
         // The won and lost counts would otherwise be lost without a word at the end of a match.
         std::error_code made;
@@ -119,12 +130,18 @@ bool Runner::openTrace() {
         _traceFile = std::fopen(options.trace.c_str(), "w");
         if (!_traceFile) return fail("cannot write the trace \"" + options.trace + "\"");
     }
+    // Unbuffered: each line goes out in one write of its own (see writeTrace).
+    if (_traceFile) std::setvbuf(_traceFile, nullptr, _IONBF, 0);
     engine::trace::setFrame(0);
     if (_traceFile || _capture)
         engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
     else
         engine::trace::setSink(nullptr);
     game::registerStateDump();
+
+    auto* files = engine::FileUtils::getInstance();
+    _settings = loadSettings(_options.settings.empty() ? files->getWritablePath() + "settings.ini" : _options.settings);
+    reportSettingsProblems(_settings);
     return true;
 }
 
@@ -135,6 +152,13 @@ bool Runner::launch() {
     if (options.seconds >= 0) {
         long f = std::lround(options.seconds * 60);
         _frameLimit = _frameLimit < 0 ? f : std::min(_frameLimit, f);
+    }
+
+    // The computer's level and the player's bot, before the first fight is made.
+    game::computerDifficulty = options.difficulty == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
+    if (!options.bot.empty()) {
+        _bot = Bot::create(options.bot, options.seed ? *options.seed : std::random_device{}());
+        if (!_bot) return fail("--bot: unknown bot \"" + options.bot + "\"", true);
     }
 
     _app = std::make_unique<game::AppDelegate>();
@@ -161,6 +185,10 @@ bool Runner::launch() {
     return true;
 }
 
+bool Runner::saveSettings(const Settings& settings, std::string* error) {
+    return app::saveSettings(_settings, settings, error);
+}
+
 Runner::~Runner() {
     finishRun();
     engine::trace::setSink(nullptr);
@@ -177,8 +205,11 @@ Runner::~Runner() {
 void Runner::writeTrace(const std::string& line) {
     if (_capture) _captured.push_back(line);
     if (_traceFile) {
-        std::fputs(line.c_str(), _traceFile);
-        std::fputc('\n', _traceFile);
+        // One write per line, as it happens: a run killed or hung keeps its trace up to its last
+        // line, and never half a line.
+        _lineBuffer.assign(line);
+        _lineBuffer += '\n';
+        std::fwrite(_lineBuffer.data(), 1, _lineBuffer.size(), _traceFile);
     }
 }
 
@@ -209,6 +240,7 @@ void Runner::apply(const ScriptEvent& e) {
         case ScriptEvent::Foreground: foreground(); break;
         case ScriptEvent::Back: back(); break;
         case ScriptEvent::Dump: dump(); break;
+        case ScriptEvent::Tree: tree(); break;
         case ScriptEvent::Quit: quit(); break;
     }
 }
@@ -218,13 +250,13 @@ void Runner::touch(engine::TouchPhase phase, int id, float x, float y) {
                              : phase == engine::TouchPhase::Moved ? ScriptEvent::Moved
                                                                   : ScriptEvent::Ended;
     record({_frame, kind, id, {x, y}});
-    _touches.push_back({phase, {id, {x, y}}});
+    queueTouch(phase, {id, {x, y}});
 }
 
 void Runner::tap(float x, float y) {
     record({_frame, ScriptEvent::Tap, 0, {x, y}});
     int id = _nextTapId++;
-    _touches.push_back({engine::TouchPhase::Began, {id, {x, y}}});
+    queueTouch(engine::TouchPhase::Began, {id, {x, y}});
     _tapEnds.push_back({_frame + 1, {id, {x, y}}});
 }
 
@@ -234,7 +266,7 @@ void Runner::tap(float x, float y) {
 void Runner::background() {
     record({_frame, ScriptEvent::Background, 0, {}});
     if (_background) return;
-    flushTouches();
+    queueTapEnds();
     engine::Director::getInstance()->getEventDispatcher()->queueCancelAllTouches();
     _background = true;
     _app->applicationDidEnterBackground();
@@ -252,6 +284,11 @@ void Runner::dump() {
     _dumpThisFrame = true;
 }
 
+void Runner::tree() {
+    record({_frame, ScriptEvent::Tree, 0, {}});
+    _treeThisFrame = true;
+}
+
 void Runner::quit() {
     record({_frame, ScriptEvent::Quit, 0, {}});
     _quitThisFrame = true;
@@ -262,26 +299,23 @@ void Runner::back() {
     engine::Director::getInstance()->getEventDispatcher()->queueBackKey();
 }
 
-// Touches of one frame go out as one event per run of the same phase, in order.
-void Runner::flushTouches() {
+// Touches go straight into the dispatcher's queue, which sends each run of one phase as one
+// event at the next input step. In the background nothing is queued: the touches are lost
+// as on a phone.
+void Runner::queueTouch(engine::TouchPhase phase, const engine::TouchInput& input) {
+    if (!_background) engine::Director::getInstance()->getEventDispatcher()->queueTouch(phase, input);
+}
+
+// A tap lets go in the frame after it touched.
+void Runner::queueTapEnds() {
     for (auto it = _tapEnds.begin(); it != _tapEnds.end();) {
         if (it->first <= _frame) {
-            _touches.push_back({engine::TouchPhase::Ended, it->second});
+            queueTouch(engine::TouchPhase::Ended, it->second);
             it = _tapEnds.erase(it);
         } else {
             ++it;
         }
     }
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    size_t i = 0;
-    while (i < _touches.size()) {
-        std::vector<engine::TouchInput> group;
-        engine::TouchPhase phase = _touches[i].phase;
-        for (; i < _touches.size() && _touches[i].phase == phase; ++i) group.push_back(_touches[i].input);
-        // In the background nothing is dispatched; the touches are lost as on a phone.
-        if (!_background) dispatcher->queueTouches(phase, group);
-    }
-    _touches.clear();
 }
 
 bool Runner::frame() {
@@ -292,13 +326,18 @@ bool Runner::frame() {
     }
     engine::trace::setFrame(_frame);
     while (_nextScript < _script.size() && _script[_nextScript].frame <= _frame) apply(_script[_nextScript++]);
-    flushTouches();
+    if (_bot && !_background) _bot->frame(*this, _frame);
+    queueTapEnds();
 
     auto* director = engine::Director::getInstance();
     director->mainLoop();
 
+    for (double at : _options.treeAt)
+        if (std::lround(at * 60) == _frame) _treeThisFrame = true;
+    if (_treeThisFrame) engine::trace::emitTree();
+    if (_options.dumpEvery > 0 && _frame % _options.dumpEvery == 0) _dumpThisFrame = true;
     if (_dumpThisFrame) engine::trace::emitState();
-    _dumpThisFrame = false;
+    _dumpThisFrame = _treeThisFrame = false;
     for (size_t i = 0; i < _options.screenshots.size(); ++i) {
         const auto& shot = _options.screenshots[i];
         if (std::lround(shot.at * 60) != _frame) continue;

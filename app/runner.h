@@ -1,8 +1,10 @@
 // Runs the game frame by frame with the fixed interval: the headless mode, the frame logic
 // of the window mode, and the driver of the game tests.
 //
-// Frame f: script input of frame f is queued, the engine steps one frame, then a `dump` of
-// frame f writes its state line and screenshots of frame f are taken. The trace's "frame"
+// Frame f: script input of frame f is queued, the engine steps one frame, then a `tree` of
+// frame f writes its tree event, a `dump` (or --dump-every) its state line, and screenshots of
+// frame f are taken. Every trace line is flushed as it is written, so a run that is killed
+// keeps its trace up to the last line. The trace's "frame"
 // counts these frames from 0, also while the game is in the background (when the engine
 // steps nothing).
 #pragma once
@@ -12,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/bot.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "app/settings.h"
 #include "engine/touch.h"
 
 namespace engine {
@@ -53,7 +57,14 @@ public:
     void foreground();
     void back();
     void dump();
+    void tree();
     void quit();
+
+    // ---- settings (settings.ini, or --settings) ----------------------------------------
+    const SettingsFile& settingsFile() const { return _settings; }
+    const Settings& settings() const { return _settings.settings; }
+    // Writes changed settings back (see saveSettings); false with *error when it cannot.
+    bool saveSettings(const Settings& settings, std::string* error);
 
     // ---- for tests -------------------------------------------------------------------
     void step(int frames = 1);
@@ -72,7 +83,8 @@ private:
 
     void apply(const ScriptEvent& e);
     void record(const ScriptEvent& e);
-    void flushTouches();
+    void queueTouch(engine::TouchPhase phase, const engine::TouchInput& input);
+    void queueTapEnds();
     void writeTrace(const std::string& line);
     void finishRun();
 
@@ -80,27 +92,25 @@ private:
     std::string _error;
     bool _usageError = false;
     std::unique_ptr<engine::Application> _app;
+    std::unique_ptr<Bot> _bot;  // --bot
     std::vector<ScriptEvent> _script;
     size_t _nextScript = 0;
     long _frame = 0;
     long _frameLimit = -1;
     bool _finished = false, _stateWritten = false;
-    bool _dumpThisFrame = false, _quitThisFrame = false;
+    bool _dumpThisFrame = false, _treeThisFrame = false, _quitThisFrame = false;
     bool _background = false;
     bool _failed = false;
     std::vector<bool> _shotTaken;  // per --screenshot
     int _nextTapId = 100000;
-    struct PendingTouch {
-        engine::TouchPhase phase;
-        engine::TouchInput input;
-    };
-    std::vector<PendingTouch> _touches;
     std::vector<std::pair<long, engine::TouchInput>> _tapEnds;
     FILE* _traceFile = nullptr;
+    std::string _lineBuffer;
     int _savedStdout = -1;
     FILE* _recordFile = nullptr;
     bool _capture = false;
     std::vector<std::string> _captured;
+    SettingsFile _settings;
 };
 
 }  // namespace app

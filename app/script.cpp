@@ -26,6 +26,11 @@ bool toLong(const std::string& s, long& out) {
     return !s.empty() && !errno && !*end;
 }
 
+// A word of the script as a message quotes it: at most 20 characters.
+std::string quoted(const std::string& word) {
+    return "\"" + (word.size() > 20 ? word.substr(0, 20) + "..." : word) + "\"";
+}
+
 const char* kindName(ScriptEvent::Kind k) {
     switch (k) {
         case ScriptEvent::Began: return "began";
@@ -36,6 +41,7 @@ const char* kindName(ScriptEvent::Kind k) {
         case ScriptEvent::Foreground: return "foreground";
         case ScriptEvent::Back: return "back";
         case ScriptEvent::Dump: return "dump";
+        case ScriptEvent::Tree: return "tree";
         case ScriptEvent::Quit: return "quit";
     }
     return "?";
@@ -64,12 +70,12 @@ ScriptParse parseScript(const std::string& text) {
         ScriptEvent e;
         if (w[0] == "at") {
             double s = 0;
-            if (!toDouble(w[1], s) || s < 0 || s > 1e7) return fail("bad time \"" + w[1] + "\"");
+            if (!toDouble(w[1], s) || s < 0 || s > 1e7) return fail("bad time " + quoted(w[1]));
             e.frame = std::lround(s * 60);
         } else if (w[0] == "frame") {
-            if (!toLong(w[1], e.frame) || e.frame < 0) return fail("bad frame \"" + w[1] + "\"");
+            if (!toLong(w[1], e.frame) || e.frame < 0) return fail("bad frame " + quoted(w[1]));
         } else {
-            return fail("a line starts with \"at\" or \"frame\", not \"" + w[0] + "\"");
+            return fail("a line starts with \"at\" or \"frame\", not " + quoted(w[0]));
         }
         const std::string& cmd = w[2];
         size_t args = w.size() - 3;
@@ -96,9 +102,9 @@ ScriptParse parseScript(const std::string& text) {
             static const std::pair<const char*, ScriptEvent::Kind> plain[] = {
                 {"background", ScriptEvent::Background}, {"foreground", ScriptEvent::Foreground},
                 {"back", ScriptEvent::Back},             {"dump", ScriptEvent::Dump},
-                {"quit", ScriptEvent::Quit}};
+                {"tree", ScriptEvent::Tree},             {"quit", ScriptEvent::Quit}};
             auto it = std::find_if(std::begin(plain), std::end(plain), [&](auto& p) { return cmd == p.first; });
-            if (it == std::end(plain)) return fail("unknown command \"" + cmd + "\"");
+            if (it == std::end(plain)) return fail("unknown command " + quoted(cmd));
             if (args != 0) return fail(cmd + " takes no arguments");
             e.kind = it->second;
         }

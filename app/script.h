@@ -5,7 +5,7 @@
 //   frame 90 began 1 100 200  ... or a frame number
 //   frame 91 moved 1 120 200
 //   frame 92 ended 1 120 200
-//   at 3 background | foreground | back | dump | quit
+//   at 3 background | foreground | back | dump | tree | quit
 #pragma once
 
 #include <string>
@@ -16,7 +16,7 @@
 namespace app {
 
 struct ScriptEvent {
-    enum Kind { Began, Moved, Ended, Tap, Background, Foreground, Back, Dump, Quit };
+    enum Kind { Began, Moved, Ended, Tap, Background, Foreground, Back, Dump, Tree, Quit };
     long frame = 0;
     Kind kind = Dump;
     int id = 0;

@@ -1,15 +1,34 @@
 #include "app/sdl_input.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/runner.h"
 #include "engine/view.h"
+#include "game/hud/controls.h"
 
 namespace app {
 
+namespace {
+
+constexpr int kStickDeadZone = 12000;
+
+bool has(const std::vector<SDL_Keycode>& keys, SDL_Keycode k) {
+    return std::find(keys.begin(), keys.end(), k) != keys.end();
+}
+
+}  // namespace
+
 SdlInput::SdlInput(Runner& runner, engine::View* view, float windowWidth, float windowHeight)
-    : _runner(runner), _view(view), _keys(runner), _windowWidth(windowWidth), _windowHeight(windowHeight) {}
+    : _runner(runner),
+      _view(view),
+      _keys(runner, runner.settings().keys),
+      _focus(runner),
+      _windowWidth(windowWidth),
+      _windowHeight(windowHeight) {}
 
 SdlInput::~SdlInput() {
-    for (SDL_GameController* c : _controllers) SDL_GameControllerClose(c);
+    for (auto& [id, c] : _controllers) SDL_GameControllerClose(c);
 }
 
 engine::Vec2 SdlInput::toDesign(float px, float py) const {
@@ -38,7 +57,114 @@ void SdlInput::finger(const SDL_TouchFingerEvent& f, Uint32 type) {
 
 void SdlInput::background() {
     _keys.releaseAll();
+    _menuSticks.clear();
     _runner.background();
+}
+
+void SdlInput::pointerUsed() {
+    _focus.hide();
+    _faded = false;
+}
+
+void SdlInput::keysUsed() {
+    if (_fadeOverlay) _faded = true;
+}
+
+void SdlInput::applyOverlay() {
+    if (_fadeOverlay) game::fadeControls(_faded);
+}
+
+// F11 and Alt+Enter: fullscreen; Ctrl+Q: quit (handled by the caller); M: mute.
+bool SdlInput::shellKey(const SDL_KeyboardEvent& k) {
+    const SDL_Keycode sym = k.keysym.sym;
+    const Uint16 mod = k.keysym.mod;
+    const bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL;
+    if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+        if (!k.repeat && _shell.toggleFullscreen) _shell.toggleFullscreen();
+        return true;
+    }
+    if (sym == SDLK_m && !alt && !ctrl) {
+        if (!k.repeat && _shell.toggleMute) _shell.toggleMute();
+        return true;
+    }
+    return false;
+}
+
+// In a running fight the keys are the fight's controls. Everywhere else (and in a paused
+// fight) the direction keys and the arrows move the focus, Enter and space tap its item, and
+// only the pause key still presses its control, so that P both pauses and resumes.
+void SdlInput::keyDown(const SDL_Event& e) {
+    keysUsed();
+    const SDL_Keycode sym = e.key.keysym.sym;
+    if (game::fightTakesControls()) {
+        _keys.handle(e);
+        if (auto at = _keys.takeLastPress()) _focus.pressedAt(*at);
+        return;
+    }
+    const KeyMap& keys = _runner.settings().keys;
+    auto direction = [&](game::Control c, SDL_Keycode arrow) { return sym == arrow || has(keys[size_t(c)], sym); };
+    if (direction(game::Control::Left, SDLK_LEFT)) _focus.move(FocusCursor::Direction::Left);
+    else if (direction(game::Control::Right, SDLK_RIGHT)) _focus.move(FocusCursor::Direction::Right);
+    else if (direction(game::Control::Up, SDLK_UP)) _focus.move(FocusCursor::Direction::Up);
+    else if (direction(game::Control::Down, SDLK_DOWN)) _focus.move(FocusCursor::Direction::Down);
+    else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_SPACE) {
+        if (!e.key.repeat) _focus.activate();
+    } else if (has(keys[size_t(game::Control::Pause)], sym)) {
+        _keys.handle(e);
+    }
+}
+
+void SdlInput::buttonDown(const SDL_Event& e) {
+    keysUsed();
+    if (game::fightTakesControls()) {
+        _keys.handle(e);
+        if (auto at = _keys.takeLastPress()) _focus.pressedAt(*at);
+        return;
+    }
+    switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: _focus.move(FocusCursor::Direction::Left); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: _focus.move(FocusCursor::Direction::Right); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: _focus.move(FocusCursor::Direction::Up); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: _focus.move(FocusCursor::Direction::Down); break;
+        case SDL_CONTROLLER_BUTTON_A: _focus.activate(); break;
+        case SDL_CONTROLLER_BUTTON_START: _keys.handle(e); break;
+        default: break;
+    }
+}
+
+// The left stick: the joystick's arrows in a fight, one step of the focus each time it is
+// pushed past the dead zone elsewhere. Letting it go always reaches the key controls, so a
+// direction held into the pause is let go.
+void SdlInput::stick(const SDL_Event& e) {
+    const bool past = std::abs(int(e.caxis.value)) > kStickDeadZone;
+    if (past) keysUsed();
+    if (game::fightTakesControls() || !past) _keys.handle(e);
+    if (game::fightTakesControls()) return;
+    MenuStick& s = _menuSticks[e.caxis.which];
+    const int next = e.caxis.value < -kStickDeadZone ? -1 : e.caxis.value > kStickDeadZone ? 1 : 0;
+    if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        if (next != 0 && next != s.x) _focus.move(next < 0 ? FocusCursor::Direction::Left : FocusCursor::Direction::Right);
+        s.x = next;
+    } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        if (next != 0 && next != s.y) _focus.move(next < 0 ? FocusCursor::Direction::Up : FocusCursor::Direction::Down);
+        s.y = next;
+    }
+}
+
+void SdlInput::addController(int deviceIndex) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id < 0 || _controllers.count(id)) return;  // already open (SDL names each one at start)
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) _controllers[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+}
+
+// Unplugged: what it held is let go, and it is closed.
+void SdlInput::removeController(SDL_JoystickID which) {
+    _keys.releaseController(which);
+    _menuSticks.erase(which);
+    if (auto it = _controllers.find(which); it != _controllers.end()) {
+        SDL_GameControllerClose(it->second);
+        _controllers.erase(it);
+    }
 }
 
 bool SdlInput::handle(const SDL_Event& e) {
@@ -63,6 +189,7 @@ bool SdlInput::handle(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            pointerUsed();
             if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown) {
                 _mouseDown = true;
                 auto p = toDesign(float(e.button.x), float(e.button.y));
@@ -70,6 +197,7 @@ bool SdlInput::handle(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEMOTION:
+            _focus.hide();
             if (_mouseDown) {
                 auto p = toDesign(float(e.motion.x), float(e.motion.y));
                 _runner.touch(engine::TouchPhase::Moved, kMouseTouchId, p.x, p.y);
@@ -83,26 +211,35 @@ bool SdlInput::handle(const SDL_Event& e) {
             }
             break;
         case SDL_FINGERDOWN:
+            pointerUsed();
+            finger(e.tfinger, e.type);
+            break;
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: finger(e.tfinger, e.type); break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                _runner.back();
+        case SDL_KEYDOWN: {
+            const SDL_Keycode sym = e.key.keysym.sym;
+            if (sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) return false;
+            if (shellKey(e.key)) break;
+            if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
+                if (!e.key.repeat) _runner.back();
                 break;
             }
-            _keys.handle(e);
+            keyDown(e);
             break;
-        case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) _controllers.push_back(c);
-            break;
+        }
+        case SDL_KEYUP: _keys.handle(e); break;
+        case SDL_CONTROLLERDEVICEADDED: addController(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: removeController(e.cdevice.which); break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
                 _runner.back();
                 break;
             }
-            _keys.handle(e);
+            buttonDown(e);
             break;
-        default: _keys.handle(e); break;
+        case SDL_CONTROLLERBUTTONUP: _keys.handle(e); break;
+        case SDL_CONTROLLERAXISMOTION: stick(e); break;
+        default: break;
     }
     return true;
 }

@@ -1,12 +1,17 @@
 // SDL's events as the game's input: the mouse and fingers as touches, the keyboard and game
-// controllers as the back key and the on-screen controls, the window's minimising and focus as
-// the background and the foreground. The window mode and the browser build share it.
+// controllers as the back key, the on-screen controls in a fight and the focus cursor on every
+// screen with menu items, the window's minimising and focus as the background and the
+// foreground. The shell's own keys (fullscreen, quit, mute) come first and never reach a
+// screen. The window mode and the browser build share it.
 #pragma once
 
 #include <SDL.h>
 
+#include <functional>
+#include <map>
 #include <vector>
 
+#include "app/focus.h"
 #include "app/keys.h"
 #include "engine/geometry.h"
 
@@ -21,13 +26,13 @@ class Runner;
 class SdlInput {
 public:
     // The view turns window pixels into design coordinates; without one, the window's size
-    // (in pixels) stands in for the view's frame.
+    // (in pixels) stands in for the view's frame. The keys are those of the runner's settings.
     SdlInput(Runner& runner, engine::View* view, float windowWidth = 1136, float windowHeight = 640);
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
 
-    // Hands one event to the game; false when it asks to quit.
+    // Hands one event to the game; false when it asks to quit (the window's close, Ctrl+Q).
     bool handle(const SDL_Event& e);
     // In a browser the page being hidden (another tab, the phone's home screen) is the
     // background and its coming back the foreground: SDL says so with the window's hidden
@@ -35,6 +40,19 @@ public:
     void setVisibilityIsBackground(bool on) { _visibilityIsBackground = on; }
     // Handles every pending event; false when one of them asks to quit.
     bool poll();
+
+    // What the shell keys do: F11 and Alt+Enter toggle fullscreen, M mutes and unmutes.
+    struct ShellKeys {
+        std::function<void()> toggleFullscreen, toggleMute;
+    };
+    void setShellKeys(ShellKeys keys) { _shell = std::move(keys); }
+    // With the "fade" touch overlay the fight's controls are drawn faint from the first key
+    // or button until the next touch or click.
+    void setFadeControls(bool fade) { _fadeOverlay = fade; }
+    // Once a frame, before it is drawn: the fight's controls as faint as they should be.
+    void applyOverlay();
+
+    FocusCursor& focus() { return _focus; }
 
     // Touch ids: the mouse is 0, fingers 1 to 1000 (keys and script taps use ids apart).
     static constexpr int kMouseTouchId = 0;
@@ -45,14 +63,29 @@ private:
     engine::Vec2 toDesign(float px, float py) const;
     void finger(const SDL_TouchFingerEvent& f, Uint32 type);
     void background();
+    bool shellKey(const SDL_KeyboardEvent& k);
+    void keyDown(const SDL_Event& e);
+    void buttonDown(const SDL_Event& e);
+    void stick(const SDL_Event& e);
+    void addController(int deviceIndex);
+    void removeController(SDL_JoystickID which);
+    void pointerUsed();
+    void keysUsed();
 
     Runner& _runner;
     engine::View* _view;
     KeyControls _keys;
-    std::vector<SDL_GameController*> _controllers;
+    FocusCursor _focus;
+    ShellKeys _shell;
+    std::map<SDL_JoystickID, SDL_GameController*> _controllers;
+    struct MenuStick {
+        int x = 0, y = 0;
+    };
+    std::map<SDL_JoystickID, MenuStick> _menuSticks;
     float _windowWidth, _windowHeight;
     bool _mouseDown = false;
     bool _visibilityIsBackground = false;
+    bool _fadeOverlay = false, _faded = false;
 };
 
 }  // namespace app

@@ -1,102 +1,133 @@
-// The engine's frame step with many nodes, each running a move and a repeating sequence.
-// The per-node time must stay flat as the count grows (no size above 1.5 times the cost at
-// 1,000 nodes) and 10,000 moving nodes must step in under 2 ms a frame in a release build. Each
-// size runs five times; the program ends with a line per size, from the median of its runs, and
-// "OK" (status 0) or "NOT MET" (status 1).
+// One frame of a running fight, headless, as the game runs it: the computer brain, the walking
+// tick, both fighters' actions, the physics world with its hit boxes and contacts, the
+// projectiles and the particle effects (auras, blood), everything but drawing. The player is
+// played by a fixed pattern of punches, kicks, jumps, power moves and walks, and both health
+// gauges are refilled before each frame so that the round never ends.
+//
+// The frame's cost must stay under 0.1 % of the 16.67 ms a frame has at 60 frames a second
+// (16.7 us: what a headless run at 1,000 times real time has for a frame); the rest of the
+// budget is the drawing's (render_bench) and the system's. The benchmark runs five times; the
+// program ends with the median frame time against the budget and "OK" (status 0) or
+// "NOT MET" (status 1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "app/runner.h"
 #include "bench/console_reporter.h"
-#include "engine/action.h"
-#include "engine/director.h"
-#include "engine/node.h"
-#include "engine/scene.h"
+#include "game/fight/hello_world.h"
+#include "game/fight/match_state.h"
+#include "game/hud/game_hud.h"
 
 namespace {
 
-void FrameStep(benchmark::State& state) {
-    const int count = int(state.range(0));
-    engine::Director::reset();
-    auto* director = engine::Director::getInstance();
-    auto* scene = engine::Scene::create();
-    auto* layer = engine::Layer::create();
-    scene->addChild(layer);
-    for (int i = 0; i < count; ++i) {
-        auto* n = engine::Node::create();
-        n->setContentSize({10, 10});
-        layer->addChild(n, i % 7);
-        n->runAction(engine::MoveBy::create(1000, {500, 100}));
-        n->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            {engine::ScaleTo::create(0.5f, 2), engine::ScaleTo::create(0.5f, 1), engine::CallFunc::create([] {})})));
+constexpr double kBudgetMs = 1000.0 / 60;
+constexpr double kShareLimit = 0.001;  // of the budget
+
+// yoran against lumek, past the versus screen and the round start, the brain running.
+struct RunningFight {
+    std::unique_ptr<app::Runner> runner;
+    long frame = 0;
+
+    RunningFight() {
+        const std::string writable =
+            (std::filesystem::temp_directory_path() / "twelvefists_frame_bench").string() + "/";
+        std::filesystem::create_directories(writable);
+        app::Options o;
+        o.headless = true;
+        o.seed = 1;
+        o.assets = TF_BENCH_ASSET_DIR;
+        o.writableDir = writable;
+        o.fight = "yoran,lumek";
+        runner = std::make_unique<app::Runner>(o);
+        if (!runner->ok()) return;
+        // The versus screen, the fade and the 2.5 s before the round starts, and a little more.
+        for (int i = 0; i < 60 * 20 && !game::_fightLayer; ++i) runner->frame();
+        for (int i = 0; i < 60 * 4; ++i) step();
     }
-    director->runWithScene(scene);
-    director->mainLoop();
-    for (auto _ : state) director->mainLoop();
-    state.counters["nodes"] = count;
-    // Seconds per node and frame (printed with SI prefixes: "25n" is 25 ns).
-    state.counters["per_node"] =
-        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    engine::Director::reset();
+
+    bool ready() const { return runner && runner->ok() && game::_fightLayer && game::_hud; }
+
+    // What a player might do: something every 10 frames, walking towards the computer now
+    // and then.
+    void play() {
+        game::HelloWorld* layer = game::_fightLayer;
+        switch (frame % 240) {
+            case 0: layer->makeFighterPunch(); break;
+            case 20: layer->makeFighterKick(); break;
+            case 40: game::right = true; break;
+            case 90: game::right = false; break;
+            case 100: layer->makeFighterJump(); break;
+            case 160: layer->makeFighterPower(); break;
+            case 220: game::down = true, layer->makeFighterSit(); break;
+            case 230: layer->makeFighterSitKick(), game::down = false; break;
+            default: break;
+        }
+    }
+
+    void step() {
+        game::_hud->fighterHealth = game::_hud->computerHealth = 100;
+        play();
+        runner->frame();
+        ++frame;
+    }
+};
+
+RunningFight& fight() {
+    static RunningFight f;
+    return f;
 }
 
-constexpr double kFlatness = 1.5;      // no size's cost per node above 1.5 x that of 1,000
-constexpr double kLargestFrameMs = 2;  // 10,000 nodes in under 2 ms a frame
+void FightFrame(benchmark::State& state) {
+    RunningFight& f = fight();
+    if (!f.ready()) {
+        state.SkipWithError("the fight did not start (are the generated assets there?)");
+        return;
+    }
+    for (auto _ : state) f.step();
+}
 
-// Keeps the frame time (seconds) of every repetition of each size for the verdict.
-class FlatnessReporter : public TerminalAwareReporter {
+// Keeps the frame time (seconds) of every repetition for the verdict.
+class BudgetReporter : public TerminalAwareReporter {
 public:
-    std::map<int, std::vector<double>> frameSeconds;
+    std::vector<double> frameSeconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) {
-                const std::string name = r.benchmark_name();
-                const int nodes = std::stoi(name.substr(name.find('/') + 1));
-                frameSeconds[nodes].push_back(r.real_accumulated_time / double(r.iterations));
-            }
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                frameSeconds.push_back(r.real_accumulated_time / double(r.iterations));
         ConsoleReporter::ReportRuns(runs);
     }
     // The median of the repetitions: a repetition that other work on the machine slowed down
     // does not decide the verdict.
-    std::map<int, double> medians() const {
-        std::map<int, double> out;
-        for (auto [nodes, samples] : frameSeconds) {
-            std::sort(samples.begin(), samples.end());
-            const size_t n = samples.size();
-            out[nodes] = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-        }
-        return out;
+    double median() const {
+        std::vector<double> s = frameSeconds;
+        std::sort(s.begin(), s.end());
+        const size_t n = s.size();
+        return n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
     }
 };
 
 }  // namespace
 
-BENCHMARK(FrameStep)->Arg(100)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FightFrame)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    FlatnessReporter reporter;
+    BudgetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto t = reporter.medians();
-    if (!t.count(1000)) return 0;  // filtered out: nothing to compare with
-    const double reference = t[1000] / 1000;
-    bool ok = true;
-    for (auto [nodes, seconds] : t) {
-        const double ratio = seconds / nodes / reference;
-        std::printf("%6d nodes: %6.1f ns a node, %.2f x the cost at 1,000 (limit %.1f)\n", nodes,
-                    seconds / nodes * 1e9, ratio, kFlatness);
-        ok = ok && ratio <= kFlatness;
+    if (reporter.frameSeconds.empty()) {
+        std::printf("no fight frame measured\nNOT MET\n");
+        return 1;
     }
-    if (t.count(10000)) {
-        std::printf("10,000 nodes: %.2f ms a frame (limit %.0f)\n", t[10000] * 1e3, kLargestFrameMs);
-        ok = ok && t[10000] * 1e3 < kLargestFrameMs;
-    }
-    std::printf("%s\n", ok ? "OK" : "NOT MET");
+    const double us = reporter.median() * 1e6, budgetUs = kBudgetMs * 1e3;
+    const bool ok = us / budgetUs <= kShareLimit;
+    std::printf("a fight frame: %.2f us, %.3f %% of the %.2f ms budget (limit %.1f %%, %.1f us)\n%s\n", us,
+                us / budgetUs * 100, kBudgetMs, kShareLimit * 100, kShareLimit * budgetUs, ok ? "OK" : "NOT MET");
     return ok ? 0 : 1;
 }

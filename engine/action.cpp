@@ -46,7 +46,6 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
         _actions.push_back(a);
         _duration += a->getDuration();
     }
-    advanceTo(0);
     return true;
 }
 
@@ -54,20 +53,17 @@ Sequence::~Sequence() {
     for (auto* a : _actions) a->release();
 }
 
-void Sequence::advanceTo(size_t index) {
-    _current = uint32_t(index);
-    _currentAction = index < _actions.size() ? _actions[index] : nullptr;
-}
+FiniteTimeAction* Sequence::current() const { return _current < _actions.size() ? _actions[_current] : nullptr; }
 
 void Sequence::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    advanceTo(0);
+    _current = 0;
     _currentStarted = false;
     _left = 0;
 }
 
 void Sequence::stop() {
-    if (_currentAction && _currentStarted) _currentAction->stop();
+    if (FiniteTimeAction* a = current(); a && _currentStarted) a->stop();
     _currentStarted = false;
 }
 
@@ -75,7 +71,7 @@ void Sequence::step(float dt) {
     double remaining = dt;
     // A call inside the sequence may stop it (or remove its node); keep ourselves alive.
     retain();
-    while (FiniteTimeAction* a = _currentAction) {
+    while (FiniteTimeAction* a = current()) {
         if (_stopped) break;
         if (!_currentStarted) {
             a->startWithTarget(_target);
@@ -86,7 +82,7 @@ void Sequence::step(float dt) {
         remaining = a->overshoot();
         a->stop();
         _currentStarted = false;
-        advanceTo(_current + 1u);
+        ++_current;
     }
     _left = remaining;
     release();

@@ -31,6 +31,9 @@ public:
     virtual bool isDone() const = 0;
     // Seconds; actions that never end report a negative duration.
     virtual float getDuration() const { return -1; }
+    // The action a composite runs at the moment (a sequence's current step, a repeat's or an
+    // ease's inner action), or null; what the trace looks into to name a running animation.
+    virtual const Action* getRunningInner() const { return nullptr; }
 
     Node* getTarget() const { return _target; }
     void setTag(int tag) { _tag = tag; }
@@ -41,11 +44,9 @@ public:
     void markStoppedInternal() { _stopped = true; }
 
 protected:
-    // The members used on every step come first and small ones fill the gap after the
-    // reference count, so that a move or a scale fits one cache line.
+    Node* _target = nullptr;
     int _tag = INVALID_TAG;
     bool _stopped = false;
-    Node* _target = nullptr;
 };
 
 class FiniteTimeAction : public Action {
@@ -103,17 +104,17 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    bool isDone() const override { return _currentAction == nullptr; }
+    bool isDone() const override { return _current >= _actions.size(); }
     double overshoot() const override { return _left; }
+    const Action* getRunningInner() const override { return current(); }
 
 private:
-    void advanceTo(size_t index);
-    // The step reads only the first cache line: the current action is kept beside its index.
-    bool _currentStarted = false;
-    uint32_t _current = 0;
-    FiniteTimeAction* _currentAction = nullptr;  // null once every action has run
-    double _left = 0;
+    // The action running now; null once every action has run.
+    FiniteTimeAction* current() const;
     std::vector<FiniteTimeAction*> _actions;
+    size_t _current = 0;
+    bool _currentStarted = false;
+    double _left = 0;  // time past the end of the last action
 };
 
 class RepeatForever : public Action {
@@ -126,6 +127,7 @@ public:
     void step(float dt) override;
     bool isDone() const override { return false; }
     FiniteTimeAction* getInnerAction() const { return _inner; }
+    const Action* getRunningInner() const override { return _inner; }
 
 private:
     FiniteTimeAction* _inner = nullptr;
@@ -315,6 +317,7 @@ public:
     void update(float t) override;
     virtual float ease(float t) const = 0;
     ActionInterval* getInnerAction() const { return _inner; }
+    const Action* getRunningInner() const override { return _inner; }
 
 protected:
     ActionInterval* _inner = nullptr;

@@ -57,6 +57,22 @@ Animation* AnimationCache::getAnimation(const std::string& key) const {
     return it == _animations.end() ? nullptr : it->second;
 }
 
+std::string AnimationCache::keyOf(const Animation* animation) const {
+    if (!animation) return {};
+    for (const auto& [key, stored] : _animations)
+        if (stored == animation) return key;
+    return {};
+}
+
+const Animation* runningAnimation(const Node* node) {
+    for (const Action* action : node->getRunningActions()) {
+        if (action->isStoppedInternal()) continue;
+        for (const Action* a = action; a; a = a->getRunningInner())
+            if (auto* animate = dynamic_cast<const Animate*>(a)) return animate->getAnimation();
+    }
+    return nullptr;
+}
+
 void AnimationCache::removeAnimation(const std::string& key) {
     auto it = _animations.find(key);
     if (it == _animations.end()) return;

@@ -42,6 +42,8 @@ public:
     void addAnimation(Animation* animation, const std::string& key);
     // The animation of a key, or null.
     Animation* getAnimation(const std::string& key) const;
+    // The key an animation is stored under ("lumekwalk"), or empty when it is not stored.
+    std::string keyOf(const Animation* animation) const;
     void removeAnimation(const std::string& key);
     void removeAllAnimations();
     size_t size() const { return _animations.size(); }
@@ -68,5 +70,9 @@ private:
     Animation* _animation = nullptr;
     int _shown = -1;
 };
+
+// The animation a node plays at the moment (looking into sequences, repeats and eases), or
+// null: the first one found among its running actions.
+const Animation* runningAnimation(const Node* node);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/system.h"
 #include "engine/trace.h"
@@ -48,6 +49,114 @@ AudioFormat detectAudioFormat(std::string_view b) {
     return AudioFormat::Unknown;
 }
 
+namespace {
+
+uint32_t le32(std::string_view b, size_t at) {
+    auto* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+unsigned le16(std::string_view b, size_t at) {
+    auto* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
+
+bool checkWav(std::string_view b, std::string& error) {
+    bool haveFormat = false;
+    uint32_t byteRate = 0;
+    uint64_t dataBytes = 0;
+    bool haveData = false;
+    size_t at = 12;
+    while (at + 8 <= b.size()) {
+        std::string id(b.substr(at, 4));
+        for (char& c : id)
+            if (c < ' ' || c > '~') c = '?';
+        const uint32_t length = le32(b, at + 4);
+        if (uint64_t(length) > b.size() - at - 8) {
+            error = "truncated WAV (chunk \"" + id + "\" runs past the end of the file)";
+            return false;
+        }
+        if (id == "fmt ") {
+            if (length < 16) {
+                error = "damaged WAV (format chunk of " + std::to_string(length) + " bytes)";
+                return false;
+            }
+            const unsigned tag = le16(b, at + 8), channels = le16(b, at + 10), bits = le16(b, at + 22);
+            const uint32_t rate = le32(b, at + 12);
+            byteRate = le32(b, at + 16);
+            static const unsigned kTags[] = {1, 2, 3, 6, 7, 0x11, 0xfffe};  // PCM, ADPCM, float, A/mu-law, IMA
+            if (std::find(std::begin(kTags), std::end(kTags), tag) == std::end(kTags)) {
+                error = "WAV encoding " + std::to_string(tag) + " is not supported";
+                return false;
+            }
+            if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000 || bits > 64 || byteRate == 0) {
+                error = "damaged WAV format (" + std::to_string(channels) + " channels, " + std::to_string(rate) +
+                        " Hz, " + std::to_string(bits) + " bits)";
+                return false;
+            }
+            haveFormat = true;
+        } else if (id == "data") {
+            haveData = true;
+            dataBytes = length;
+        }
+        at += 8 + size_t(length) + (length & 1);
+    }
+    if (!haveFormat || !haveData) {
+        error = haveFormat ? "WAV holds no sound data" : "WAV has no format chunk";
+        return false;
+    }
+    if (double(dataBytes) / byteRate > kMaxSoundSeconds) {
+        error = "WAV too long (" + std::to_string(uint64_t(double(dataBytes) / byteRate)) + " s; at most " +
+                std::to_string(int(kMaxSoundSeconds)) + " s)";
+        return false;
+    }
+    return true;
+}
+
+// An MPEG audio frame header at `at`: sync, a version, a layer, a bit rate and a sample rate.
+bool mpegFrameAt(std::string_view b, size_t at) {
+    if (at + 4 > b.size()) return false;
+    auto* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
+    return p[0] == 0xff && (p[1] & 0xe0) == 0xe0 && (p[1] & 0x18) != 0x08 && (p[1] & 0x06) != 0 &&
+           (p[2] & 0xf0) != 0xf0 && (p[2] & 0x0c) != 0x0c;
+}
+
+bool checkMp3(std::string_view b, std::string& error) {
+    size_t audio = 0;
+    if (startsWith(b, 0, "ID3")) {
+        auto* p = reinterpret_cast<const unsigned char*>(b.data());
+        if (b.size() < 10 || p[3] < 2 || p[3] > 4 || p[4] == 0xff || (p[6] | p[7] | p[8] | p[9]) & 0x80) {
+            error = "MP3 with a damaged ID3 tag header";
+            return false;
+        }
+        const size_t tag = size_t(p[6]) << 21 | size_t(p[7]) << 14 | size_t(p[8]) << 7 | p[9];
+        audio = 10 + tag + ((p[5] & 0x10) ? 10 : 0);
+        if (audio > b.size()) {
+            error = "truncated MP3 (its ID3 tag claims " + std::to_string(tag) + " bytes)";
+            return false;
+        }
+        while (audio < b.size() && b[audio] == '\0') ++audio;  // padding after the tag
+    }
+    if (!mpegFrameAt(b, audio)) {
+        error = "MP3 without audio frames" + std::string(audio ? " after its ID3 tag" : "");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool checkSoundData(std::string_view b, std::string& error) {
+    switch (detectAudioFormat(b)) {
+    case AudioFormat::WAV: return checkWav(b, error);
+    case AudioFormat::MP3: return checkMp3(b, error);
+    case AudioFormat::Unknown:
+        error = b.empty() ? "empty file, expected a sound"
+                          : "not a sound file in a known format (WAV, AIFF, Ogg, Opus, FLAC, MP3, MIDI)";
+        return false;
+    default: return true;
+    }
+}
+
 const char* audioFormatName(AudioFormat f) {
     switch (f) {
     case AudioFormat::WAV: return "WAV";
@@ -80,8 +189,8 @@ bool Audio::openDevice() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(16);
-    Mix_VolumeMusic(int(_musicVolume * MIX_MAX_VOLUME));
+    Mix_AllocateChannels(int(std::size(_channelGain)));
+    Mix_VolumeMusic(musicMixVolume());
     _device = true;
     return true;
 }
@@ -108,11 +217,25 @@ void Audio::closeDevice() {
     _device = false;
 }
 
+bool checkSoundAsset(const std::string& file) {
+    auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes);
+    std::string error;
+    if (!data) return false;
+    if (checkSoundData(*data, error)) return true;
+    reportAssetError(file, error);
+    return false;
+}
+
+void Audio::checkOnce(const std::string& file) {
+    if (_checked.insert(file).second) checkSoundAsset(file);
+}
+
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     _musicPlaying = true;
     trace::emit("music", trace::Fields().add("file", file).add("loop", loop));
     if (!_device) {
         _musicFile = file;
+        checkOnce(file);
         return;
     }
     if (file != _musicFile || !_music) {
@@ -125,8 +248,9 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
         auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes);
         if (!data) return;
         AudioFormat format = detectAudioFormat(*data);
-        if (format == AudioFormat::Unknown) {
-            reportAssetError(file, "not a sound file in a known format (WAV, AIFF, Ogg, Opus, FLAC, MP3, MIDI)");
+        std::string error;
+        if (!checkSoundData(*data, error)) {
+            reportAssetError(file, error);
             return;
         }
         _musicBytes = std::move(*data);
@@ -160,7 +284,32 @@ void Audio::resumeBackgroundMusic() {
 
 void Audio::setBackgroundMusicVolume(float volume) {
     _musicVolume = volume < 0 ? 0 : volume > 1 ? 1 : volume;
-    if (_device) Mix_VolumeMusic(int(_musicVolume * MIX_MAX_VOLUME + 0.5f));
+    if (_device) Mix_VolumeMusic(musicMixVolume());
+}
+
+int Audio::musicMixVolume() const {
+    return _muted ? 0 : int(_musicVolume * _musicLevel * MIX_MAX_VOLUME + 0.5f);
+}
+
+int Audio::effectMixVolume(float gain) const {
+    return _muted ? 0 : int(std::clamp(gain, 0.0f, 1.0f) * _effectsLevel * MIX_MAX_VOLUME + 0.5f);
+}
+
+void Audio::applyLevels() {
+    if (!_device) return;
+    Mix_VolumeMusic(musicMixVolume());
+    for (size_t c = 0; c < std::size(_channelGain); ++c) Mix_Volume(int(c), effectMixVolume(_channelGain[c]));
+}
+
+void Audio::setPlayerLevels(float music, float effects) {
+    _musicLevel = std::clamp(music, 0.0f, 1.0f);
+    _effectsLevel = std::clamp(effects, 0.0f, 1.0f);
+    applyLevels();
+}
+
+void Audio::setMuted(bool muted) {
+    _muted = muted;
+    applyLevels();
 }
 
 Mix_Chunk* Audio::effect(const std::string& file) {
@@ -168,8 +317,11 @@ Mix_Chunk* Audio::effect(const std::string& file) {
     Mix_Chunk* chunk = nullptr;
     if (auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes)) {
         AudioFormat format = detectAudioFormat(*data);
-        if (format == AudioFormat::Unknown || format == AudioFormat::MIDI) {
+        std::string error;
+        if (format == AudioFormat::MIDI) {
             reportAssetError(file, "not a sound effect in a known format (WAV, AIFF, Ogg, Opus, FLAC, MP3)");
+        } else if (!checkSoundData(*data, error)) {
+            reportAssetError(file, error);
         } else {
             SDL_RWops* rw = SDL_RWFromConstMem(data->data(), int(data->size()));
             chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // decoded into the chunk; the bytes can go
@@ -184,12 +336,16 @@ Mix_Chunk* Audio::effect(const std::string& file) {
 
 unsigned Audio::playEffect(const std::string& file, bool loop, float, float pan, float gain) {
     trace::emit("sound", trace::Fields().add("file", file));
-    if (!_device) return 0;
+    if (!_device) {
+        checkOnce(file);
+        return 0;
+    }
     Mix_Chunk* chunk = effect(file);
     if (!chunk) return 0;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) return 0;
-    Mix_Volume(channel, int(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    if (size_t(channel) < std::size(_channelGain)) _channelGain[channel] = gain;
+    Mix_Volume(channel, effectMixVolume(gain));
     float p = std::clamp(pan, -1.0f, 1.0f);
     Mix_SetPanning(channel, uint8_t(255 * std::min(1.0f, 1 - p)), uint8_t(255 * std::min(1.0f, 1 + p)));
     return unsigned(channel) + 1;

@@ -73,7 +73,7 @@ Director::~Director() {
     if (_view) _view->release();
 }
 
-void Director::setOpenGLView(View* view) {
+void Director::setView(View* view) {
     if (view == _view) return;
     if (view) view->retain();
     if (_view) _view->release();
@@ -97,6 +97,7 @@ void Director::replaceScene(Scene* scene) {
 }
 
 std::string Director::getRunningSceneName() const { return sceneLayerName(_runningScene); }
+std::string Director::sceneName(Scene* scene) { return sceneLayerName(scene); }
 
 void Director::pause() { _paused = true; }
 void Director::resume() { _paused = false; }

@@ -41,8 +41,8 @@ public:
     // Tears everything down and starts afresh (tests and the shell's restart).
     static void reset();
 
-    View* getOpenGLView() const { return _view; }
-    void setOpenGLView(View* view);
+    View* getView() const { return _view; }
+    void setView(View* view);
     // Seconds of game time per frame; 1/60 unless set.
     void setAnimationInterval(double interval);
     double getAnimationInterval() const { return _interval; }
@@ -59,6 +59,8 @@ public:
     // The class name of the running scene's own layer ("MenuScene"), the inner scene's during
     // a transition; empty when nothing runs.
     std::string getRunningSceneName() const;
+    // The same name for any scene.
+    static std::string sceneName(Scene* scene);
 
     void pause();
     void resume();

@@ -33,6 +33,56 @@ bool checkSize(int w, int h, std::string& error) {
     return true;
 }
 
+// The PNG decoder is handed only files whose chunks all lie inside the file, up to the end
+// chunk: it ignores a short read and would read the same chunk again and again (a 48-byte
+// file with a chunk claiming 16 MB hung the game).
+bool checkPngChunks(std::string_view bytes, std::string& error) {
+    auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t at = 8;
+    while (at + 8 <= n) {
+        const uint32_t length = be32(p + at);
+        std::string type(bytes.substr(at + 4, 4));
+        for (char& c : type)
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) c = '?';
+        if (length > 0x7fffffffu || uint64_t(length) + 12 > n - at) {
+            error = "truncated PNG (chunk \"" + type + "\" at byte " + std::to_string(at) + " runs past the end)";
+            return false;
+        }
+        if (type == "IEND") return true;
+        at += 12 + size_t(length);
+    }
+    error = "truncated PNG (no end chunk)";
+    return false;
+}
+
+// The JPEG decoder fills a picture cut short with grey and says nothing: the scan data must
+// be followed by the end-of-image marker (0xff 0xd9 cannot occur inside scan data).
+bool checkJpegEnd(std::string_view bytes, std::string& error) {
+    auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 2;
+    while (i + 4 <= n) {
+        if (p[i] != 0xff) break;
+        const unsigned marker = p[i + 1];
+        if (marker == 0xff) {
+            ++i;
+            continue;
+        }
+        if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {
+            i += 2;
+            continue;
+        }
+        if (marker == 0xda) {
+            if (bytes.find("\xff\xd9", i + 2) != std::string_view::npos) return true;
+            break;
+        }
+        i += 2 + be16(p + i + 2);
+    }
+    error = "truncated JPEG (no end-of-image marker after the scan)";
+    return false;
+}
+
 }  // namespace
 
 ImageFormat detectImageFormat(std::string_view b) {
@@ -106,14 +156,15 @@ bool peekImageSize(std::string_view bytes, int& width, int& height, std::string&
 bool decodeImage(std::string_view bytes, Image& out, std::string& error) {
     int w = 0, h = 0;
     if (!peekImageSize(bytes, w, h, error) || !checkSize(w, h, error)) return false;
+    const bool png = detectImageFormat(bytes) == ImageFormat::PNG;
+    if (png ? !checkPngChunks(bytes, error) : !checkJpegEnd(bytes, error)) return false;
     initImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) {
         error = SDL_GetError();
         return false;
     }
-    SDL_Surface* loaded =
-        detectImageFormat(bytes) == ImageFormat::PNG ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_Surface* loaded = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
     if (!loaded) {
         error = std::string("could not decode the picture: ") + IMG_GetError();

@@ -185,6 +185,15 @@ std::shared_ptr<BMFont> loadBMFont(const std::string& file) {
         Texture2D* t = TextureCache::getInstance()->addImage(page);
         if (t) t->retain();
         font->pages.push_back(t);
+        // The glyph boxes are in the page's pixels: a page of another size shows the wrong
+        // pieces of it.
+        if (t && (t->getPixelsWide() != font->scaleW || t->getPixelsHigh() != font->scaleH)) {
+            reportAssetError(file, "page picture \"" + page + "\" is " + std::to_string(t->getPixelsWide()) + " x " +
+                                       std::to_string(t->getPixelsHigh()) + " but the font says " +
+                                       std::to_string(font->scaleW) + " x " + std::to_string(font->scaleH));
+            failedFonts().insert(file);
+            return nullptr;
+        }
     }
     cache.emplace(file, font);
     return font;
@@ -263,6 +272,7 @@ bool parseBMFont(std::string_view text, BMFont& font, std::string& error) {
     font = BMFont();
     bool haveCommon = false;
     int pageCount = 0;
+    long announcedChars = -1, charLines = 0;
     std::vector<bool> pageSeen;
     size_t lineNo = 0, pos = 0;
     FntLine line;
@@ -307,7 +317,12 @@ bool parseBMFont(std::string_view text, BMFont& font, std::string& error) {
             if (!file || file->empty()) return fail("page " + std::to_string(id) + " names no file");
             font.pageFiles[size_t(id)] = *file;
             pageSeen[size_t(id)] = true;
+        } else if (line.tag == "chars") {
+            int count;
+            if (!num("count", 0, long(kMaxGlyphs), count)) return false;
+            announcedChars = count;
         } else if (line.tag == "char") {
+            ++charLines;
             if (!haveCommon) return fail("char before common");
             if (font.glyphs.size() >= kMaxGlyphs) return fail("more than " + std::to_string(kMaxGlyphs) + " chars");
             int id;
@@ -340,6 +355,25 @@ bool parseBMFont(std::string_view text, BMFont& font, std::string& error) {
             error = "page " + std::to_string(i) + " is announced but never named";
             return false;
         }
+    if (announcedChars >= 0 && announcedChars != charLines) {
+        error = "chars count=" + std::to_string(announcedChars) + " but " + std::to_string(charLines) +
+                " char lines (is the file cut short?)";
+        return false;
+    }
+    // A later common line may have lowered the page count or the page size after glyphs were
+    // read: every glyph is checked again against what the font finally holds.
+    for (const auto& [id, g] : font.glyphs) {
+        if (g.page >= pageCount) {
+            error = "char " + std::to_string(id) + " is on page " + std::to_string(g.page) + " but the font has " +
+                    std::to_string(pageCount) + (pageCount == 1 ? " page" : " pages");
+            return false;
+        }
+        if (g.x + g.width > font.scaleW || g.y + g.height > font.scaleH) {
+            error = "char " + std::to_string(id) + " lies outside its " + std::to_string(font.scaleW) + " x " +
+                    std::to_string(font.scaleH) + " page";
+            return false;
+        }
+    }
     return true;
 }
 

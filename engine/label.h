@@ -7,11 +7,12 @@
 // label then keeps its text, has a content size of 0 x 0 and draws nothing.
 //
 // Bitmap-font keys read (one tag and key=value pairs a line):
-//   common  lineHeight base scaleW scaleH pages
+//   common  lineHeight base scaleW scaleH pages   (each page picture is scaleW x scaleH)
 //   page    id file             (file relative to the .fnt's folder)
+//   chars   count               (optional; the number of char lines that follow)
 //   char    id x y width height xoffset yoffset xadvance page
 //   kerning first second amount (optional)
-// Other tags (info, chars, kernings) and keys (chnl, packed ...) are ignored.
+// Other tags (info, kernings) and keys (chnl, packed ...) are ignored.
 #pragma once
 
 #include <map>

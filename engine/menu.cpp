@@ -186,6 +186,20 @@ MenuItem* Menu::itemForTouch(Touch* touch) {
     return nullptr;
 }
 
+std::vector<MenuItem*> Menu::itemsTakingTouches() {
+    std::vector<MenuItem*> items;
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!_enabled || !isVisibleInTree() || !isRunning() || !_listener || !_listener->isEnabled() ||
+        !dispatcher->isEnabled())
+        return items;
+    sortChildrenIfNeeded();
+    for (Node* child : _children) {
+        auto* item = dynamic_cast<MenuItem*>(child);
+        if (item && item->isVisible() && item->isEnabled()) items.push_back(item);
+    }
+    return items;
+}
+
 bool Menu::onTouchBegan(Touch* touch) {
     if (!_enabled || !isVisibleInTree() || !isRunning() || _trackedTouch != -1) return false;
     _selectedItem = itemForTouch(touch);

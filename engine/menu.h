@@ -113,6 +113,9 @@ public:
     void onExit() override;
     // The visible, enabled item under a touch, or null.
     MenuItem* itemForTouch(Touch* touch);
+    // The items a touch could press now, in the order of the menu's children: none while the
+    // menu is disabled, hidden, out of the running scene or the input is off.
+    std::vector<MenuItem*> itemsTakingTouches();
 
 private:
     bool onTouchBegan(Touch* touch);

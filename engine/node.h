@@ -128,6 +128,9 @@ public:
     void stopActionByTag(int tag);
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
+    // In the order they were run; an action stopped during this frame's step is still listed
+    // (marked stopped) until the step ends.
+    const std::vector<Action*>& getRunningActions() const { return _actions; }
 
     // ---- scheduling ------------------------------------------------------------------
     // Calls `callback` every `interval` seconds of game time with the time elapsed since the
@@ -175,30 +178,31 @@ protected:
     void insertChild(Node* child, int z, int tag);
     void detachChild(Node* child, bool cleanup);
 
-    // What the action step reads and writes on every frame comes first, so that a node
-    // moved or scaled by its actions touches one cache line.
-    bool _running = false;
-    bool _paused = false;
-    bool _visible = true;
-    bool mutable _childrenNeedSort = false;
-    unsigned _transformVersion = 0;
-    Vec2 _position;
-    float _scaleX = 1, _scaleY = 1, _rotation = 0;
-    Vec2 _anchorPoint;
-    Size _contentSize;
+    // The tree.
     Node* _parent = nullptr;
-
     std::vector<Node*> mutable _children;
+    bool mutable _childrenNeedSort = false;
+    int _tag = INVALID_TAG;
+    std::string _name;
+    int _localZOrder = 0;
+    unsigned _orderOfArrival = 0;
+    // Place and shape.
+    Vec2 _position;
+    Vec2 _anchorPoint;
+    bool _ignoreAnchorPointForPosition = false;
+    Size _contentSize;
+    float _scaleX = 1, _scaleY = 1, _rotation = 0;
     float _orbitX = 0, _orbitZ = 0;
     bool _orbiting = false;
-    bool _ignoreAnchorPointForPosition = false;
+    unsigned _transformVersion = 0;
+    // Looks.
+    bool _visible = true;
     uint8_t _opacity = 255;
     Color3B _color;
     bool _cascadeOpacity = true, _cascadeColor = false;
-    int _tag = INVALID_TAG;
-    int _localZOrder = 0;
-    unsigned _orderOfArrival = 0;
-    std::string _name;
+    // Life in the running scene.
+    bool _running = false;
+    bool _paused = false;
     std::vector<Action*> _actions;
     std::vector<EventListener*> _listeners;
     PhysicsBody* _physicsBody = nullptr;

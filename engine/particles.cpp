@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/image_codec.h"
 #include "engine/plist.h"
@@ -42,6 +43,21 @@ float readNumber(const PlistValue& d, const char* key, float fallback, float lo 
     double v = d.numberOr(key, fallback);
     if (!std::isfinite(v)) v = fallback;
     return std::clamp(float(v), lo, hi);
+}
+
+// A number as a message shows it: short, whatever its size ("1e+300", "2.5").
+std::string shortNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
+// A value's own text in a message: quoted, at most 20 characters.
+std::string shortText(const PlistValue* v) {
+    std::string out(1, '"');
+    if (v) out.append(v->text, 0, 20);
+    out.push_back('"');
+    return out;
 }
 
 Color4F readColor(const PlistValue& d, const char* prefix, Color4F fallback) {
@@ -116,15 +132,24 @@ bool ParticleSystem::initWithDefinition(const PlistValue& d, const std::string& 
         return false;
     }
     ParticleSettings s;
-    double maxParticles = d.numberOr("maxParticles", 0);
-    if (!(maxParticles >= 0) || maxParticles > kMaxParticles) {
-        error = "maxParticles " + std::to_string(maxParticles) + " is outside 0.." + std::to_string(kMaxParticles);
+    // Without a particle count an effect never shows anything: an empty or foreign
+    // dictionary is a broken definition, not a silent one.
+    const PlistValue* count = d.find("maxParticles");
+    if (!count) {
+        error = "particle definition has no maxParticles";
+        return false;
+    }
+    double maxParticles = d.numberOr("maxParticles", -1);
+    if (!(maxParticles >= 0) || maxParticles > kMaxParticles || maxParticles != std::floor(maxParticles)) {
+        error = "maxParticles " + (count->isNumber() ? shortNumber(maxParticles) : shortText(count)) +
+                " is not a whole number in 0.." + std::to_string(kMaxParticles);
         return false;
     }
     s.maxParticles = int(maxParticles);
     double type = d.numberOr("emitterType", 0);
     if (type != 0 && type != 1) {
-        error = "emitterType " + d.stringOr("emitterType", std::to_string(int(std::clamp(type, -1e6, 1e6)))) +
+        const PlistValue* t = d.find("emitterType");
+        error = "emitterType " + (t && t->isNumber() ? shortNumber(type) : shortText(t)) +
                 " (expected 0 gravity or 1 radius)";
         return false;
     }
@@ -162,6 +187,17 @@ bool ParticleSystem::initWithDefinition(const PlistValue& d, const std::string& 
     s.endRadiusVar = readNumber(d, "minRadiusVariance", 0);
     s.rotatePerSecond = readNumber(d, "rotatePerSecond", 0);
     s.rotatePerSecondVar = readNumber(d, "rotatePerSecondVariance", 0);
+
+    // What an effect may cost to draw: its particles times their largest area. 10000
+    // particles of 4096 units took seconds a frame; the game's own effects stay below 1 M.
+    const float largest = std::max(s.startSize + s.startSizeVar, s.endSize + s.endSizeVar);
+    const double cost = double(s.maxParticles) * double(largest) * double(largest);
+    if (cost > kMaxEffectCost) {
+        error = std::to_string(s.maxParticles) + " particles of up to " + shortNumber(largest) +
+                " units cost too much to draw (particles times their area at most " +
+                std::to_string(long(kMaxEffectCost)) + ")";
+        return false;
+    }
 
     // The texture: embedded pixels win over a file name.
     Texture2D* texture = nullptr;

@@ -1,7 +1,8 @@
 // Particle systems: from a definition file (".plist", the common emitter keys) or built in
 // (explosion, flower).
 //
-// Keys read from a definition (all optional; numbers may be <real>, <integer> or <string>):
+// Keys read from a definition (numbers may be <real>, <integer> or <string>; all but
+// maxParticles, a whole number, are optional):
 //   maxParticles, duration (-1: forever), emitterType (0 gravity, 1 radius),
 //   angle, angleVariance, speed, speedVariance, gravityx, gravityy,
 //   radialAcceleration, radialAccelVariance, tangentialAcceleration, tangentialAccelVariance,
@@ -19,6 +20,7 @@
 //   textureFileName (relative to the definition's folder),
 //   textureImageData (base64 of a gzip-compressed PNG; used instead of the file when present).
 // The emission rate is maxParticles / particleLifespan until setEmissionRate changes it.
+// A definition whose particles would cost too much to draw (kMaxEffectCost) is refused.
 //
 // A system steps only while it is in a running scene; one outside the node tree is never
 // stepped or drawn and keeps no particle memory. Its randomness comes from a generator of
@@ -63,6 +65,9 @@ class ParticleSystem : public Node {
 public:
     static constexpr float DURATION_INFINITY = -1;
     static constexpr int kMaxParticles = 10000;
+    // A definition's particles times the square of their largest size (start or finish,
+    // variance included) may not pass this (4 M: 10000 particles of 20 units, 100 of 200).
+    static constexpr double kMaxEffectCost = 4.0 * 1024 * 1024;
 
     // From a definition file; a missing or broken file gives an empty system that emits
     // nothing (one asset-error line), never null.

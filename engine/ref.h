@@ -18,9 +18,6 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
-    // Engine objects live in pools of equal-sized slots (see object_pool.cpp).
-    static void* operator new(std::size_t size);
-    static void operator delete(void* object, std::size_t size) noexcept;
 
     void retain() { ++_referenceCount; }
     void release();

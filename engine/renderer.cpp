@@ -8,6 +8,7 @@
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/system.h"
+#include "engine/view.h"
 
 namespace engine {
 
@@ -195,6 +196,16 @@ void Renderer::render(Scene* scene) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);
     Size design = Director::getInstance()->getVisibleSize();
+    // A letterboxed window draws into the view's part of it; the bars stay as cleared.
+    SDL_Rect viewport{0, 0, w, h};
+    if (View* view = Director::getInstance()->getView(); _window && view && view->isLetterbox()) {
+        const Rect v = view->getViewport();
+        const Size frame = view->getFrameSize();
+        viewport = {int(v.origin.x * float(w) / frame.width + 0.5f), int(v.origin.y * float(h) / frame.height + 0.5f),
+                    int(v.size.width * float(w) / frame.width + 0.5f), int(v.size.height * float(h) / frame.height + 0.5f)};
+    }
+    w = viewport.w;
+    h = viewport.h;
     _sx = design.width > 0 ? float(w) / design.width : 1;
     _sy = design.height > 0 ? float(h) / design.height : 1;
     _outH = float(h);
@@ -204,7 +215,9 @@ void Renderer::render(Scene* scene) {
 
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderSetViewport(_renderer, nullptr);
     SDL_RenderClear(_renderer);
+    SDL_RenderSetViewport(_renderer, &viewport);
     if (scene) {
         scene->visit(*this, AffineTransform::identity(), 1.0f, Color3B::WHITE);
         flush();
@@ -213,8 +226,13 @@ void Renderer::render(Scene* scene) {
             flush();
         }
     }
+    if (_overlay) {
+        _overlay(*this);
+        flush();
+    }
     _lastBatches = _batches;
     _lastQuads = _quads;
+    SDL_RenderSetViewport(_renderer, nullptr);  // reading the frame back takes all of it
     if (_window) SDL_RenderPresent(_renderer);
 }
 

@@ -7,6 +7,7 @@
 // draws it and drops the copy when the texture goes away.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,6 +55,10 @@ public:
     void drawQuads(Texture2D* texture, const QuadVertex* vertices, size_t quadCount, BlendMode blend) override;
     void drawSegment(const Vec2& a, const Vec2& b, Color4B color) override;
 
+    // Drawn over every frame after the scene, in design coordinates (the shell's focus
+    // highlight); null for none.
+    void setOverlay(std::function<void(RenderContext&)> overlay) { _overlay = std::move(overlay); }
+
     // The uploaded copy of a texture (uploading it now if needed); null when it cannot be.
     SDL_Texture* textureFor(Texture2D* texture);
 
@@ -75,6 +80,7 @@ private:
     int _maxTextureW = 0, _maxTextureH = 0;
     std::unordered_map<const Texture2D*, SDL_Texture*> _uploaded;
     float _sx = 1, _sy = 1, _outH = 0;
+    std::function<void(RenderContext&)> _overlay;
 
     // the batch being collected
     SDL_Texture* _batchTexture = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/action.h"
 
@@ -26,7 +27,7 @@ void Scheduler::schedule(Node* target, const std::string& key, const ScheduleCal
         t->once = once;
         return;
     }
-    auto* t = new Timer{target, key, cb, interval, 0, once, false};
+    auto* t = new Timer{target, key, cb, interval, 0, 0, once, false};
     _timers.push_back(t);
 }
 
@@ -55,9 +56,21 @@ void Scheduler::update(float dt) {
         Node* target = t->target;
         if (target && (!target->isRunning() || target->isPaused())) continue;
         t->elapsed += dt;
+        t->since += dt;
         if (t->elapsed < t->interval - kTimeEpsilon) continue;
-        float elapsed = float(t->elapsed);
-        t->elapsed = 0;
+        // At most one call a frame, with the time since the last one. The remainder counts
+        // towards the next call, so that a routine of t seconds runs on average every t
+        // (0.02 s at 60 frames a second: five calls in six frames, 50 a second); a debt of
+        // more than one interval (a routine shorter than a frame) is dropped.
+        const float elapsed = float(t->since);
+        t->since = 0;
+        if (t->interval > 0) {
+            t->elapsed -= t->interval;
+            if (t->elapsed >= t->interval - kTimeEpsilon) t->elapsed = std::fmod(t->elapsed, double(t->interval));
+            if (t->elapsed < 0) t->elapsed = 0;
+        } else {
+            t->elapsed = 0;
+        }
         if (t->once) {
             t->dead = true;
             _dirty = true;
@@ -133,11 +146,7 @@ void ActionManager::forgetTarget(Node* target) {
 
 void ActionManager::update(float dt) {
     const size_t n = _actions.size();  // actions started during this step begin next frame
-    // With thousands of actions the objects outgrow the caches: fetch each action a few
-    // steps before it is needed.
-    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(_actions[i + kAhead]);
         Action* a = _actions[i];
         if (a->isStoppedInternal()) continue;
         Node* target = a->getTarget();

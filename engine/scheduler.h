@@ -19,7 +19,8 @@ struct Timer {
     std::string key;
     ScheduleCallback callback;
     float interval = 0;
-    double elapsed = 0;
+    double elapsed = 0;  // towards the next call; keeps the remainder past each call
+    double since = 0;    // since the last call: what the callback is given
     bool once = false;
     bool dead = false;
 };

@@ -2,6 +2,7 @@
 #include "engine/sprite_frame.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/plist.h"
 #include "engine/system.h"
@@ -53,6 +54,7 @@ SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;
     frame->retain();
+    if (frame->_name.empty()) frame->_name = name;
     auto [it, added] = _frames.emplace(name, frame);
     if (!added) {
         it->second->release();
@@ -90,9 +92,13 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     }
     std::string textureName;
     if (const PlistValue* meta = root->find("metadata"); meta && meta->isDict()) {
-        double format = meta->numberOr("format", 2);
-        if (format != 1 && format != 2) {
-            reportAssetError(plistPath, "sprite sheet format " + std::to_string(int(format)) + " (expected 2)");
+        const PlistValue* format = meta->find("format");
+        const double value = meta->numberOr("format", std::nan(""));
+        if (format && value != 1 && value != 2) {
+            char shown[32];
+            if (std::isfinite(value)) std::snprintf(shown, sizeof shown, "%.6g", value);
+            else std::snprintf(shown, sizeof shown, "\"%.20s\"", format->text.c_str());
+            reportAssetError(plistPath, std::string("sprite sheet format ") + shown + " (expected 1 or 2)");
             return;
         }
         textureName = meta->stringOr("textureFileName", "");

@@ -45,8 +45,12 @@ public:
     bool isRotated() const { return _rotated; }
     const Vec2& getOffset() const { return _offset; }
     const Size& getOriginalSize() const { return _originalSize; }
+    // The name the frame was first cached under ("lumekwalk3.png"), or empty.
+    const std::string& getName() const { return _name; }
 
 private:
+    friend class SpriteFrameCache;
+    std::string _name;
     Texture2D* _texture = nullptr;
     Rect _rect;
     bool _rotated = false;
@@ -63,6 +67,11 @@ public:
     bool isSpriteFramesWithFileLoaded(const std::string& plistPath) const { return _sheets.count(plistPath) > 0; }
     // The frame of a name, or null with one log line naming it.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // The frame of a name, or null, quietly.
+    SpriteFrame* findSpriteFrame(const std::string& name) const {
+        auto it = _frames.find(name);
+        return it == _frames.end() ? nullptr : it->second;
+    }
     // Adds (or replaces) one frame under a name.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     void removeSpriteFrames();

@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#ifdef __EMSCRIPTEN__
 #include <unistd.h>
-#endif
+
+#include <atomic>
+#include <chrono>
 
 #include <cerrno>
 #include <cstdarg>
@@ -71,31 +74,130 @@ bool FileUtils::isFileExist(const std::string& path) const {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+namespace {
+
+// A name beside `path` that no other writer uses: this process's id, a counter and the clock.
+std::string temporaryName(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u-%llx", long(::getpid()), counter++,
+                  (unsigned long long)now & 0xffffffull);
+    return path + suffix;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Makes a rename in the folder durable.
+void syncFolderOf(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no folder to sync; its contents persist when the
+    // shell syncs it to IndexedDB.
+    (void)path;
+#else
+    auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#endif
+}
+
+}  // namespace
+
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) {
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            log("could not write \"%s\": %s", path.c_str(), std::strerror(errno));
-            return false;
-        }
-        out << text;
-        out.flush();
-        if (!out) {
-            log("could not write \"%s\": %s", path.c_str(), std::strerror(errno));
-            return false;
-        }
+    auto fail = [&](const char* step) {
+        warn("could not write \"%s\" (%s): %s", path.c_str(), step, std::strerror(errno));
+        return false;
+    };
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = temporaryName(path);
+        // O_EXCL never opens what is there, a planted link included; O_NOFOLLOW says so twice.
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return fail("temporary file");
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    if (::close(fd) != 0 || !written) {
+        if (!written) errno = savedErrno;
+        ::unlink(tmp.c_str());
+        return fail("writing");
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        log("could not write \"%s\": %s", path.c_str(), std::strerror(errno));
-        std::remove(tmp.c_str());
-        return false;
+        const int renameErrno = errno;
+        ::unlink(tmp.c_str());
+        errno = renameErrno;
+        return fail("renaming");
     }
     ++_written;
+    syncFolderOf(path);
     const std::string writable = getWritablePath();
     if (path.compare(0, writable.size(), writable) == 0)
         trace::emit("file", trace::Fields().add("name", path.substr(writable.size())).add("text", text));
     return true;
+}
+
+FileReadStatus readRegularFile(const std::string& path, const std::function<bool(std::string_view)>& consume,
+                               std::string& reason) {
+    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return FileReadStatus::Missing;
+        reason = std::strerror(errno);
+        return FileReadStatus::Unreadable;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+        ::close(fd);
+        return FileReadStatus::Unreadable;
+    }
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            reason = std::strerror(errno);
+            ::close(fd);
+            return FileReadStatus::Unreadable;
+        }
+        if (n == 0 || !consume(std::string_view(buffer, size_t(n)))) break;
+    }
+    ::close(fd);
+    return FileReadStatus::Ok;
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+#ifdef __EMSCRIPTEN__
+    // One game per page, on one thread: there is nobody to lock out.
+    (void)folder;
+#else
+    _fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (_fd < 0) return;
+    while (::flock(_fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        ::close(_fd);  // a file system without locks: go on unlocked
+        _fd = -1;
+        return;
+    }
+#endif
+}
+
+FolderLock::~FolderLock() {
+    if (_fd >= 0) ::close(_fd);  // closing lets go of the lock
 }
 
 std::optional<std::string> FileUtils::readAsset(const std::string& relative, size_t maxBytes) const {
@@ -115,8 +217,27 @@ std::optional<std::string> FileUtils::readAsset(const std::string& relative, siz
     return data;
 }
 
+namespace {
+void logLine(std::string text, bool toStderr);
+}
+
+namespace {
+std::function<void(const std::string&, const std::string&)>& assetErrorHandler() {
+    static std::function<void(const std::string&, const std::string&)> handler;
+    return handler;
+}
+}  // namespace
+
+void setAssetErrorHandler(std::function<void(const std::string& file, const std::string& reason)> handler) {
+    assetErrorHandler() = std::move(handler);
+}
+
 void reportAssetError(const std::string& file, const std::string& reason) {
-    log("asset \"%s\": %s", file.c_str(), reason.c_str());
+    if (auto& handler = assetErrorHandler()) {
+        handler(file, reason);
+        return;
+    }
+    logLine("asset \"" + file + "\": " + reason, true);
     trace::emit("asset-error", trace::Fields().add("file", file).add("reason", reason));
 }
 
@@ -124,6 +245,7 @@ void reportAssetError(const std::string& file, const std::string& reason) {
 
 namespace {
 bool g_stdoutTraceOnly = false;
+bool g_logToStderr = true;
 std::string g_stdoutPartial;
 
 std::string vformat(const char* format, va_list args) {
@@ -137,16 +259,30 @@ std::string vformat(const char* format, va_list args) {
     s.resize(size_t(n));
     return s;
 }
+
+void logLine(std::string text, bool toStderr) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    if (toStderr || g_logToStderr) std::fprintf(stderr, "%s\n", text.c_str());
+    trace::emit("log", trace::Fields().add("text", text));
+}
 }  // namespace
+
+void setLogToStderr(bool on) { g_logToStderr = on; }
 
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = vformat(format, args);
     va_end(args);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    std::fprintf(stderr, "%s\n", text.c_str());
-    trace::emit("log", trace::Fields().add("text", text));
+    logLine(std::move(text), false);
+}
+
+void warn(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = vformat(format, args);
+    va_end(args);
+    logLine(std::move(text), true);
 }
 
 void printOut(const char* format, ...) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -30,8 +32,11 @@ public:
     // files read as nothing.
     std::optional<std::string> readFile(const std::string& path, size_t maxBytes = 256u << 20) const;
     std::string getStringFromFile(const std::string& path) const { return readFile(path).value_or(""); }
-    // Writes the whole text (via a temporary file and a rename, so a crash never leaves half a
-    // file); a write under the writable directory is reported to the trace.
+    // Writes the whole text, atomically: into a temporary file of a unique name beside it
+    // (created exclusively, never through a link), synced, renamed over the file, and the
+    // folder synced, so that a crash leaves the old text or the new one and two games never
+    // write into each other's temporary file. A write under the writable directory is
+    // reported to the trace.
     bool writeStringToFile(const std::string& text, const std::string& path);
     // How many files writeStringToFile has written (the browser build saves its storage
     // when this changes).
@@ -47,13 +52,42 @@ private:
     unsigned long _written = 0;
 };
 
+// Reads a small file that must be a regular one, without ever blocking: a named pipe or a
+// device in its place is refused, not waited on. `consume` gets the content piece by piece
+// and returns false once it has seen enough.
+enum class FileReadStatus { Ok, Missing, Unreadable };
+FileReadStatus readRegularFile(const std::string& path, const std::function<bool(std::string_view)>& consume,
+                               std::string& reason);
+
+// An exclusive lock on a folder, held while the object lives: a read-modify-write of a file
+// in it under the lock never loses another process's change. Waits for another holder.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return _fd >= 0; }
+
+private:
+    int _fd = -1;
+};
+
 // One log line and one asset-error trace event naming the file and what is wrong.
 void reportAssetError(const std::string& file, const std::string& reason);
+// Where asset errors go instead (the asset check lists them); null restores the log and trace.
+void setAssetErrorHandler(std::function<void(const std::string& file, const std::string& reason)> handler);
 
 // ---- log and standard output ----------------------------------------------------------
 
-// printf-style diagnostics: to standard error and the trace ("log" events).
+// printf-style diagnostics: to the trace ("log" events), and to standard error unless the
+// shell turned that off (a player's terminal stays quiet; asset problems are still said
+// there, one line each).
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void setLogToStderr(bool on);
+// A log line that is always said on standard error too: a problem with the player's own
+// files (a count that cannot be read or written).
+void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // printf-style standard output of the game; each line also goes to the trace ("stdout").
 void printOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // When the trace owns standard output, the game's lines appear only in the trace.

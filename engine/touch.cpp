@@ -63,8 +63,22 @@ void EventDispatcher::compact() {
     _listeners.erase(it, _listeners.end());
 }
 
+std::vector<TouchInput> EventDispatcher::unclaimedTouchesDown() const {
+    std::vector<TouchInput> down;
+    for (const auto& [id, t] : _active)
+        if (!_claimed.count(id)) down.push_back({id, t->getLocation()});
+    return down;
+}
+
 void EventDispatcher::queueTouches(TouchPhase phase, const std::vector<TouchInput>& touches) {
     if (!touches.empty()) _queue.push_back({Queued::Touches, phase, touches});
+}
+
+void EventDispatcher::queueTouch(TouchPhase phase, const TouchInput& touch) {
+    if (!_queue.empty() && _queue.back().kind == Queued::Touches && _queue.back().phase == phase)
+        _queue.back().touches.push_back(touch);
+    else
+        _queue.push_back({Queued::Touches, phase, {touch}});
 }
 
 void EventDispatcher::dispatchQueued() {
@@ -107,9 +121,32 @@ std::vector<EventListener*> EventDispatcher::listenersInDrawOrder(bool topFirst)
     return ordered;
 }
 
+// One event: the touches are tracked (made, moved), a new one is offered to the menus (the
+// one-by-one listeners) to claim, each is delivered to the menu that holds it or, with the
+// other unclaimed ones, to the all-at-once listeners, and an end or a cancel forgets them.
 void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchInput>& inputs) {
     if (!_enabled) return;
     ++_dispatching;
+    const std::vector<Touch*> touches = track(phase, inputs);
+    const std::vector<EventListener*> listeners = listenersInDrawOrder(true);
+    for (EventListener* l : listeners) l->retain();
+
+    std::vector<Touch*> unclaimed;
+    for (Touch* t : touches) {
+        const bool menuHasIt = phase == TouchPhase::Began ? claim(t, listeners) : deliverToMenu(phase, t, listeners);
+        if (!menuHasIt) unclaimed.push_back(t);
+    }
+    if (!unclaimed.empty()) deliverToAll(phase, unclaimed, listeners);
+
+    for (EventListener* l : listeners) l->release();
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) forget(touches);
+    for (Touch* t : touches) t->release();
+    if (--_dispatching == 0) compact();
+}
+
+// The event's touches, each with a reference for the event: a begin makes a new touch, a move
+// or an end updates the one down under that id (those of a touch never begun are ignored).
+std::vector<Touch*> EventDispatcher::track(TouchPhase phase, const std::vector<TouchInput>& inputs) {
     std::vector<Touch*> touches;
     for (const TouchInput& in : inputs) {
         Touch* t = nullptr;
@@ -131,81 +168,76 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchI
             _active[in.id] = t;
             t->setTouchInfo(in.id, in.location, true);
         } else {
-            if (it == _active.end()) continue;  // moves and ends of a touch never begun are ignored
+            if (it == _active.end()) continue;
             t = it->second;
             t->setTouchInfo(in.id, in.location, false);
         }
         t->retain();
         touches.push_back(t);
     }
+    return touches;
+}
 
-    auto listeners = listenersInDrawOrder(true);
-    for (EventListener* l : listeners) l->retain();
+// Offers a new touch to the menus, top first; the first that takes it holds it until it ends.
+bool EventDispatcher::claim(Touch* t, const std::vector<EventListener*>& listeners) {
+    for (EventListener* l : listeners) {
+        auto* one = dynamic_cast<EventListenerTouchOneByOne*>(l);
+        if (!one || l->isRemovedInternal() || !one->onTouchBegan) continue;
+        if (one->onTouchBegan(t, nullptr)) {
+            if (!one->isRemovedInternal()) _claimed[t->getID()] = one;
+            return true;
+        }
+    }
+    return false;
+}
 
-    // Menus (one-by-one listeners) claim touches first.
-    std::vector<Touch*> unclaimed;
+// A move or an end of a claimed touch goes to its menu only; false when no menu holds it.
+bool EventDispatcher::deliverToMenu(TouchPhase phase, Touch* t, const std::vector<EventListener*>& listeners) {
+    auto c = _claimed.find(t->getID());
+    if (c == _claimed.end()) return false;
+    EventListenerTouchOneByOne* one = c->second;
+    one->retain();
+    // A menu whose scene no longer takes input (it is fading out, or a transition is on) only
+    // lets go: an item of a screen on its way out is never activated.
+    const bool live = std::find(listeners.begin(), listeners.end(), one) != listeners.end();
+    if (phase == TouchPhase::Moved) {
+        if (live && one->onTouchMoved) one->onTouchMoved(t, nullptr);
+    } else {
+        _claimed.erase(c);
+        auto& cb = phase == TouchPhase::Ended && live ? one->onTouchEnded : one->onTouchCancelled;
+        if (cb) cb(t, nullptr);
+    }
+    one->release();
+    return true;
+}
+
+// The unclaimed touches of the event, as one list, to every all-at-once listener.
+void EventDispatcher::deliverToAll(TouchPhase phase, const std::vector<Touch*>& unclaimed,
+                                   const std::vector<EventListener*>& listeners) {
+    for (EventListener* l : listeners) {
+        auto* all = dynamic_cast<EventListenerTouchAllAtOnce*>(l);
+        if (!all || l->isRemovedInternal()) continue;
+        const TouchesCallback* cb = nullptr;
+        switch (phase) {
+            case TouchPhase::Began: cb = &all->onTouchesBegan; break;
+            case TouchPhase::Moved: cb = &all->onTouchesMoved; break;
+            case TouchPhase::Ended: cb = &all->onTouchesEnded; break;
+            case TouchPhase::Cancelled: cb = &all->onTouchesCancelled; break;
+        }
+        if (*cb) (*cb)(unclaimed, nullptr);
+    }
+}
+
+// Ended or cancelled touches are no longer down (unless a listener began a new one under the
+// same id meanwhile).
+void EventDispatcher::forget(const std::vector<Touch*>& touches) {
     for (Touch* t : touches) {
-        if (phase == TouchPhase::Began) {
-            bool claimed = false;
-            for (EventListener* l : listeners) {
-                auto* one = dynamic_cast<EventListenerTouchOneByOne*>(l);
-                if (!one || l->isRemovedInternal() || !one->onTouchBegan) continue;
-                if (one->onTouchBegan(t, nullptr)) {
-                    if (!one->isRemovedInternal()) _claimed[t->getID()] = one;
-                    claimed = true;
-                    break;
-                }
-            }
-            if (!claimed) unclaimed.push_back(t);
-        } else {
-            auto c = _claimed.find(t->getID());
-            if (c == _claimed.end()) {
-                unclaimed.push_back(t);
-                continue;
-            }
-            EventListenerTouchOneByOne* one = c->second;
-            one->retain();
-            // A menu whose scene no longer takes input (it is fading out, or a transition is
-            // on) only lets go: an item of a screen on its way out is never activated.
-            const bool live = std::find(listeners.begin(), listeners.end(), one) != listeners.end();
-            if (phase == TouchPhase::Moved) {
-                if (live && one->onTouchMoved) one->onTouchMoved(t, nullptr);
-            } else {
-                _claimed.erase(c);
-                auto& cb = phase == TouchPhase::Ended && live ? one->onTouchEnded : one->onTouchCancelled;
-                if (cb) cb(t, nullptr);
-            }
-            one->release();
+        auto it = _active.find(t->getID());
+        if (it != _active.end() && it->second == t) {
+            _active.erase(it);
+            t->release();
         }
     }
-
-    if (!unclaimed.empty()) {
-        for (EventListener* l : listeners) {
-            auto* all = dynamic_cast<EventListenerTouchAllAtOnce*>(l);
-            if (!all || l->isRemovedInternal()) continue;
-            const TouchesCallback* cb = nullptr;
-            switch (phase) {
-                case TouchPhase::Began: cb = &all->onTouchesBegan; break;
-                case TouchPhase::Moved: cb = &all->onTouchesMoved; break;
-                case TouchPhase::Ended: cb = &all->onTouchesEnded; break;
-                case TouchPhase::Cancelled: cb = &all->onTouchesCancelled; break;
-            }
-            if (*cb) (*cb)(unclaimed, nullptr);
-        }
-    }
-
-    for (EventListener* l : listeners) l->release();
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
-        for (Touch* t : touches) {
-            auto it = _active.find(t->getID());
-            if (it != _active.end() && it->second == t) {
-                _active.erase(it);
-                t->release();
-            }
-        }
-    }
-    for (Touch* t : touches) t->release();
-    if (--_dispatching == 0) compact();
 }
 
 void EventDispatcher::dispatchBackKey() {

@@ -87,6 +87,8 @@ public:
 
     // Queues one event (several touches of one phase) for the next frame's input step.
     void queueTouches(TouchPhase phase, const std::vector<TouchInput>& touches);
+    // Queues one touch: touches of one phase queued one after another go out as one event.
+    void queueTouch(TouchPhase phase, const TouchInput& touch);
     void queueBackKey() { _queue.push_back({Queued::BackKey, TouchPhase::Began, {}}); }
     // Queues a cancel of every touch that is down when it is dispatched: their ends were lost
     // (the game was in the background), and whoever holds them must let go.
@@ -96,6 +98,8 @@ public:
     void dispatchTouches(TouchPhase phase, const std::vector<TouchInput>& touches);
     void dispatchBackKey();
     size_t listenerCount() const { return _listeners.size(); }
+    // The touches down that no menu has claimed (those the all-at-once listeners hear), by id.
+    std::vector<TouchInput> unclaimedTouchesDown() const;
     // Enabled listeners whose node is in the running scene, in drawing order (or top first).
     std::vector<EventListener*> listenersInDrawOrder(bool topFirst);
 
@@ -106,6 +110,13 @@ private:
         std::vector<TouchInput> touches;
     };
     void compact();
+    // The steps of dispatchTouches.
+    std::vector<Touch*> track(TouchPhase phase, const std::vector<TouchInput>& inputs);
+    bool claim(Touch* touch, const std::vector<EventListener*>& listeners);
+    bool deliverToMenu(TouchPhase phase, Touch* touch, const std::vector<EventListener*>& listeners);
+    void deliverToAll(TouchPhase phase, const std::vector<Touch*>& unclaimed,
+                      const std::vector<EventListener*>& listeners);
+    void forget(const std::vector<Touch*>& touches);
 
     std::vector<EventListener*> _listeners;
     std::map<int, Touch*> _active;                   // touches down, by id

@@ -19,9 +19,43 @@ StateProvider& stateProvider() {
 long g_frame = 0;
 }  // namespace
 
+namespace {
+// The length of the well-formed UTF-8 sequence at the start of `s` (1 to 4), or 0 when its
+// first byte does not begin one (a stray continuation byte, an overlong form, a surrogate,
+// a code point past U+10FFFF, a sequence cut short).
+size_t utf8Length(std::string_view s) {
+    auto byte = [&](size_t i) { return i < s.size() ? (unsigned char)s[i] : 0u; };
+    auto tail = [&](size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) { return byte(i) >= lo && byte(i) <= hi; };
+    const unsigned c = byte(0);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return tail(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        return tail(1, lo, hi) && tail(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        return tail(1, lo, hi) && tail(2) && tail(3) ? 4 : 0;
+    }
+    return 0;
+}
+}  // namespace
+
 std::string escape(std::string_view text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    out.reserve(text.size() + 2);
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = text[i];
+        if (c >= 0x80) {
+            // Valid UTF-8 goes through as it is; any other byte becomes the character of its
+            // value (\u00XX), so that the line stays valid UTF-8 and the byte is still told.
+            const size_t n = utf8Length(text.substr(i));
+            if (n) {
+                out.append(text.data() + i, n);
+                i += n;
+                continue;
+            }
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -29,7 +63,7 @@ std::string escape(std::string_view text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (c < 0x20) {
+                if (c < 0x20 || c >= 0x7F) {
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "\\u%04x", c);
                     out += buf;
@@ -37,6 +71,7 @@ std::string escape(std::string_view text) {
                     out += char(c);
                 }
         }
+        ++i;
     }
     return out + "\"";
 }

@@ -44,6 +44,18 @@ long frame();
 // Writes {"frame":F,"event":"<event>",<fields>}.
 void emit(std::string_view event, const Fields& fields = Fields());
 
+// The "tree" event: the running scene's nodes depth-first in drawing order, each with its
+// class, tag, z, position, box in the scene's design coordinates, looks and what it runs;
+// during a transition, the one scene it draws.
+void emitTree();
+}  // namespace engine::trace
+namespace engine {
+class Node;
+}
+namespace engine::trace {
+// One node and everything under it as a JSON object, boxes relative to the node's parent.
+std::string describeTree(const Node& root);
+
 // State dumps: providers add fields to the state line ("scene" comes first).
 using StateProvider = std::function<void(Fields&)>;
 void setStateProvider(StateProvider provider);

@@ -16,6 +16,9 @@ public:
     float getDuration() const { return _duration; }
     // 0 at the start, 1 at the end.
     float getProgress() const;
+    // The scene shown now: both kinds show the outgoing scene during the first half and the
+    // incoming one during the second (null while there is no outgoing one).
+    Scene* drawnScene() const { return getProgress() < 0.5f ? _outScene : _inScene; }
     // "fade", "rotozoom"
     virtual const char* kind() const = 0;
 

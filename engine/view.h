@@ -1,6 +1,8 @@
 // The view: the window's size in pixels and the design resolution the game lays out in.
 // Under the exact-fit policy the design area is stretched to the whole window, x and y
-// independently, so the visible size is always the design size at origin (0, 0).
+// independently, so the visible size is always the design size at origin (0, 0). The player
+// may ask for a letterbox instead: the design area keeps its shape, scaled as large as the
+// window allows and centred, with black bars; the game's layout is the same either way.
 #pragma once
 
 #include <string>
@@ -25,6 +27,10 @@ public:
     const Size& getFrameSize() const { return _frame; }
     Size getVisibleSize() const { return _design; }
     Vec2 getVisibleOrigin() const { return {0, 0}; }
+    void setLetterbox(bool on) { _letterbox = on; }
+    bool isLetterbox() const { return _letterbox; }
+    // The part of the window the design area is drawn in, in window pixels (origin top-left).
+    Rect getViewport() const;
     // Window pixel (origin top-left, y down) to design coordinates (origin bottom-left, y up).
     Vec2 convertToDesign(float px, float py) const;
     // Design coordinates to window pixels.
@@ -35,6 +41,7 @@ private:
     Size _design{1136, 640};
     Size _frame{1136, 640};
     ResolutionPolicy _policy = ResolutionPolicy::EXACT_FIT;
+    bool _letterbox = false;
 };
 
 }  // namespace engine

@@ -7,17 +7,15 @@
 #include "engine/physics.h"
 #include "engine/sprite.h"
 #include "engine/system.h"
+#include "game/assets.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
-#include "game/shell/scene_flow.h"
+#include "game/layout.h"
 
 namespace game {
 
 namespace {
 
-constexpr const char* kAuraEffect = "res/Particles/red_texture.plist";
-constexpr const char* kHitBoxPicture = "res/images/fighters/pow.png";
-constexpr const char* kShadowPicture = "res/images/backscape/shadow.png";
 constexpr float kHitBoxSize = 30;  // in the owner sprite's frame pixels
 
 // Where a hit box waits before its first attack, in fractions of the owner's content size.
@@ -40,7 +38,7 @@ void addHitBoxes(engine::Sprite* owner, bool computer) {
     const engine::Size content = owner->getContentSize();
     for (const HitBoxStart& start : kHitBoxes) {
         const int tag = computer ? start.computerTag : start.fighterTag;
-        auto* marker = engine::Sprite::create(kHitBoxPicture);
+        auto* marker = engine::Sprite::create(assets::kHitBox);
         if (hasArea(marker->getContentSize())) resizeNode(marker, kHitBoxSize, kHitBoxSize);
         marker->setVisible(false);
         auto* body = engine::PhysicsBody::createBox(engine::Size(kHitBoxSize, kHitBoxSize));
@@ -64,7 +62,7 @@ void addHitBoxes(engine::Sprite* owner, bool computer) {
 engine::Sprite* addShadow(HelloWorld* layer, engine::Sprite* owner, bool computer) {
     const Visible v = visibleArea();
     const engine::Size box = owner->getBoundingBox().size;
-    auto* shadow = engine::Sprite::create(kShadowPicture);
+    auto* shadow = engine::Sprite::create(assets::kShadow);
     if (hasArea(shadow->getContentSize()) && hasArea(box))
         resizeNode(shadow, box.width * (computer ? 0.8f : 1.0f), box.height * 0.16f);
     shadow->setPosition(owner->getPositionX(), v.oy + v.H * 0.28f);
@@ -76,6 +74,7 @@ engine::Sprite* addShadow(HelloWorld* layer, engine::Sprite* owner, bool compute
 
 void setHitBoxLive(engine::Node* hitBox, bool live) {
     if (!hitBox) return;
+    fightTrace::hitbox(hitBox, live);
     hitBox->setVisible(live);
     if (auto* body = hitBox->getPhysicsBody()) body->setEnabled(live);
 }
@@ -97,16 +96,14 @@ void HelloWorld::createComputer() {
 engine::Sprite* HelloWorld::createCombatant(bool computer) {
     const Visible v = visibleArea();
     const char* stem = computer ? computerName : fighterName;
-    char frame[kNameSize + 16];
-    std::snprintf(frame, sizeof frame, "%sidle1.png", stem);
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(assets::actionFrame(stem, "idle", 1));
     sprite->setScale(v.H * 0.4f / 100);
     const engine::Size content = sprite->getContentSize();
 
     // Two auras on the sprite's centre; kept here, drawn nowhere.
     const int32_t aura = computer ? computerAura : fighterAura;
-    engine::ParticleSystem* auras[2] = {engine::ParticleSystem::create(kAuraEffect),
-                                        engine::ParticleSystem::create(kAuraEffect)};
+    engine::ParticleSystem* auras[2] = {engine::ParticleSystem::create(assets::kAuraEffect),
+                                        engine::ParticleSystem::create(assets::kAuraEffect)};
     for (int i = 0; i < 2; ++i) {
         auras[i]->setPosition(content.width / 2, content.height / 2);
         auras[i]->setScale(content.height * (i == 0 ? 0.4f : 0.6f) / 100);

@@ -9,6 +9,8 @@
 #include "engine/physics.h"
 #include "engine/progress.h"
 #include "engine/sprite.h"
+#include "engine/trace.h"
+#include "game/assets.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
@@ -57,8 +59,28 @@ bool HelloWorld::onContactBegin(engine::PhysicsContact& contact) {
     // Every outcome moves a gauge of the running fight's HUD. Once the next round is built
     // (its scene waits for the switch at the next frame), _hud is that round's: this round's
     // last contacts are plain collisions then.
-    if (!_hud || _fightLayer != this || !n1 || !n2) return true;
+    if (!_hud || _fightLayer != this || !n1 || !n2) {
+        fightTrace::contact(t1, t2, "collide");
+        return true;
+    }
+    const float fighterBefore = _hud->fighterHealth, computerBefore = _hud->computerHealth;
+    _contact = ContactNote{true};
+    const bool collide = classifyContact(t1, t2, n1, n2);
+    _contact.resolving = false;
+    if (engine::trace::enabled()) {
+        const char* result = _contact.result ? _contact.result : collide ? "collide" : "ignore";
+        if (_hud->fighterHealth != fighterBefore)
+            fightTrace::contact(t1, t2, result, fighterBefore - _hud->fighterHealth, "fighter");
+        else if (_hud->computerHealth != computerBefore)
+            fightTrace::contact(t1, t2, result, computerBefore - _hud->computerHealth, "computer");
+        else
+            fightTrace::contact(t1, t2, result);
+        if (_contact.knockout) fightTrace::knockout(_contact.playerWon);
+    }
+    return collide;
+}
 
+bool HelloWorld::classifyContact(int t1, int t2, engine::Node* n1, engine::Node* n2) {
     if (pair(t1, t2, tags::kFighterProjectile, tags::kComputerProjectile))
         projectileClash(n1, n2, t1 == tags::kFighterProjectile);
     if (pair(t1, t2, tags::kFighterBody, tags::kComputerProjectile))
@@ -82,14 +104,51 @@ void HelloWorld::onContactSeparate(engine::PhysicsContact&) {}
 // ---- the sides -------------------------------------------------------------------------------
 
 HelloWorld::Side HelloWorld::fighterSide() {
-    Side side{false, fighterSprite, fighterInfo, &fighterIdle, &sitting, &fighterAura, fighterAura1, fighterAura2};
+    Side side{.computer = false,
+              .sprite = fighterSprite,
+              .info = fighterInfo,
+              .name = fighterName,
+              .suffix = "",
+              .idle = &fighterIdle,
+              .sitting = &sitting,
+              .jumping = &fighterJumping,
+              .walking = &walking,
+              .startingPower = &fighterStartingPower,
+              .aura = &fighterAura,
+              .aura1 = fighterAura1,
+              .aura2 = fighterAura2,
+              .idleRoutine = &HelloWorld::makeFighterIdle,
+              .sitRoutine = &HelloWorld::makeFighterSit,
+              .powerThrow = &HelloWorld::fighterPowerThrow,
+              .walkStep = 18.0f / 100,
+              .jumpFall = 35.0f / 100,
+              .blockSound = nullptr,
+              .blockDivisor = 3};
     if (_hud) side.health = &_hud->fighterHealth, side.healthBar = _hud->fighterHealthBar;
     return side;
 }
 
 HelloWorld::Side HelloWorld::computerSide() {
-    Side side{true,          computerSprite, computerInfo, &computerIdle, &computerSitting,
-              &computerAura, computerAura1,  computerAura2};
+    Side side{.computer = true,
+              .sprite = computerSprite,
+              .info = computerInfo,
+              .name = computerName,
+              .suffix = "computer",
+              .idle = &computerIdle,
+              .sitting = &computerSitting,
+              .jumping = &computerJumping,
+              .walking = nullptr,
+              .startingPower = nullptr,
+              .aura = &computerAura,
+              .aura1 = computerAura1,
+              .aura2 = computerAura2,
+              .idleRoutine = &HelloWorld::makeComputerIdle,
+              .sitRoutine = &HelloWorld::makeComputerSit,
+              .powerThrow = &HelloWorld::computerPowerThrow,
+              .walkStep = 15.0f / 100,
+              .jumpFall = 30.0f / 100,
+              .blockSound = &Fighter::kickSound,
+              .blockDivisor = difficultyTuning().computerBlockDivisor};
     if (_hud) side.health = &_hud->computerHealth, side.healthBar = _hud->computerHealthBar;
     return side;
 }
@@ -115,6 +174,10 @@ void HelloWorld::knockOutCheck(const Side& victim, bool dimLoser) {
 // Stops the round: the timers of both layers end, the winner celebrates, and the round
 // transition comes 3 s later. A hit landing afterwards runs all of it again.
 void HelloWorld::knockOut(bool playerWon, bool dimLoser) {
+    if (_contact.resolving)
+        _contact.knockout = true, _contact.playerWon = playerWon;
+    else
+        fightTrace::knockout(playerWon);
     const Side loser = playerWon ? computerSide() : fighterSide();
     if (dimLoser)
         for (engine::ParticleSystem* aura : {loser.aura1, loser.aura2})
@@ -136,7 +199,7 @@ void HelloWorld::knockOut(bool playerWon, bool dimLoser) {
     // The winner's third round wins the match.
     if ((playerWon ? currentFighterWon : currentComputerWon) + 1 > 2 && _hud) {
         const Visible v = visibleArea();
-        auto* label = engine::Label::createWithTTF(playerWon ? "You Won!" : "You Lost!", "fonts/Marker Felt.TTF", 120,
+        auto* label = engine::Label::createWithTTF(playerWon ? "You Won!" : "You Lost!", assets::kTrueTypeFont, 120,
                                                    engine::Size(), engine::TextHAlignment::CENTER);
         label->setPosition(v.ox + v.W * 50 / 100, v.oy + v.H * 65 / 100);
         label->setColor(engine::Color3B::RED);

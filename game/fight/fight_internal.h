@@ -11,17 +11,19 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/geometry.h"
+#include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/roster/fighter.h"
 
 namespace engine {
 class ProgressTimer;
+namespace trace {
+class Fields;
 }
+}  // namespace engine
 
 namespace game {
 
-inline constexpr const char* kFightMusic = "res/sounds/orvalenshutheme1.mp3";
-inline constexpr const char* kBloodEffect = "res/Particles/bloodExplode.plist";
 
 // The visible area, read fresh: (ox, oy) origin, W x H size (1136 x 640 under exact fit).
 struct Visible {
@@ -55,38 +57,128 @@ inline std::function<engine::FiniteTimeAction*(float)> arc(engine::Vec2 first, e
     };
 }
 
-// One of the four attacks with a hit box: the animation word, the hit box's two places on
-// the attacker's record (Left while the sprite is mirrored) and the sound it makes.
+// One of the four attacks with a hit box: the animation word, the hit box of each side, its
+// two places on the attacker's record (Left while the sprite is mirrored) and the sound it
+// makes. The crouching attacks need the crouch and leave their side free, so that the crouch
+// they end in can start.
 struct HelloWorld::Attack {
     const char* action;
+    int fighterHitBox, computerHitBox;
     engine::Vec2 Fighter::*left;
     engine::Vec2 Fighter::*right;
     const char* Fighter::*sound;
+    bool crouching;
 };
 
-inline const HelloWorld::Attack kPunchAttack{"punch", &Fighter::punchPointLeft, &Fighter::punchPointRight,
-                                             &Fighter::punchSound};
-inline const HelloWorld::Attack kKickAttack{"kick", &Fighter::kickPointLeft, &Fighter::kickPointRight,
-                                            &Fighter::kickSound};
-inline const HelloWorld::Attack kSitPunchAttack{"sitpunch", &Fighter::sitPunchPointLeft, &Fighter::sitPunchPointRight,
-                                                &Fighter::punchSound};
-inline const HelloWorld::Attack kSitKickAttack{"sitkick", &Fighter::sitKickPointLeft, &Fighter::sitKickPointRight,
-                                               &Fighter::kickSound};
+inline const HelloWorld::Attack kPunchAttack{"punch",
+                                             tags::kFighterPunch,
+                                             tags::kComputerPunch,
+                                             &Fighter::punchPointLeft,
+                                             &Fighter::punchPointRight,
+                                             &Fighter::punchSound,
+                                             false};
+inline const HelloWorld::Attack kKickAttack{"kick",
+                                            tags::kFighterKick,
+                                            tags::kComputerKick,
+                                            &Fighter::kickPointLeft,
+                                            &Fighter::kickPointRight,
+                                            &Fighter::kickSound,
+                                            false};
+inline const HelloWorld::Attack kSitPunchAttack{"sitpunch",
+                                                tags::kFighterSitPunch,
+                                                tags::kComputerSitPunch,
+                                                &Fighter::sitPunchPointLeft,
+                                                &Fighter::sitPunchPointRight,
+                                                &Fighter::punchSound,
+                                                true};
+inline const HelloWorld::Attack kSitKickAttack{"sitkick",
+                                               tags::kFighterSitKick,
+                                               tags::kComputerSitKick,
+                                               &Fighter::sitKickPointLeft,
+                                               &Fighter::sitKickPointRight,
+                                               &Fighter::kickSound,
+                                               true};
+
+// What the difficulty changes (brain.cpp): the computer brain's interval and the divisor of
+// the computer's block rating (normal: 0.2 s and 1, the computer blocks with its full rating).
+struct DifficultyTuning {
+    float brainInterval;
+    int computerBlockDivisor;
+};
+DifficultyTuning difficultyTuning();
+
+// A walking step of dx cut short at the strip's end (walking.cpp): a fighter held against
+// the end walks on the spot instead of stepping out and being put back by the walking tick.
+float stepInsideStrip(const HelloWorld* layer, const engine::Sprite* walker, float dx);
 
 // Switches a hit box on (visible, body enabled) or off.
 void setHitBoxLive(engine::Node* hitBox, bool live);
 
-// Everything one side of the fight is bound to. The health fields point into the HUD.
+// The fight's events in the trace (fight_trace.cpp); sides are "fighter" and "computer".
+namespace fightTrace {
+// An action routine of one side starts (its guard let it): named as the code names it,
+// "make" + "Fighter" or "Computer" + the action word in camel case ("sitpunch":
+// makeFighterSitPunch; "walkreverse", "quetchan" for the reverse walk and the leg sweep).
+void routine(bool computer, const char* action);
+// A hit box is switched on or off (only while its fight runs).
+void hitbox(const engine::Node* hitBox, bool on);
+// A contact begins: the two body tags as the physics engine gave them, the outcome ("hit",
+// "block", "collide", "ignore") and, when a health changed, the damage and the side hurt.
+void contact(int a, int b, const char* result, float damage = 0, const char* side = nullptr);
+void knockout(bool playerWon);
+// "spawn" or "remove"
+void projectile(const char* action, const engine::Node* projectile);
+// Removes the projectile it runs on, and says so.
+engine::FiniteTimeAction* removeProjectile();
+// The fighters' fields of the state line, while a fight runs.
+void addFighterState(engine::trace::Fields& f);
+// One decision of the computer brain, written when it goes out of scope.
+struct Brain {
+    const char* branch = "busy";
+    long sweepDraw = -1;           // arc4random() % 5 of the sweep, when drawn
+    const char* answer = nullptr;  // the answer to the player's power move, when there is one
+    long answerDraw = -1;          // its lrand48() % 10
+    ~Brain();
+};
+}  // namespace fightTrace
+
+// Everything one side of the fight is bound to: what the action routines (actions.cpp) and
+// the combat resolution (contact.cpp, melee.cpp, projectiles.cpp) act on. Where the two sides
+// play differently and it is a number or a flag, it is here; the rest is a branch on
+// `computer` in actions.cpp.
 struct HelloWorld::Side {
     bool computer;
     engine::Sprite* sprite;
     Fighter* info;
-    bool* idle;     // fighterIdle / computerIdle
-    bool* sitting;  // sitting / computerSitting
-    int32_t* aura;  // fighterAura / computerAura
+    const char* name;    // the asset stem: fighterName / computerName
+    const char* suffix;  // of its animation keys: "" / "computer"
+    bool* idle;          // fighterIdle / computerIdle
+    bool* sitting;       // sitting / computerSitting
+    bool* jumping;       // fighterJumping / computerJumping
+    // Only the player has these two: its walk is held with the joystick (the computer's is
+    // one step at a time), and the brain watches for the player's power move to answer it.
+    bool* walking;        // walking / none
+    bool* startingPower;  // fighterStartingPower / none
+    int32_t* aura;        // fighterAura / computerAura
     engine::ParticleSystem* aura1;
     engine::ParticleSystem* aura2;
-    float* health = nullptr;
+    void (HelloWorld::*idleRoutine)();  // what most actions end in
+    void (HelloWorld::*sitRoutine)();   // what a crouching attack ends in
+    void (HelloWorld::*powerThrow)();   // at 80 % of the power move
+    // One walking step, in parts of the visible width: the computer's is shorter, so that the
+    // player can outpace it.
+    float walkStep;
+    // The second move of a jump, in parts of the visible height (the first rises 60 % or
+    // 70 %); gravity lands both sides on the floor whatever it is.
+    float jumpFall;
+    // The computer's blocks are heard (its kick sound), so that the player knows a blow was
+    // stopped; the player's are silent.
+    const char* Fighter::*blockSound;
+    // Defending against a melee hit, a side blocks when a draw of 0 to 99 does not beat its
+    // block rating divided by this: the player defends with a third of its rating, so that the
+    // computer's blows land more often than they would against the record's own figure.
+    int blockDivisor;
+    float* health = nullptr;  // both point into the HUD
     engine::ProgressTimer* healthBar = nullptr;
 };
 

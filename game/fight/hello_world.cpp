@@ -9,11 +9,12 @@
 #include "engine/sprite.h"
 #include "engine/system.h"
 #include "engine/touch.h"
+#include "game/assets.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
+#include "game/layout.h"
 #include "game/roster/helper_scene.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 
@@ -122,9 +123,7 @@ void HelloWorld::resizeNode(engine::Node* node, float w, float h) { game::resize
 // bottom wall is the floor, 0.225 H above the screen's bottom.
 void HelloWorld::setStage() {
     const Visible v = visibleArea();
-    char file[64];
-    std::snprintf(file, sizeof file, "res/images/backscape/test%ld.jpg", engine::lrand48() % 3 + 1);
-    stageSprite = engine::Sprite::create(file);
+    stageSprite = engine::Sprite::create(assets::kArenas[engine::lrand48() % 3]);
     const engine::Size wanted(2 * v.W, 1.5f * v.H);
     // A picture that did not load has no size to scale; the arena keeps its place and walls.
     const bool shown = stageSprite->getContentSize().width > 0 && stageSprite->getContentSize().height > 0;

@@ -9,8 +9,7 @@
 //   hello_world.cpp      scene and layer creation, the arena
 //   bodies.cpp           the combatants, their hit boxes, shadows and auras
 //   rounds.cpp           round start, round transition, result files
-//   player_actions.cpp   the player's action routines
-//   computer_actions.cpp the computer's action routines, the leg sweep
+//   actions.cpp          the action routines of both sides, the leg sweep
 //   power.cpp            the power throws
 //   walking.cpp          the walking tick: ground, joystick, arena bounds, facing, scrolling
 //   contact.cpp          contact classification, damage and knock-out
@@ -101,14 +100,17 @@ public:
     void roundTransition(float dt);
     // Drops a knock-out's pending round transition: the pause menu has left the fight.
     void cancelRoundTransition();
-    // The number a result file holds; 0 when it is missing or does not start with one.
+    // The number a result file holds; 0 when it is missing, cannot be read or does not
+    // start with one.
     static int readFile(const std::string& path);
     // Replaces the file's content (atomically: a crash leaves the old count or the new one).
     static void saveFile(const std::string& path, const std::string& text);
-    // Adds one to the count in the writable directory's file `name` ("\lastWon.txt").
+    // Adds one to the count in the writable directory's file `name` ("\lastWon.txt"), under
+    // a lock on the folder; a file that is there but cannot be read is left as it is (one
+    // log line), never reset.
     static void countResult(const char* name);
 
-    // ---- the player's actions (player_actions.cpp) ---------------------------------------
+    // ---- the player's actions (actions.cpp) ----------------------------------------------
     void makeFighterIdle();
     void makeFighterWalk();
     void makeFighterWalkReverse();
@@ -127,7 +129,7 @@ public:
     void makeFighterPowerHit();
     void makeFighterWon();
 
-    // ---- the computer's actions (computer_actions.cpp) -----------------------------------
+    // ---- the computer's actions (actions.cpp) --------------------------------------------
     void makeComputerIdle();
     void makeComputerWalk();
     void makeComputerWalkReverse();
@@ -185,17 +187,25 @@ public:
 private:
     Side fighterSide();
     Side computerSide();
-    // Stops the sprite's actions and plays one run of an animation, then `then` (none: the
-    // sprite stays on the last frame). A move made of the run's duration goes with it
+    // The action routines of both sides (actions.cpp); the make... members above are one
+    // line each, naming the side.
+    void standIdle(const Side& side);
+    void walk(const Side& side, bool backwards);
+    void attack(const Side& side, const Attack& attack);
+    void crouch(const Side& side);
+    void jump(const Side& side);
+    void power(const Side& side);
+    void block(const Side& side, const char* action);
+    void react(const Side& side, const char* action);
+    void reel(const Side& side);
+    void win(const Side& winner, const Side& loser);
+    void showBlockHint();
+    // Stops the sprite's actions and plays one run of the side's animation, then `then` (none:
+    // the sprite stays on the last frame). A move made of the run's duration goes with it
     // (`alongside`, given the duration); it is started first, so that it ends in the same frame
     // as the run rather than being stopped by what follows. Returns the duration in seconds.
-    float playAction(engine::Sprite* sprite, const std::string& key, void (HelloWorld::*then)(),
+    float playAction(const Side& side, const char* action, void (HelloWorld::*then)(),
                      const std::function<engine::FiniteTimeAction*(float)>& alongside = nullptr);
-    // Places a hit box at the attacker's point for its facing and switches it on for the
-    // second half of `duration`.
-    void strike(engine::Sprite* attacker, const Fighter* info, const Attack& attack, int tag, float duration);
-    std::string fighterKey(const char* action) const;
-    std::string computerKey(const char* action) const;
     // Makes the combatant of one side (bodies.cpp).
     engine::Sprite* createCombatant(bool computer);
     // A record for a stem when the registry holds none (hello_world.cpp).
@@ -207,6 +217,8 @@ private:
     void drainAura(const Side& victim, int amount);
     void knockOutCheck(const Side& victim, bool dimLoser);
     void knockOut(bool playerWon, bool dimLoser);
+    // The outcome of a contact between bodies tagged t1 and t2; true: they collide.
+    bool classifyContact(int t1, int t2, engine::Node* n1, engine::Node* n2);
     void resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool hitBoxFirst);
     void projectileClash(engine::Node* first, engine::Node* second, bool fighterProjectileFirst);
     void computerProjectileHitsFighter(engine::Node* projectile);
@@ -216,6 +228,13 @@ private:
                                       float life, int z);
 
     std::vector<engine::RefPtr<engine::Ref>> _auras;  // the four aura effects
+    // The contact being resolved, for its trace line: what came of it ("hit" or "block", set
+    // by the resolvers) and the knock-out it caused, written after the contact's own line.
+    struct ContactNote {
+        bool resolving = false;
+        const char* result = nullptr;
+        bool knockout = false, playerWon = false;
+    } _contact;
     std::vector<engine::RefPtr<Fighter>> _standInRecords;
 };
 

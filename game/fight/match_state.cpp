@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/trace.h"
+#include "game/fight/fight_internal.h"
 #include "game/hud/game_hud.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 
@@ -19,6 +19,7 @@ int32_t currentFighterWon = 0;
 int32_t currentComputerWon = 0;
 bool fighterWon = false;
 int32_t difficultyVal = 1;
+Difficulty computerDifficulty = Difficulty::Normal;
 
 int32_t chosenDifficulty = 1;
 char fighterNameAgainst[kNameSize] = "";
@@ -83,6 +84,7 @@ void addMatchState(engine::trace::Fields& f) {
         f.add("fighterPower", _hud->fighterPower);
         f.add("computerPower", _hud->computerPower);
     }
+    fightTrace::addFighterState(f);
 }
 }  // namespace
 

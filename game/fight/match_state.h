@@ -19,6 +19,10 @@ class HelloWorld;
 
 inline constexpr size_t kNameSize = 100;
 
+// Installs the trace's state line: the process-wide match variables and, in a fight, the
+// HUD's four gauge values.
+void registerStateDump();
+
 // Copies at most 99 characters of `source` (null reads as empty) and the terminator.
 void copyName(char (&target)[kNameSize], const char* source);
 
@@ -30,6 +34,10 @@ extern int32_t currentFighterWon;     // rounds won in this match
 extern int32_t currentComputerWon;
 extern bool fighterWon;  // who won the round that just ended (1: the player)
 extern int32_t difficultyVal;
+// How the computer plays (--difficulty): normal is the brain as designed; easy thinks less
+// often and blocks less (difficultyTuning in brain.cpp). difficultyVal plays no part in it.
+enum class Difficulty { Normal, Easy };
+extern Difficulty computerDifficulty;
 
 // ---- handed between the screens -------------------------------------------------------
 extern int32_t chosenDifficulty;  // selection -> versus screen; always 1

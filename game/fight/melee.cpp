@@ -1,6 +1,6 @@
 // Punches and kicks: a hit box reaching the other fighter's body lands when a fresh draw from
-// 0 to 99 beats the defender's block rating (the player defends with a third of its rating),
-// and is blocked otherwise. A standing punch passes over a crouching defender altogether.
+// 0 to 99 beats the defender's block rating (the player defends with a third of its rating:
+// Side::blockDivisor), and is blocked otherwise. A standing punch passes over a crouching defender altogether.
 #include "engine/particles.h"
 #include "engine/sprite.h"
 #include "engine/system.h"
@@ -14,18 +14,22 @@ void HelloWorld::resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool 
     const Side attacker = rule.computerAttacks ? computerSide() : fighterSide();
     const Side victim = rule.computerAttacks ? fighterSide() : computerSide();
     const long draw = long(engine::arc4random() % 100);
-    const long threshold = rule.computerAttacks ? victim.info->blockRating / 3 : victim.info->blockRating;
+    const long threshold = victim.info->blockRating / victim.blockDivisor;
     const bool ducked = rule.missesCrouching && *victim.sitting;
     if (!(draw > threshold) || ducked) {
         // A block starts only if the defender is free.
-        if (!ducked) (this->*rule.block)();
+        if (!ducked) {
+            _contact.result = "block";
+            (this->*rule.block)();
+        }
         return;
     }
+    _contact.result = "hit";
     engine::printOut("Detected Punch\n");
 
     // Blood beside the striking limb, riding on the attacker.
     const engine::Size reach = attacker.sprite->getContentSize();
-    auto* blood = engine::ParticleSystem::create(kBloodEffect);
+    auto* blood = engine::ParticleSystem::create(assets::kBloodEffect);
     blood->setScale(reach.height * 0.5f / 100);
     blood->setPosition(hitBox->getPositionX() + reach.width / 4, hitBox->getPositionY());
     blood->runAction(engine::Sequence::create({engine::DelayTime::create(0.75f), engine::RemoveSelf::create()}));

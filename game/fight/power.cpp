@@ -8,6 +8,7 @@
 #include "engine/physics.h"
 #include "engine/progress.h"
 #include "engine/sprite.h"
+#include "game/assets.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
@@ -54,18 +55,19 @@ void HelloWorld::throwPower(bool computer) {
     const float ahead = thrower->isFlippedX() ? -1.0f : 1.0f;
     projectile->setPosition(at.x + ahead * box.width * 60 / 100, at.y + box.height * 10 / 100);
     projectile->runAction(engine::Sequence::create(
-        {engine::MoveTo::create(1, {at.x + ahead * v.W, at.y}), engine::RemoveSelf::create()}));
+        {engine::MoveTo::create(1, {at.x + ahead * v.W, at.y}), fightTrace::removeProjectile()}));
     addChild(projectile, 4);
+    fightTrace::projectile("spawn", projectile);
 
     if (!computer) {
-        playSound("res/sounds/zap.mp3");
-        playSound("res/sounds/monsterthrow1.mp3");
+        playSound(assets::kZapSound);
+        playSound(assets::kMonsterThrowSounds[0]);
     } else if (std::strcmp(computerName, "girl") == 0) {
-        playSound("res/sounds/bluepower.mp3");
-        playSound("res/sounds/girlPower.mp3");
+        playSound(assets::kBluePowerSound);
+        playSound(assets::kGirlPowerSound);
     } else {
-        playSound("res/sounds/bluepower.mp3");
-        playSound("res/sounds/monsterthrow2.mp3");
+        playSound(assets::kBluePowerSound);
+        playSound(assets::kMonsterThrowSounds[1]);
     }
 }
 

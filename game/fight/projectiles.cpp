@@ -6,6 +6,7 @@
 #include "engine/physics.h"
 #include "engine/sprite.h"
 #include "engine/system.h"
+#include "game/assets.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
@@ -22,12 +23,12 @@ void HelloWorld::projectileClash(engine::Node* first, engine::Node* second, bool
     first->stopAllActions();
     second->stopAllActions();
     addChild(explosion, 4);
-    addEffect(this, "res/Particles/ExplodingRing.plist", ch * (fighterProjectileFirst ? 3 : 5) / 100,
+    addEffect(this, assets::kClashEffect, ch * (fighterProjectileFirst ? 3 : 5) / 100,
               first->getPosition(), 2, 5);
     for (engine::Node* projectile : {first, second}) {
         if (auto* body = projectile->getPhysicsBody()) body->setEnabled(false);
         projectile->runAction(engine::Sequence::create({engine::ScaleBy::create(0.3f, ch * 5 / 100),
-                                                        engine::FadeOut::create(0.5f), engine::RemoveSelf::create()}));
+                                                        engine::FadeOut::create(0.5f), fightTrace::removeProjectile()}));
     }
 }
 
@@ -47,15 +48,17 @@ void HelloWorld::computerProjectileHitsFighter(engine::Node* projectile) {
         fighterSprite->setFlippedX(true);
     else if (fx < cx && fighterSprite->isFlippedX())
         fighterSprite->setFlippedX(false);
-    addEffect(this, kBloodEffect, ch * 3 / 100, fighterSprite->getPosition(), 2, 4);
+    addEffect(this, assets::kBloodEffect, ch * 3 / 100, fighterSprite->getPosition(), 2, 4);
     fighterSprite->stopAllActions();
     fighterIdle = true;
     if (blockFighter) {
+        _contact.result = "block";
         makeFighterBlockHigh();
-        addEffect(this, "res/Particles/block.plist", ch / 100, fighterSprite->getPosition(), 2, 4);
+        addEffect(this, assets::kBlockEffect, ch / 100, fighterSprite->getPosition(), 2, 4);
         computerBigPower = false;
         return;
     }
+    _contact.result = "hit";
     makeFighterPowerHit();
     const unsigned spread = computerInfo->damageSpread > 0 ? unsigned(computerInfo->damageSpread) : 1;
     const unsigned base = unsigned(computerInfo->damage) + engine::arc4random() % spread;
@@ -70,8 +73,9 @@ void HelloWorld::computerProjectileHitsFighter(engine::Node* projectile) {
 
 // The player earns power only when the computer's body is the contact's first shape.
 void HelloWorld::fighterProjectileHitsComputer(engine::Node* projectile, bool computerBodyFirst) {
+    _contact.result = "hit";
     const float ch = computerSprite->getContentSize().height;
-    addEffect(this, kBloodEffect, ch * 3 / 100, computerSprite->getPosition(), 2, 4);
+    addEffect(this, assets::kBloodEffect, ch * 3 / 100, computerSprite->getPosition(), 2, 4);
     computerSprite->stopAllActions();
     computerIdle = true;
     makeComputerPowerHit();
@@ -83,7 +87,7 @@ void HelloWorld::fighterProjectileHitsComputer(engine::Node* projectile, bool co
     showHealth(victim);
     drainAura(victim, 20);
     knockOutCheck(victim, true);
-    projectile->runAction(engine::Sequence::create({engine::RemoveSelf::create()}));
+    projectile->runAction(engine::Sequence::create({fightTrace::removeProjectile()}));
 }
 
 }  // namespace game

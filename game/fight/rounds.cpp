@@ -5,7 +5,6 @@
 // one decimal integer each, written with "%d"; a missing file counts 0.
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,7 +51,7 @@ std::optional<int> leadingCount(std::string_view text) {
 // 2.5 s after creation: the controls work from now on and the computer starts to think.
 void HelloWorld::roundStart(float) {
     gamePause = false;
-    schedule([this](float dt) { computerBrain(dt); }, 0.2f, "computerBrain");
+    schedule([this](float dt) { computerBrain(dt); }, difficultyTuning().brainInterval, "computerBrain");
     unschedule("roundStart");
 }
 
@@ -80,42 +79,76 @@ void HelloWorld::roundTransition(float) {
         }
     }
     if (next) director->replaceScene(engine::TransitionFade::create(0.5f, next));
-    engine::Audio::getInstance()->playBackgroundMusic(kFightMusic, true);
+    engine::Audio::getInstance()->playBackgroundMusic(assets::kFightMusic, true);
 }
 
 // The old round's scene keeps running through the fade to the screen the player chose, and a
 // transition firing there would replace that screen with the next round and count the match.
 void HelloWorld::cancelRoundTransition() { unschedule("roundTransition"); }
 
-// White space before the count is skipped however long it is, as "%d" does; only what
-// follows it is read in a bounded piece.
-int HelloWorld::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 0;
-    bool anything = false;
-    for (int c = in.peek(); c != std::char_traits<char>::eof() && isWhiteSpace(char(c)); c = in.peek()) {
-        in.get();
-        anything = true;
+namespace {
+
+// What a result file holds: a count, nothing to count from (missing, empty or not a number:
+// 0), or nothing that may be read (a folder, a named pipe, no permission), which is never
+// overwritten. White space before the count is skipped however long it is, as "%d" does;
+// only what follows it is read, in a bounded piece.
+struct ReadCount {
+    enum { Count, Unreadable } status = Count;
+    int value = 0;
+    std::string reason;
+};
+
+ReadCount readCount(const std::string& path) {
+    ReadCount out;
+    std::string text;
+    bool anything = false, pastWhiteSpace = false;
+    const auto status = engine::readRegularFile(
+        path,
+        [&](std::string_view piece) {
+            anything = true;
+            if (!pastWhiteSpace) {
+                size_t i = 0;
+                while (i < piece.size() && isWhiteSpace(piece[i])) ++i;
+                piece.remove_prefix(i);
+                pastWhiteSpace = !piece.empty();
+            }
+            text.append(piece.substr(0, kReadLimit - text.size()));
+            return text.size() < kReadLimit;
+        },
+        out.reason);
+    if (status == engine::FileReadStatus::Unreadable) {
+        out.status = ReadCount::Unreadable;
+        return out;
     }
-    char text[kReadLimit];
-    in.read(text, sizeof text);
-    anything = anything || in.gcount() > 0;
-    const std::optional<int> count = leadingCount(std::string_view(text, size_t(in.gcount())));
+    const std::optional<int> count = leadingCount(text);
     if (!count && anything)
         engine::log("result file \"%s\" does not start with a count; counting from 0", path.c_str());
-    return count.value_or(0);
+    out.value = count.value_or(0);
+    return out;
 }
+
+}  // namespace
+
+int HelloWorld::readFile(const std::string& path) { return readCount(path).value; }
 
 // At most 199 characters of the text are written.
 void HelloWorld::saveFile(const std::string& path, const std::string& text) {
     engine::FileUtils::getInstance()->writeStringToFile(text.substr(0, kWriteLimit), path);
 }
 
-// A count at the top of the int range stays there rather than wrapping round.
+// A count at the top of the int range stays there rather than wrapping round. The folder is
+// locked from the read to the write, so two games ending a match at once both count.
 void HelloWorld::countResult(const char* name) {
-    const std::string path = engine::FileUtils::getInstance()->getWritablePath() + name;
-    const int read = readFile(path);
-    const int count = read == INT_MAX ? INT_MAX : read + 1;
+    const std::string folder = engine::FileUtils::getInstance()->getWritablePath();
+    const std::string path = folder + name;
+    engine::FolderLock lock(folder);
+    const ReadCount read = readCount(path);
+    if (read.status == ReadCount::Unreadable) {
+        engine::warn("result file \"%s\" cannot be read (%s); its count is left as it is", path.c_str(),
+                    read.reason.c_str());
+        return;
+    }
+    const int count = read.value == INT_MAX ? INT_MAX : read.value + 1;
     char text[16];
     std::snprintf(text, sizeof text, "%d", count);
     saveFile(path, text);

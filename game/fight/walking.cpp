@@ -1,7 +1,10 @@
 // The walking tick, every 0.02 s from the fight layer's creation to the knock-out: it lifts a
 // combatant that sank below its ground, turns the held direction into walking, jumping or
-// crouching, keeps both combatants inside the arena, turns them to face each other and
-// scrolls the fight layer with the player.
+// crouching, slides a combatant resting on the other's head off it, keeps both combatants
+// inside the arena, turns them to face each other and scrolls the fight layer with the player.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/sprite.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
@@ -27,7 +30,44 @@ void keepInside(engine::Sprite* sprite, float L, float R) {
         sprite->setPositionX(R - w * 50 / 100);
 }
 
+// A combatant resting on the other (above its ground line, its feet over the other's middle)
+// slides off to the side it is on, or to the other side when the strip ends there: the
+// bodies' slopes hold it by friction, for minutes if nothing else moves. At 12 units a tick
+// (600 a second) it clears any fighter within half a second.
+constexpr float kSlidePerTick = 12;
+
+// The strip the fighters may use: 80 % of the arena's width, centred on it.
+struct Strip {
+    float L, R;
+};
+Strip stripOf(const engine::Sprite* stage) {
+    const float s = stage->getPositionX();
+    float S = stage->getBoundingBox().size.width;
+    if (!(S > 0)) S = 2 * visibleArea().W;  // an arena picture that did not load
+    return {s - S * 80 / 100 / 2, s + S * 80 / 100 / 2};
+}
+
+void slideOff(engine::Sprite* top, bool jumping, float ground, const engine::Sprite* below, const Strip& strip) {
+    if (jumping || top->getPositionY() <= ground + kSinkAllowance) return;
+    const engine::Rect a = top->getBoundingBox(), b = below->getBoundingBox();
+    const float dx = top->getPositionX() - below->getPositionX();
+    if (std::abs(dx) >= (a.size.width + b.size.width) / 2 || a.getMinY() < b.getMidY()) return;
+    float dir = dx < 0 ? -1.0f : 1.0f;
+    const float half = a.size.width / 2;
+    if (dir < 0 && b.getMinX() - half < strip.L) dir = 1;
+    else if (dir > 0 && b.getMaxX() + half > strip.R) dir = -1;
+    top->setPositionX(top->getPositionX() + dir * kSlidePerTick);
+}
+
 }  // namespace
+
+float stepInsideStrip(const HelloWorld* layer, const engine::Sprite* walker, float dx) {
+    const Strip strip = stripOf(layer->stageSprite);
+    const float x = walker->getPositionX(), half = walker->getBoundingBox().size.width / 2;
+    if (dx > 0) return std::max(0.0f, std::min(dx, strip.R - half - x));
+    if (dx < 0) return std::min(0.0f, std::max(dx, strip.L + half - x));
+    return 0;
+}
 
 void HelloWorld::walkingTick(float) {
     const Visible v = visibleArea();
@@ -45,13 +85,11 @@ void HelloWorld::walkingTick(float) {
         if (!sitting && fighterIdle) makeFighterSit();
     }
 
-    // The strip the fighters may use: 80 % of the arena's width, centred on it.
-    const float s = stageSprite->getPositionX();
-    float S = stageSprite->getBoundingBox().size.width;
-    if (!(S > 0)) S = 2 * v.W;  // an arena picture that did not load
-    const float L = s - S * 80 / 100 / 2, R = s + S * 80 / 100 / 2;
-    keepInside(fighterSprite, L, R);
-    keepInside(computerSprite, L, R);
+    const Strip strip = stripOf(stageSprite);
+    slideOff(fighterSprite, fighterJumping, originFighterY, computerSprite, strip);
+    slideOff(computerSprite, computerJumping, originComputerY, fighterSprite, strip);
+    keepInside(fighterSprite, strip.L, strip.R);
+    keepInside(computerSprite, strip.L, strip.R);
 
     // Only the player's mirroring is tested; the computer turns when the player does.
     const bool fighterOnRight = fighterSprite->getPositionX() > computerSprite->getPositionX();

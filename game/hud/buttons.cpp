@@ -5,6 +5,7 @@
 #include "engine/director.h"
 #include "engine/menu.h"
 #include "engine/transition.h"
+#include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
@@ -14,7 +15,6 @@
 namespace game {
 
 namespace {
-constexpr const char* kFightMusic = "res/sounds/orvalenshutheme1.mp3";
 constexpr float kPowerButtonThreshold = 50;  // the power move needs half a gauge
 constexpr float kFullPower = 100;            // a full gauge makes the strong projectile
 
@@ -84,6 +84,7 @@ void GameHud::pauseCall(engine::Ref*) {
         audio->pauseAllEffects();
     } else {
         gamePause = false;
+        followFingersDown(this);
         audio->resumeAllEffects();
         director->resume();
         if (label) label->setVisible(false);
@@ -107,7 +108,7 @@ void GameHud::playAgainCall(engine::Ref*) {
     auto* director = engine::Director::getInstance();
     engine::Scene* versus = FightAgainst::createScene(fighterName, computerName, difficultyVal, 1, 0, 0);
     director->replaceScene(engine::TransitionFade::create(0.5f, versus));
-    engine::Audio::getInstance()->playBackgroundMusic(kFightMusic, true);
+    engine::Audio::getInstance()->playBackgroundMusic(assets::kFightMusic, true);
 }
 
 // To the main menu, without counting the match.

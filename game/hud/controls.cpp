@@ -10,6 +10,9 @@ namespace game {
 
 namespace {
 
+constexpr const char* kNames[] = {"left", "right", "up", "down", "punch", "kick", "power", "jump", "block", "pause"};
+static_assert(std::size(kNames) == kAllControls.size());
+
 // The running fight's HUD when its scene is the one on show (the incoming one of a
 // transition), else null.
 GameHud* hudOnShow() {
@@ -28,23 +31,36 @@ engine::Node* pauseButton(GameHud* hud) {
     return nullptr;
 }
 
-engine::Node* controlNode(GameHud* hud, const std::string& control) {
-    if (control == "left") return hud->getChildByTag(GameHud::kLeftArrowTag);
-    if (control == "right") return hud->getChildByTag(GameHud::kRightArrowTag);
-    if (control == "up") return hud->getChildByTag(GameHud::kUpArrowTag);
-    if (control == "down") return hud->getChildByTag(GameHud::kDownArrowTag);
-    if (control == "punch") return hud->punchButton;
-    if (control == "kick") return hud->kickButton;
-    if (control == "power") return hud->powerButton;
-    if (control == "jump") return hud->jumpButton;
-    if (control == "block") return hud->blockButton;  // transparent, yet always there
-    if (control == "pause") return pauseButton(hud);
+engine::Node* controlNode(GameHud* hud, Control control) {
+    switch (control) {
+        case Control::Left: return hud->getChildByTag(GameHud::kLeftArrowTag);
+        case Control::Right: return hud->getChildByTag(GameHud::kRightArrowTag);
+        case Control::Up: return hud->getChildByTag(GameHud::kUpArrowTag);
+        case Control::Down: return hud->getChildByTag(GameHud::kDownArrowTag);
+        case Control::Punch: return hud->punchButton;
+        case Control::Kick: return hud->kickButton;
+        case Control::Power: return hud->powerButton;
+        case Control::Jump: return hud->jumpButton;
+        case Control::Block: return hud->blockButton;  // transparent, yet always there
+        case Control::Pause: return pauseButton(hud);
+    }
     return nullptr;
 }
 
+// Faded controls are drawn at this opacity (of 255).
+constexpr unsigned char kFadedOpacity = 70;
+
 }  // namespace
 
-bool controlPoint(const std::string& control, engine::Vec2* where) {
+const char* controlName(Control control) { return kNames[size_t(control)]; }
+
+std::optional<Control> controlNamed(std::string_view name) {
+    for (Control c : kAllControls)
+        if (name == controlName(c)) return c;
+    return std::nullopt;
+}
+
+bool controlPoint(Control control, engine::Vec2* where) {
     GameHud* hud = hudOnShow();
     if (!hud || !where) return false;
     engine::Node* node = controlNode(hud, control);
@@ -52,6 +68,25 @@ bool controlPoint(const std::string& control, engine::Vec2* where) {
     const engine::Rect box = node->getBoundingBox();
     *where = node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
     return true;
+}
+
+bool fightTakesControls() {
+    GameHud* hud = hudOnShow();
+    if (!hud) return false;
+    engine::Node* menu = hud->getChildByTag(GameHud::kPauseMenuTag);
+    engine::Node* again = menu ? menu->getChildByTag(GameHud::kPlayAgainButtonTag) : nullptr;
+    return !(again && again->isVisible());
+}
+
+void fadeControls(bool faded) {
+    GameHud* hud = hudOnShow();
+    if (!hud) return;
+    const unsigned char opacity = faded ? kFadedOpacity : 255;
+    for (Control c : kAllControls) {
+        if (c == Control::Block) continue;  // the block area is never drawn
+        if (engine::Node* node = controlNode(hud, c)) node->setOpacity(opacity);
+    }
+    if (hud->joystickPad) hud->joystickPad->setOpacity(opacity);
 }
 
 }  // namespace game

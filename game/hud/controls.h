@@ -1,16 +1,38 @@
 // Where the running fight's on-screen controls are, so that the desktop shell can press them
-// with the touches a finger would make.
+// with the touches a finger would make; and whether the fight is the one taking the keys.
 #pragma once
 
-#include <string>
+#include <array>
+#include <optional>
+#include <string_view>
 
 #include "engine/geometry.h"
 
 namespace game {
 
-// The design-coordinate centre of a control of the running fight's HUD: "left", "right",
-// "up", "down" (joystick arrows), "punch", "kick", "power", "jump", "block" (the block area)
-// and "pause". False, *where untouched, when no fight is on show or the control is not.
-bool controlPoint(const std::string& control, engine::Vec2* where);
+// The fight's on-screen controls: the joystick's four arrows, the four attack buttons, the
+// (unseen) block area and the pause button.
+enum class Control { Left, Right, Up, Down, Punch, Kick, Power, Jump, Block, Pause };
+
+inline constexpr std::array<Control, 10> kAllControls{Control::Left,  Control::Right, Control::Up,
+                                                      Control::Down,  Control::Punch, Control::Kick,
+                                                      Control::Power, Control::Jump,  Control::Block,
+                                                      Control::Pause};
+
+// The control's name in settings and messages: "left", "right", "up", "down", "punch",
+// "kick", "power", "jump", "block", "pause".
+const char* controlName(Control control);
+std::optional<Control> controlNamed(std::string_view name);
+
+// The design-coordinate centre of a control of the running fight's HUD. False, *where
+// untouched, when no fight is on show or the control is not.
+bool controlPoint(Control control, engine::Vec2* where);
+
+// True while a fight is on show and its pause menu is not: the keys are the controls'. While
+// the pause menu is open it takes the keys like any other menu.
+bool fightTakesControls();
+
+// Draws the running fight's controls at low opacity (faded) or as usual.
+void fadeControls(bool faded);
 
 }  // namespace game

@@ -11,17 +11,17 @@
 #include "engine/progress.h"
 #include "engine/sprite.h"
 #include "engine/system.h"
+#include "game/assets.h"
 #include "game/fight/match_state.h"
-#include "game/shell/scene_flow.h"
+#include "game/layout.h"
 
 namespace game {
 
 namespace {
 
-constexpr const char* kFont = "fonts/Marker Felt.TTF";
+constexpr const char* kFont = assets::kTrueTypeFont;
 constexpr float kSmallFontSize = 55;
 constexpr float kLargeFontSize = 120;
-constexpr const char* kFightMusic = "res/sounds/orvalenshutheme1.mp3";
 
 // Falls in from `above`, rests 2.5 s at `rest`, goes back up and removes itself.
 void dropInAndOut(engine::Node* node, const engine::Vec2& above, const engine::Vec2& rest) {
@@ -48,9 +48,7 @@ engine::ProgressTimer* makeBar(const char* file, bool flipped, float percentage,
 }
 
 engine::Sprite* makeAvatar(const char* stem, bool flipped) {
-    char frame[kNameSize + 16];
-    std::snprintf(frame, sizeof frame, "%savatar.png", stem);
-    auto* avatar = engine::Sprite::createWithSpriteFrameName(frame);
+    auto* avatar = engine::Sprite::createWithSpriteFrameName(assets::avatarFrame(stem ? stem : ""));
     avatar->setFlippedX(flipped);
     return avatar;
 }
@@ -95,9 +93,8 @@ bool GameHud::init() {
 // Punch, kick, power and jump form a diamond at the right edge; block sits in the middle of
 // the bottom, invisible until the computer's power move shows it.
 void GameHud::addAttackButtons(float ox, float oy, float W, float H) {
-    auto make = [&](const char* stem) {
-        const std::string base = std::string("res/images/buttons/") + stem;
-        auto* button = engine::MenuItemImage::create(base + "Up.png", base + "Down.png", [](engine::Ref*) {});
+    auto make = [&](const assets::Button& pictures) {
+        auto* button = engine::MenuItemImage::create(pictures.up, pictures.down, [](engine::Ref*) {});
         resizeNode(button, H * 15 / 100, H * 15 / 100);
         return button;
     };
@@ -106,37 +103,34 @@ void GameHud::addAttackButtons(float ox, float oy, float W, float H) {
         const engine::Size box = button->getBoundingBox().size;
         button->setPosition(at(box.width, box.height));
     };
-    punchButton = make("punch");
+    punchButton = make(assets::kPunchButton);
     place(punchButton, [&](float bw, float bh) { return engine::Vec2(ox + W - 2.5f * bw, oy + 1.5f * bh + 100); });
-    kickButton = make("kick");
+    kickButton = make(assets::kKickButton);
     place(kickButton, [&](float bw, float bh) { return engine::Vec2(ox + W - 1.5f * bw, oy + 2.5f * bh + 100); });
-    powerButton = make("power");
+    powerButton = make(assets::kPowerButton);
     place(powerButton, [&](float bw, float bh) { return engine::Vec2(ox + W - 0.5f * bw, oy + 1.5f * bh + 100); });
-    blockButton = make("block");
+    blockButton = make(assets::kBlockButton);
     place(blockButton, [&](float, float bh) { return engine::Vec2(ox + W / 2, oy + bh / 2 + 100); });
     blockButton->runAction(engine::FadeOut::create(0));
-    jumpButton = make("jump");
+    jumpButton = make(assets::kJumpButton);
     place(jumpButton, [&](float bw, float bh) { return engine::Vec2(ox + W - 1.5f * bw, oy + bh / 2 + 100); });
 }
 
 // The pause button and its two hidden companions, in the HUD's one menu.
 engine::Menu* GameHud::makePauseMenu(float ox, float oy, float W, float H) {
-    auto* pause = engine::MenuItemImage::create("res/images/buttons/pauseButton1.png",
-                                                "res/images/buttons/pauseButton2.png",
+    auto* pause = engine::MenuItemImage::create(assets::kPauseButton.up, assets::kPauseButton.down,
                                                 [this](engine::Ref* sender) { pauseCall(sender); });
     resizeNode(pause, H * 10 / 100, H * 10 / 100);
     pause->setPosition(ox + W * 50 / 100, oy + H - pause->getBoundingBox().size.height * 75 / 100);
 
-    auto* back = engine::MenuItemImage::create("res/images/buttons/backButton1.png",
-                                               "res/images/buttons/backButton2.png",
+    auto* back = engine::MenuItemImage::create(assets::kBackButton.up, assets::kBackButton.down,
                                                [this](engine::Ref* sender) { backCall(sender); });
     back->setTag(kBackButtonTag);
     back->setVisible(false);
     resizeNode(back, H * 20 / 100, H * 10 / 100);
     back->setPosition(ox + W * 25 / 100, oy + H * 50 / 100);
 
-    auto* again = engine::MenuItemImage::create("res/images/buttons/playagain1.png",
-                                                "res/images/buttons/playagain2.png",
+    auto* again = engine::MenuItemImage::create(assets::kPlayAgainButton.up, assets::kPlayAgainButton.down,
                                                 [this](engine::Ref* sender) { playAgainCall(sender); });
     again->setTag(kPlayAgainButtonTag);
     again->setVisible(false);
@@ -154,22 +148,23 @@ engine::Menu* GameHud::makePauseMenu(float ox, float oy, float W, float H) {
 // visible height so that the pad stays square.
 void GameHud::addJoystick(float ox, float oy, float H) {
     auto add = [&](const char* file, float w, float h, int tag, int z, auto place) {
-        auto* sprite = engine::Sprite::create(std::string("res/images/buttons/") + file);
+        auto* sprite = engine::Sprite::create(file);
         resizeNode(sprite, w, h);
         const engine::Size box = sprite->getBoundingBox().size;
         sprite->setPosition(place(box.width, box.height));
         addChild(sprite, z, tag);
+        return sprite;
     };
     const float thin = H * 8 / 100, pad = H * 35 / 100;
-    add("leftButtonUp.png", thin, pad, kLeftArrowTag, 1,
+    add(assets::kLeftArrow.up, thin, pad, kLeftArrowTag, 1,
         [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy + bh); });
-    add("rightButtonUp.png", thin, pad, kRightArrowTag, 1,
+    add(assets::kRightArrow.up, thin, pad, kRightArrowTag, 1,
         [&](float bw, float bh) { return engine::Vec2(ox + pad - bw / 2, oy + bh); });
-    add("upButtonUp.png", pad, thin, kUpArrowTag, 1,
+    add(assets::kUpArrow.up, pad, thin, kUpArrowTag, 1,
         [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy + 20 + (H * 0.5f - bh / 2)); });
-    add("downButtonUp.png", pad, thin, kDownArrowTag, 1,
+    add(assets::kDownArrow.up, pad, thin, kDownArrowTag, 1,
         [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy - 20 + bh + 100); });
-    add("joystickBack.png", pad, pad, engine::Node::INVALID_TAG, 0,
+    joystickPad = add(assets::kJoystickBack, pad, pad, engine::Node::INVALID_TAG, 0,
         [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy + bh); });
 }
 
@@ -182,13 +177,13 @@ void GameHud::addGauges(float ox, float oy, float W, float H) {
     fighterAvatar->setPosition(ox + box.width / 2, oy + H - box.height / 2);
     addChild(fighterAvatar, 2);
 
-    auto* leftBack = engine::Sprite::create("res/images/healthbarBack.png");
+    auto* leftBack = engine::Sprite::create(assets::kHealthBarBack);
     resizeNode(leftBack, W * 35 / 100, H * 4 / 100);
     const engine::Size back = leftBack->getBoundingBox().size;
     leftBack->setPosition(ox + back.width / 2 + W * 10 / 100, oy + H - H * 12 / 100);
     addChild(leftBack, 1);
 
-    auto* rightBack = engine::Sprite::create("res/images/healthbarBack.png");
+    auto* rightBack = engine::Sprite::create(assets::kHealthBarBack);
     rightBack->setFlippedX(true);
     resizeNode(rightBack, W * 35 / 100, H * 4 / 100);
     rightBack->setPosition(ox + W - rightBack->getBoundingBox().size.width / 2 - W * 10 / 100, oy + H - H * 12 / 100);
@@ -202,7 +197,7 @@ void GameHud::addGauges(float ox, float oy, float W, float H) {
 
     // A marker placed by its own width: `xFor(bw)`.
     auto addMarker = [&](auto xFor, float y) {
-        auto* marker = engine::Sprite::create("res/images/fighters/w.png");
+        auto* marker = engine::Sprite::create(assets::kWinMarker);
         resizeNode(marker, H * 4 / 100, H * 4 / 100);
         marker->setPosition(xFor(marker->getBoundingBox().size.width), y);
         addChild(marker, 15);
@@ -210,13 +205,13 @@ void GameHud::addGauges(float ox, float oy, float W, float H) {
 
     // The player's side: attached to the end nearer the screen centre, the right one.
     fighterHealth = 100;
-    fighterHealthBar = makeBar("res/images/healthbar.png", false, fighterHealth, 1);
+    fighterHealthBar = makeBar(assets::kHealthBar, false, fighterHealth, 1);
     resizeNode(fighterHealthBar, back.width, back.height);
     fighterHealthBar->setPosition(leftBack->getPosition());
     addChild(fighterHealthBar, 10);
 
     fighterPower = 0;
-    fighterPowerBar = makeBar("res/images/healthbarpower.png", false, fighterPower, 1);
+    fighterPowerBar = makeBar(assets::kPowerBar, false, fighterPower, 1);
     resizeNode(fighterPowerBar, back.width * 30 / 100, back.height / 2);
     fighterPowerBar->setPosition(
         leftBack->getPositionX() + back.width / 2 - fighterPowerBar->getBoundingBox().size.width / 2,
@@ -234,13 +229,13 @@ void GameHud::addGauges(float ox, float oy, float W, float H) {
 
     // The computer's side, mirrored: attached to its left end.
     computerHealth = 100;
-    computerHealthBar = makeBar("res/images/healthbar.png", true, computerHealth, 0);
+    computerHealthBar = makeBar(assets::kHealthBar, true, computerHealth, 0);
     resizeNode(computerHealthBar, rightBack->getBoundingBox().size.width, rightBack->getBoundingBox().size.height);
     computerHealthBar->setPosition(rightBack->getPosition());
     addChild(computerHealthBar, 10);
 
     computerPower = 0;
-    computerPowerBar = makeBar("res/images/healthbarpower.png", true, computerPower, 0);
+    computerPowerBar = makeBar(assets::kPowerBar, true, computerPower, 0);
     resizeNode(computerPowerBar, rightBack->getBoundingBox().size.width * 30 / 100,
                rightBack->getBoundingBox().size.height / 2);
     computerPowerBar->setPosition(rightBack->getPositionX() - rightBack->getBoundingBox().size.width / 2 +
@@ -285,14 +280,14 @@ void GameHud::addBanners(float ox, float oy, float W, float H) {
 
     addChild(koLayer, 250);
 
-    engine::Audio::getInstance()->playBackgroundMusic(kFightMusic, true);
+    engine::Audio::getInstance()->playBackgroundMusic(assets::kFightMusic, true);
 
     engine::Sprite* banner;
     if (difficultyVal == 3) {
-        banner = engine::Sprite::create("res/images/buttons/finish.png");
+        banner = engine::Sprite::create(assets::kFinishBanner);
         resizeNode(banner, H * 70 / 100, H * 24 / 100);
     } else {
-        banner = engine::Sprite::create("res/images/buttons/fight.png");
+        banner = engine::Sprite::create(assets::kFightBanner);
         resizeNode(banner, H * 33 / 100, H * 24 / 100);
     }
     dropInAndOut(banner, {ox + W / 2, oy + H * 150 / 100}, {ox + W / 2, oy + H * 75 / 100});

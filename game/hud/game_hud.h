@@ -77,6 +77,7 @@ public:
     engine::MenuItemImage* powerButton = nullptr;
     engine::MenuItemImage* blockButton = nullptr;  // transparent but touchable
     engine::MenuItemImage* jumpButton = nullptr;
+    engine::Node* joystickPad = nullptr;  // the picture under the four arrows
 
 private:
     void addAttackButtons(float ox, float oy, float W, float H);
@@ -85,5 +86,10 @@ private:
     void addGauges(float ox, float oy, float W, float H);
     void addBanners(float ox, float oy, float W, float H);
 };
+
+// The direction flags and arrows follow the fingers that are down on the joystick now (the
+// last one on an arrow decides; none: nothing held). On resume: a finger lifted or moved while
+// paused was not heard, and its direction would otherwise stay held (touch_joystick.cpp).
+void followFingersDown(GameHud* hud);
 
 }  // namespace game

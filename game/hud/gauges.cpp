@@ -2,6 +2,7 @@
 // which updates its gauge itself. Every gauge jumps to its value (a progress-to of 0 s).
 #include "engine/audio.h"
 #include "engine/progress.h"
+#include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
@@ -13,10 +14,10 @@ namespace {
 // The power-level sound for a value already clamped at 0, or null: one band per fifth of the
 // gauge from 20 up, none below 20 or at a full gauge.
 const char* powerLevelSound(float power) {
-    if (power >= 20 && power < 40) return "res/sounds/repo1.mp3";
-    if (power >= 40 && power < 60) return "res/sounds/repo2.mp3";
-    if (power >= 60 && power < 80) return "res/sounds/repo3.mp3";
-    if (power >= 80 && power < 100) return "res/sounds/repo4.mp3";
+    if (power >= 20 && power < 40) return assets::kPowerLevelSounds[0];
+    if (power >= 40 && power < 60) return assets::kPowerLevelSounds[1];
+    if (power >= 60 && power < 80) return assets::kPowerLevelSounds[2];
+    if (power >= 80 && power < 100) return assets::kPowerLevelSounds[3];
     return nullptr;
 }
 

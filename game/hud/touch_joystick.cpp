@@ -5,9 +5,11 @@
 // handled in order, so the last one decides the flags and the pictures.
 #include <array>
 
+#include "engine/director.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "engine/touch.h"
+#include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
@@ -25,10 +27,10 @@ struct ArrowPictures {
 };
 
 constexpr std::array<ArrowPictures, 4> kArrows{{
-    {GameHud::kLeftArrowTag, "res/images/buttons/leftButtonUp.png", "res/images/buttons/leftButtonDown.png"},
-    {GameHud::kRightArrowTag, "res/images/buttons/rightButtonUp.png", "res/images/buttons/rightButtonDown.png"},
-    {GameHud::kUpArrowTag, "res/images/buttons/upButtonUp.png", "res/images/buttons/upButtonDown.png"},
-    {GameHud::kDownArrowTag, "res/images/buttons/downButtonUp.png", "res/images/buttons/downButtonDown.png"},
+    {GameHud::kLeftArrowTag, assets::kLeftArrow.up, assets::kLeftArrow.down},
+    {GameHud::kRightArrowTag, assets::kRightArrow.up, assets::kRightArrow.down},
+    {GameHud::kUpArrowTag, assets::kUpArrow.up, assets::kUpArrow.down},
+    {GameHud::kDownArrowTag, assets::kDownArrow.up, assets::kDownArrow.down},
 }};
 
 bool contains(const engine::Node* node, const engine::Vec2& p) {
@@ -85,6 +87,15 @@ GameHud* liveHud() {
 }
 
 }  // namespace
+
+void followFingersDown(GameHud* hud) {
+    if (!hud) return;
+    Arrow held = kNoArrow;
+    for (const engine::TouchInput& finger :
+         engine::Director::getInstance()->getEventDispatcher()->unclaimedTouchesDown())
+        if (Arrow a = arrowAt(hud, finger.location); a != kNoArrow) held = a;
+    pressArrow(hud, held);
+}
 
 void HelloWorld::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {
     GameHud* hud = liveHud();

@@ -1,13 +1,15 @@
 #include "game/roster/fighter.h"
 
+#include "game/assets.h"
+
 namespace game {
 
 bool Fighter::init() {
-    name = "yoran";
-    painSound = "res/sounds/pain2.mp3";
-    punchSound = "res/sounds/punch2.mp3";
-    kickSound = "res/sounds/kick1.mp3";
-    powerParticleFile = "res/powerParticles/bigPowerHero.plist";
+    name = assets::kStems[0];
+    painSound = assets::kPainSound;
+    punchSound = assets::kPunchSound;
+    kickSound = assets::kKickSound;
+    powerParticleFile = assets::kPowerEffect;
     punchPointLeft = {5, 88};
     punchPointRight = {105, 88};
     kickPointLeft = {15, 88};

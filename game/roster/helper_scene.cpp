@@ -7,14 +7,6 @@
 
 namespace game {
 
-const FighterAction kFighterActions[kFighterActionCount] = {
-    {"idle", 3, 0.18f},     {"walk", 5, 0.15f},     {"power", 6, 0.2f},     {"kick", 3, 0.1f},
-    {"punch", 2, 0.08f},    {"jump", 5, 0.15f},     {"sit", 2, 0.1f},       {"sitpunch", 2, 0.1f},
-    {"sitkick", 2, 0.1f},   {"blocklow", 2, 0.15f}, {"blockhigh", 2, 0.15f}, {"powerhit", 4, 0.2f},
-    {"kickhit", 2, 0.15f},  {"punchhit", 2, 0.15f}, {"sithit", 2, 0.15f},   {"lost", 2, 0.4f},
-    {"won", 4, 0.4f},
-};
-
 namespace {
 HelperScene* _helperInstance = nullptr;
 
@@ -55,7 +47,7 @@ Fighter* HelperScene::getFighterWithIndex(int index) const {
 }
 
 void HelperScene::loadFighterAnimations(const char* stem, const char* suffix) {
-    for (const FighterAction& a : kFighterActions) loadAnimationWithName(stem, a.action, 1, a.frames, a.delay, suffix);
+    for (const assets::FighterAction& a : assets::kFighterActions) loadAnimationWithName(stem, a.action, 1, a.frames, a.delay, suffix);
 }
 
 void HelperScene::loadAnimationWithName(const char* stem, const char* action, int first, int last, float delay,
@@ -63,9 +55,8 @@ void HelperScene::loadAnimationWithName(const char* stem, const char* action, in
     auto* frameCache = engine::SpriteFrameCache::getInstance();
     std::vector<engine::SpriteFrame*> frames;
     if (last >= first) frames.reserve(size_t(last - first + 1));
-    const std::string prefix = std::string(orEmpty(stem)) + orEmpty(action);
     for (int n = first; n <= last; ++n) {
-        const std::string frameName = prefix + std::to_string(n) + ".png";
+        const std::string frameName = assets::actionFrame(orEmpty(stem), orEmpty(action), n);
         // A missing frame is left out (the cache logs its name).
         if (engine::SpriteFrame* frame = frameCache->getSpriteFrameByName(frameName)) frames.push_back(frame);
     }

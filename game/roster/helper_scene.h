@@ -2,8 +2,8 @@
 // picks, and the registration of a fighter's frame animations in the animation cache.
 //
 // Animation keys are stem + action + side suffix ("%s%s%s"): "" for the player's set,
-// "computer" for the computer's (yoranpunch, hakkorpunchcomputer). Frames are named
-// stem + action + n + ".png", n from 1 (yoranpunch1.png).
+// "computer" for the computer's (yoranpunch, hakkorpunchcomputer). The actions and their frame
+// names are those of the asset contract (game/assets.h).
 #pragma once
 
 #include <string>
@@ -11,20 +11,10 @@
 
 #include "engine/ref.h"
 #include "engine/scene.h"
+#include "game/assets.h"
 #include "game/roster/fighter.h"
 
 namespace game {
-
-// One of the seventeen animated actions of every fighter; one run lasts frames x delay.
-struct FighterAction {
-    const char* action;
-    int frames;
-    float delay;  // seconds per frame
-};
-inline constexpr int kFighterActionCount = 17;
-// In registration order: idle, walk, power, kick, punch, jump, sit, sitpunch, sitkick,
-// blocklow, blockhigh, powerhit, kickhit, punchhit, sithit, lost, won.
-extern const FighterAction kFighterActions[kFighterActionCount];
 
 // The animation-cache key of one of a fighter's actions.
 std::string animationKey(const char* stem, const char* action, const char* suffix);

@@ -9,17 +9,18 @@
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
 #include "engine/transition.h"
+#include "game/assets.h"
 #include "game/fight/match_state.h"
+#include "game/layout.h"
 #include "game/roster/helper_scene.h"
 #include "game/setup/fight_against.h"
 #include "game/shell/menu_scene.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 
 namespace {
 engine::Sprite* avatarFrame(const char* stem, const char* suffix) {
-    return engine::Sprite::createWithSpriteFrameName(std::string(stem) + "avatar" + suffix + ".png");
+    return engine::Sprite::createWithSpriteFrameName(assets::avatarFrame(stem, suffix));
 }
 }  // namespace
 
@@ -40,12 +41,12 @@ bool ChooseFighter::init() {
     const engine::Vec2 origin = director->getVisibleOrigin();
     const float W = size.width, H = size.height;
 
-    auto* background = engine::Sprite::create("res/images/backscape/kelvarroBack.png");
+    auto* background = engine::Sprite::create(assets::kSelectBackground);
     resizeSprite(background, W, H);
     background->setPosition(origin.x + W / 2, origin.y + H / 2);
     addChild(background, 1);
 
-    auto* title = engine::Sprite::create("res/images/backscape/text-select-hero.png");
+    auto* title = engine::Sprite::create(assets::kSelectTitle);
     title->setPosition(origin.x + W / 2, origin.y + H * 0.9f);
     addChild(title, 1);
 
@@ -66,8 +67,7 @@ bool ChooseFighter::init() {
         fighterMenu->addChild(item, 1, i);
     }
 
-    auto* back = engine::MenuItemImage::create("res/images/buttons/backButton1.png",
-                                               "res/images/buttons/backButton2.png",
+    auto* back = engine::MenuItemImage::create(assets::kBackButton.up, assets::kBackButton.down,
                                                [this](engine::Ref* sender) { goToMenu(sender); });
     resizeSprite(back, H * 20 / 100, H * 10 / 100);
     back->setPosition(origin.x + W * 15 / 100, origin.y + H * 90 / 100);
@@ -82,7 +82,7 @@ bool ChooseFighter::init() {
 void ChooseFighter::fighterSelected(engine::Ref* sender) {
     auto* item = dynamic_cast<engine::MenuItem*>(sender);
     if (!item) return;
-    engine::Audio::getInstance()->playEffect("res/sounds/zap.mp3");
+    engine::Audio::getInstance()->playEffect(assets::kZapSound);
     fighterMenu->reorderChild(item, 999);  // above the other avatars while it moves
     item->setEnabled(false);               // the same fighter cannot be picked twice
     HelperScene* registry = HelperScene::getInstance();
@@ -94,7 +94,7 @@ void ChooseFighter::fighterSelected(engine::Ref* sender) {
         registry->updateFighter1(picked);
         pickCount = 1;
     } else if (pickCount == 1) {
-        auto* versus = engine::Sprite::create("res/images/fighters/vs.png");
+        auto* versus = engine::Sprite::create(assets::kVersus);
         versus->setPosition(912, 300);
         versus->setOpacity(0);
         versus->setScale(0.3f);

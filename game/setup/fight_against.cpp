@@ -11,10 +11,11 @@
 #include "engine/sprite_frame.h"
 #include "engine/system.h"
 #include "engine/transition.h"
+#include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
+#include "game/layout.h"
 #include "game/roster/helper_scene.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 
@@ -52,12 +53,12 @@ bool FightAgainst::init() {
     const engine::Vec2 origin = director->getVisibleOrigin();
     const float W = size.width, H = size.height;
 
-    auto* background = engine::Sprite::create("res/images/backscape/kelvarroBack.png");
+    auto* background = engine::Sprite::create(assets::kSelectBackground);
     resizeSprite(background, W, H);
     background->setPosition(origin.x + W / 2, origin.y + H / 2);
     addChild(background, 1);
 
-    auto* taunt = engine::Label::createWithBMFont("fonts/bitmapFontTest3.fnt", drawTaunt(),
+    auto* taunt = engine::Label::createWithBMFont(assets::kVersusFont, drawTaunt(),
                                                   engine::TextHAlignment::LEFT, 0, engine::Vec2());
     taunt->setScale(H * 0.4f / 100);
     taunt->setPosition(origin.x + W / 2, origin.y + H * 11 / 100 + 100);
@@ -66,7 +67,7 @@ bool FightAgainst::init() {
     taunt->runAction(engine::RepeatForever::create(engine::Sequence::create({blink, blink->reverse()})));
     addChild(taunt, 2);
 
-    auto* rule = engine::Label::createWithBMFont("fonts/bitmapFontTest3.fnt", "3 Rounds to Win/Loose",
+    auto* rule = engine::Label::createWithBMFont(assets::kVersusFont, "3 Rounds to Win/Loose",
                                                  engine::TextHAlignment::LEFT, 0, engine::Vec2());
     rule->setScale(H * 0.3f / 100);
     rule->setPosition(origin.x + W / 2, origin.y + H * 80 / 100);
@@ -84,7 +85,7 @@ void FightAgainst::addLogo() {
     const engine::Vec2 origin = director->getVisibleOrigin();
     const float W = size.width, H = size.height;
 
-    versusSprite = engine::Sprite::create("res/images/fighters/vs.png");
+    versusSprite = engine::Sprite::create(assets::kVersus);
     resizeSprite(versusSprite, H * 50 / 100, H * 35 / 100);
     const engine::Size box = versusSprite->getBoundingBox().size;
     versusSprite->setPosition(origin.x + W + box.width, origin.y + H / 2 + box.height * 25 / 100);
@@ -94,12 +95,12 @@ void FightAgainst::addLogo() {
     versusSprite->runAction(engine::RotateBy::create(1, 720));
     auto* audio = engine::Audio::getInstance();
     audio->setBackgroundMusicVolume(1.0f);
-    audio->playEffect("res/sounds/vossarine.mp3");
+    audio->playEffect(assets::kMakerSting);
     addChild(versusSprite, 5);
 
     // Both avatars come in from outside the screen under a back-in easing and end flush with
     // their edge.
-    auto* player = engine::Sprite::createWithSpriteFrameName(std::string(fighterNameAgainst) + "avatar.png");
+    auto* player = engine::Sprite::createWithSpriteFrameName(assets::avatarFrame(fighterNameAgainst));
     if (player) {
         resizeSprite(player, H * 40 / 100, H * 45 / 100);
         const float bw = player->getBoundingBox().size.width;
@@ -109,7 +110,7 @@ void FightAgainst::addLogo() {
         addChild(player, 2);
     }
 
-    auto* opponent = engine::Sprite::createWithSpriteFrameName(std::string(computerNameAgainst) + "avatar.png");
+    auto* opponent = engine::Sprite::createWithSpriteFrameName(assets::avatarFrame(computerNameAgainst));
     if (opponent) {
         opponent->setFlippedX(true);
         resizeSprite(opponent, H * 40 / 100, H * 45 / 100);
@@ -123,7 +124,7 @@ void FightAgainst::addLogo() {
 
 // At 3 s: the zap, and the versus picture grows for 1.5 s before the fight opens.
 void FightAgainst::timerTick(float) {
-    engine::Audio::getInstance()->playEffect("res/sounds/zap.mp3");
+    engine::Audio::getInstance()->playEffect(assets::kZapSound);
     const float scale = versusSprite->getBoundingBox().size.height * 1.5f / 100;
     versusSprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
         {engine::ScaleTo::create(1.5f, scale), engine::CallFuncN::create([this](engine::Node* n) { leave(n); })})));

@@ -4,6 +4,7 @@
 #include "engine/scene.h"
 #include "engine/transition.h"
 #include "engine/view.h"
+#include "game/fight/match_state.h"
 #include "game/shell/scene_flow.h"
 
 namespace game {
@@ -11,8 +12,8 @@ namespace game {
 bool AppDelegate::applicationDidFinishLaunching() {
     registerStateDump();
     auto* director = engine::Director::getInstance();
-    if (!director->getOpenGLView()) director->setOpenGLView(engine::View::create("My Game"));
-    director->getOpenGLView()->setDesignResolutionSize(1136, 640, engine::ResolutionPolicy::EXACT_FIT);
+    if (!director->getView()) director->setView(engine::View::create("My Game"));
+    director->getView()->setDesignResolutionSize(1136, 640, engine::ResolutionPolicy::EXACT_FIT);
     director->setAnimationInterval(1.0 / 60);
     engine::Scene* first = firstScene();
     director->runWithScene(engine::TransitionRotoZoom::create(1, first));

@@ -11,31 +11,17 @@
 #include "engine/sprite_frame.h"
 #include "engine/system.h"
 #include "engine/texture.h"
+#include "game/assets.h"
 #include "game/fight/match_state.h"
+#include "game/layout.h"
 #include "game/shell/menu_scene.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 
 namespace {
 
-// One texture per fighter, queued before the sheets that use them.
-constexpr const char* kFighterTextures[] = {
-    "res/images/yoran.png",  "res/images/lumek.png", "res/images/nivrek.png",  "res/images/ulbek.png",
-    "res/images/iruun.png",  "res/images/dravon.png", "res/images/wobba.png",  "res/images/ezzrak.png",
-    "res/images/quorran.png", "res/images/medro.png", "res/images/hakkor.png", "res/images/orvid.png",
-};
-
-// Loaded at once, in this order; ezzrak's sheet comes twice (the second load changes nothing).
-constexpr const char* kSheets[] = {
-    "res/images/ezzrak.plist", "res/images/mon1.plist",   "res/images/ezzrak.plist", "res/images/orvid.plist",
-    "res/images/quorran.plist", "res/images/hakkor.plist", "res/images/yoran.plist", "res/images/iruun.plist",
-    "res/images/dravon.plist", "res/images/nivrek.plist", "res/images/lumek.plist", "res/images/ulbek.plist",
-    "res/images/wobba.plist",  "res/images/medro.plist",
-};
-
-// Queued last, so its completion comes after all the others.
-constexpr const char* kLastTexture = "res/images/buttons/downButtonDown.png";
+// The last texture queued, so its completion comes after all the others.
+constexpr const char* kLastTexture = assets::kDownArrow.down;
 
 }  // namespace
 
@@ -53,16 +39,16 @@ bool LoadScene::init() {
     const engine::Vec2 origin = director->getVisibleOrigin();
     const float W = size.width, H = size.height;
 
-    auto* rays = engine::Sprite::create("res/images/backscape/rays.png");
+    auto* rays = engine::Sprite::create(assets::kLoadingRays);
     resizeSprite(rays, W * 1.25f, W * 1.25f);
     rays->setPosition(origin.x + W / 2, origin.y + H / 2);
 
-    auto* barBack = engine::Sprite::create("res/images/healthbarBack.png");
+    auto* barBack = engine::Sprite::create(assets::kHealthBarBack);
     barBack->setColor(engine::Color3B::RED);
     resizeSprite(barBack, W * 30 / 100, H * 6 / 100);
     barBack->setPosition(origin.x + W / 2, origin.y + barBack->getBoundingBox().size.height / 2);
 
-    auto* bar = engine::ProgressTimer::create(engine::Sprite::create("res/images/healthbar.png"));
+    auto* bar = engine::ProgressTimer::create(engine::Sprite::create(assets::kHealthBar));
     bar->setType(engine::ProgressTimer::Type::BAR);
     bar->setMidpoint({0, 0});
     bar->setBarChangeRate({1, 0});
@@ -72,7 +58,7 @@ bool LoadScene::init() {
     bar->setPosition(origin.x + W / 2, origin.y + barBox.size.height / 2);
 
     // Placed from its widest text, so that the percentage never runs into the bar.
-    auto* percent = engine::Label::createWithTTF("100% Done", "fonts/Marker Felt.TTF", 32, engine::Size(),
+    auto* percent = engine::Label::createWithTTF("100% Done", assets::kTrueTypeFont, 32, engine::Size(),
                                                  engine::TextHAlignment::RIGHT);
     const float labelWidth = percent->getBoundingBox().size.width;
     percent->setPosition(bar->getPositionX() + barBox.size.width / 2 + labelWidth / 2, bar->getPositionY());
@@ -84,7 +70,7 @@ bool LoadScene::init() {
     addChild(percent, 41, kPercentLabelTag);
     rays->runAction(engine::RepeatForever::create(engine::RotateBy::create(20, 360)));
 
-    auto* loading = engine::Label::createWithBMFont("fonts/arial-unicode-26.fnt", "Loading Game...",
+    auto* loading = engine::Label::createWithBMFont(assets::kLoadingFont, "Loading Game...",
                                                     engine::TextHAlignment::LEFT, 0, engine::Vec2());
     loading->setScale(H * 0.2f / 100);
     loading->setPosition(origin.x + W / 2, origin.y + H * 75 / 100);
@@ -99,7 +85,7 @@ void LoadScene::loadMode(engine::Ref*) {
     const engine::Size size = director->getVisibleSize();
     const engine::Vec2 origin = director->getVisibleOrigin();
 
-    auto* wait = engine::Sprite::create("res/images/menu/wait.png");
+    auto* wait = engine::Sprite::create(assets::kWaitSign);
     resizeSprite(wait, size.height * 20 / 100, size.height * 20 / 100);
     wait->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
     addChild(wait, 100);
@@ -110,11 +96,12 @@ void LoadScene::loadMode(engine::Ref*) {
     // that is not running ignores them.
     auto* textures = engine::TextureCache::getInstance();
     engine::RefPtr<LoadScene> self(this);
-    for (const char* file : kFighterTextures)
-        textures->addImageAsync(file, [self](engine::Texture2D* t) { self->textureLoaded(t); });
+    // One texture per fighter, queued before the sheets that use them.
+    for (const char* stem : assets::kPreloadPictures)
+        textures->addImageAsync(assets::sheetPicture(stem), [self](engine::Texture2D* t) { self->textureLoaded(t); });
 
     auto* frames = engine::SpriteFrameCache::getInstance();
-    for (const char* sheet : kSheets) frames->addSpriteFramesWithFile(sheet);
+    for (const char* stem : assets::kPreloadLists) frames->addSpriteFramesWithFile(assets::sheetList(stem));
 
     textures->addImageAsync(kLastTexture, [self](engine::Texture2D* t) { self->lastTextureLoaded(t); });
 }

@@ -9,8 +9,9 @@
 #include "engine/sprite.h"
 #include "engine/system.h"
 #include "engine/transition.h"
+#include "game/assets.h"
+#include "game/layout.h"
 #include "game/shell/load_scene.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 
@@ -32,7 +33,7 @@ bool Logovideo::init() {
     addLogo();
     auto* audio = engine::Audio::getInstance();
     audio->setBackgroundMusicVolume(1.0f);
-    audio->playEffect("res/sounds/vossarine.mp3");
+    audio->playEffect(assets::kMakerSting);
     setKeypadEnabled(true);
     return true;
 }
@@ -43,12 +44,12 @@ void Logovideo::addLogo() {
     const engine::Vec2 origin = director->getVisibleOrigin();
     const float W = size.width, H = size.height;
 
-    auto* logo = engine::Sprite::create("images/menu/vossarinelogo.png");
+    auto* logo = engine::Sprite::create(assets::kMakerLogo);
     resizeSprite(logo, H * 0.45f, H * 0.40f);
     logo->setPosition(origin.x + W + logo->getBoundingBox().size.width / 2, origin.y + H / 2);
     addChild(logo, 1);
 
-    logoBall = engine::Sprite::create("images/menu/vossarinelogoball.png");
+    logoBall = engine::Sprite::create(assets::kMakerLogoBall);
     resizeSprite(logoBall, H * 0.40f, H * 0.40f);
     const engine::Size ball = logoBall->getBoundingBox().size;
     logoBall->setPosition(origin.x + W + ball.width, origin.y + H / 2 + ball.height * 25 / 100);
@@ -62,7 +63,7 @@ void Logovideo::addLogo() {
 
 // At 4 s: the ball grows for 1.5 s, then the screen is left.
 void Logovideo::tick(float) {
-    engine::Audio::getInstance()->playEffect("res/sounds/zap.mp3");
+    engine::Audio::getInstance()->playEffect(assets::kZapSound);
     const float scale = logoBall->getBoundingBox().size.height * 1.5f / 100;
     logoBall->runAction(engine::RepeatForever::create(engine::Sequence::create(
         {engine::ScaleTo::create(1.5f, scale), engine::CallFunc::create([this] { leave(); })})));
@@ -102,7 +103,7 @@ void Logovideo2::addLogo() {
     const engine::Size size = director->getVisibleSize();
     const engine::Vec2 origin = director->getVisibleOrigin();
 
-    auto* picture = engine::Sprite::create("images/lumeqa.jpg");
+    auto* picture = engine::Sprite::create(assets::kSplashPicture);
     resizeSprite(picture, size.width, size.height);
     picture->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
     addChild(picture, 1);

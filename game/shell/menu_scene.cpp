@@ -6,8 +6,9 @@
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "engine/transition.h"
+#include "game/assets.h"
+#include "game/layout.h"
 #include "game/setup/choose_fighter.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ bool MenuScene::init() {
     if (!Layer::init()) return false;
     addLogo();
     setKeypadEnabled(true);
-    engine::Audio::getInstance()->playEffect("res/sounds/repo1.mp3");
+    engine::Audio::getInstance()->playEffect(assets::kPowerLevelSounds[0]);
     return true;
 }
 
@@ -30,13 +31,12 @@ void MenuScene::addLogo() {
     const engine::Size size = director->getVisibleSize();
     const engine::Vec2 origin = director->getVisibleOrigin();
 
-    auto* home = engine::Sprite::create("res/images/home.jpg");
+    auto* home = engine::Sprite::create(assets::kHome);
     resizeSprite(home, size.width, size.height);
     home->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
     addChild(home, 1);
 
-    auto* play = engine::MenuItemImage::create("res/images/buttons/playButton1.png",
-                                               "res/images/buttons/playButton2.png",
+    auto* play = engine::MenuItemImage::create(assets::kPlayButton.up, assets::kPlayButton.down,
                                                [this](engine::Ref* sender) { next(sender); });
     play->setPosition(origin.x + size.width * 0.5f, origin.y + size.height * 0.2f);
     auto* menu = engine::Menu::create({play});
@@ -50,7 +50,7 @@ void MenuScene::next(engine::Ref*) {
     removeAllChildren();
     removeFromParentAndCleanup(true);
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.3f, selection));
-    engine::Audio::getInstance()->playEffect("res/sounds/repo2.mp3");
+    engine::Audio::getInstance()->playEffect(assets::kPowerLevelSounds[1]);
 }
 
 void MenuScene::resizeSprite(engine::Node* node, float w, float h) { resizeNode(node, w, h); }

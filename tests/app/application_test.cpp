@@ -20,8 +20,8 @@ app::Options headless() {
 TEST(Application, LaunchSetsUpTheViewAndOpensTheLoadingScreenThroughARotoZoom) {
     app::Runner r(headless(), true);
     auto* director = engine::Director::getInstance();
-    ASSERT_NE(director->getOpenGLView(), nullptr);
-    EXPECT_EQ(director->getOpenGLView()->getTitle(), "My Game");
+    ASSERT_NE(director->getView(), nullptr);
+    EXPECT_EQ(director->getView()->getTitle(), "My Game");
     EXPECT_EQ(director->getVisibleSize(), (engine::Size{1136, 640}));
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
     r.step();
@@ -35,11 +35,11 @@ TEST(Application, AnExistingViewIsKeptButStillSetUp) {
     auto* director = engine::Director::getInstance();
     auto* view = engine::View::create("Shell's own");
     view->setDesignResolutionSize(320, 200, engine::ResolutionPolicy::EXACT_FIT);
-    director->setOpenGLView(view);
+    director->setView(view);
     director->setAnimationInterval(1.0 / 30);
     game::AppDelegate app;
     EXPECT_TRUE(app.applicationDidFinishLaunching());
-    EXPECT_EQ(director->getOpenGLView(), view);
+    EXPECT_EQ(director->getView(), view);
     EXPECT_EQ(view->getTitle(), "Shell's own");
     EXPECT_EQ(director->getVisibleSize(), (engine::Size{1136, 640}));
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);

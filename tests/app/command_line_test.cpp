@@ -28,6 +28,32 @@ Result runProgram(const std::string& args, bool keepStderr = true, const std::st
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
+// Runs the real program and keeps only its standard error.
+Result runForStderr(const std::string& args) {
+    FILE* p = popen((std::string(TF_TWELVEFISTS_BIN) + " " + args + " 2>&1 >/dev/null").c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+size_t countLines(const std::string& text, const std::string& has = "") {
+    size_t n = 0, start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (text.substr(start, end - start).find(has) != std::string::npos) ++n;
+        start = end + 1;
+    }
+    return n;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace
 
 TEST(CommandLine, BadUsageNamesTheProblem) {
@@ -42,6 +68,7 @@ TEST(CommandLine, BadUsageNamesTheProblem) {
         {{"--seconds", "1e999"}, "--seconds needs a number"},
         {{"--seed", "x1"}, "--seed needs a whole number"},
         {{"--trace"}, "--trace needs a file name or -"},
+        {{"--settings"}, "--settings needs a file name"},
         {{"--start", "menu"}, "--start takes"},
         {{"--fight", "yoran"}, "--fight needs two fighters"},
         {{"--screenshot", "a.png"}, "needs --at S after it"},
@@ -53,6 +80,11 @@ TEST(CommandLine, BadUsageNamesTheProblem) {
         {{"--frames", "+5"}, "--frames needs a whole number"},
         {{"--seconds", "0x10"}, "--seconds needs a number"},
         {{"--seconds", " 1"}, "--seconds needs a number"},
+        {{"--bot"}, "--bot takes idle, masher, random, fighter or turtle"},
+        {{"--bot", "champion"}, "--bot takes"},
+        {{"--bot", "Fighter"}, "--bot takes"},
+        {{"--difficulty", "hard"}, "--difficulty takes \"normal\" or \"easy\""},
+        {{"--difficulty"}, "--difficulty takes"},
     };
     for (auto& c : cases) {
         auto r = app::parseOptions(c.args);
@@ -96,10 +128,16 @@ TEST(CommandLine, OptionsAfterCheckAssetsAreNotTakenForItsFolder) {
 
 TEST(CommandLine, EveryValueTheHelpOffersIsAccepted) {
     const std::string help = app::usage();
-    for (const char* listed : {"--help, -h", "--start splash|load"})
+    for (const char* listed : {"--help, -h", "--start splash|load", "--bot NAME", "idle, masher, random, fighter or turtle",
+                               "--difficulty LEVEL", "normal (the default) or easy"})
         EXPECT_NE(help.find(listed), std::string::npos) << listed;
-    for (std::vector<std::string> args : {std::vector<std::string>{"-h"}, {"--start", "load"}, {"--start", "splash"}})
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"-h"}, {"--start", "load"}, {"--start", "splash"}, {"--difficulty", "normal"},
+          {"--difficulty", "easy"}, {"--bot", "idle"}, {"--bot", "masher"}, {"--bot", "random"}, {"--bot", "fighter"},
+          {"--bot", "turtle"}})
         EXPECT_EQ(app::parseOptions(args).error, "") << args.back();
+    EXPECT_EQ(app::parseOptions({}).options.difficulty, "normal");
+    EXPECT_EQ(app::parseOptions({"--difficulty", "easy"}).options.difficulty, "easy");
     EXPECT_TRUE(app::parseOptions({"-h"}).options.help);
     EXPECT_EQ(app::parseOptions({"--start", "load"}).options.start, "");
 }
@@ -129,7 +167,7 @@ TEST(CommandLine, HelpTellsEveryOption) {
     EXPECT_EQ(r.status, 0);
     for (const char* opt : {"--headless", "--frames", "--seconds", "--seed", "--writable-dir", "--assets", "--trace",
                             "--script", "--record", "--start", "--fight", "--screenshot", "--check-assets",
-                            "--fullscreen"})
+                            "--fullscreen", "--settings", "--verbose", "--version"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -194,4 +232,37 @@ TEST(CommandLine, UnusableFilesAndFoldersAreNamedBeforeTheRun) {
     // A screenshot inside the run is written, with status 0.
     auto good = runProgram(run + "--screenshot " + dir + "good.png --at 0");
     EXPECT_EQ(good.status, 0) << good.out;
+}
+
+TEST(CommandLine, VersionIsPrinted) {
+    auto r = runProgram("--version", false);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, app::versionText() + "\n");
+    EXPECT_EQ(r.out.rfind("twelvefists 0.", 0), 0u) << r.out;
+}
+
+// The diagnostic log goes to the trace always and to standard error only with --verbose; an
+// asset problem is one line on standard error either way.
+TEST(CommandLine, TheTerminalStaysQuietUnlessVerbose) {
+    const std::string dir = testing::TempDir() + "tf_quiet/";
+    std::system(("rm -rf " + dir + " && mkdir -p " + dir + "bare/res").c_str());
+    const std::string fight = "--headless --fight yoran,lumek --seconds 12 --seed 1 --writable-dir " + dir + "w ";
+
+    auto quiet = runForStderr(fight + "--trace " + dir + "quiet.json");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "");
+    const size_t logLines = countLines(readFile(dir + "quiet.json"), "\"event\":\"log\"");
+    EXPECT_GT(logLines, 3u) << "a fight logs";
+
+    auto verbose = runForStderr(fight + "--verbose --trace " + dir + "verbose.json");
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_EQ(countLines(verbose.out), logLines) << verbose.out;
+
+    auto bare = runForStderr("--headless --seconds 3 --seed 1 --writable-dir " + dir + "w --assets " + dir +
+                             "bare --trace " + dir + "bare.json");
+    EXPECT_EQ(bare.status, 0);
+    const size_t problems = countLines(readFile(dir + "bare.json"), "\"event\":\"asset-error\"");
+    EXPECT_GT(problems, 0u);
+    EXPECT_EQ(countLines(bare.out), problems) << bare.out;
+    EXPECT_EQ(countLines(bare.out, "asset \""), problems) << bare.out;
 }

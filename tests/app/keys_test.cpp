@@ -66,7 +66,7 @@ TEST(KeyControls, NoFightNoTouches) {
     r.step(5);
     app::KeyControls keys(r);
     engine::Vec2 where;
-    EXPECT_FALSE(game::controlPoint("punch", &where));
+    EXPECT_FALSE(game::controlPoint(game::Control::Punch, &where));
     keys.handle(key(SDL_KEYDOWN, SDLK_j));
     keys.handle(key(SDL_KEYUP, SDLK_j));
     r.step(2);  // nothing to press on the loading screen: nothing happens, nothing breaks

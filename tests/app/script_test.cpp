@@ -33,8 +33,8 @@ TEST(InputScript, ParsesTimesCommandsAndComments) {
 
 TEST(InputScript, MalformedLinesAreRejectedWithTheirLineNumber) {
     struct Case {
-        const char* text;
-        const char* error;
+        std::string text;
+        std::string error;
     } cases[] = {
         {"tap 1\n", "line 1: expected"},
         {"tap 1 2\n", "line 1: a line starts with \"at\" or \"frame\""},
@@ -49,10 +49,13 @@ TEST(InputScript, MalformedLinesAreRejectedWithTheirLineNumber) {
         {"at 1 tap nan 2\n", "line 1: tap needs X Y"},
         {"at 1 tap 1e300 2\n", "line 1: tap needs X Y"},
         {"at 1 began 1 5 -1e39\n", "line 1: began needs ID X Y"},
+        {"at 1 " + std::string(5000, 'g') + "\n", "line 1: unknown command \"gggggggggggggggggggg...\""},
+        {"frame 9" + std::string(5000, '9') + " dump\n", "line 1: bad frame \"99999999999999999999...\""},
     };
     for (auto& c : cases) {
         auto p = app::parseScript(c.text);
         EXPECT_EQ(p.error.rfind(c.error, 0), 0u) << c.text << " -> " << p.error;
+        EXPECT_LT(p.error.size(), 100u) << "a message quotes a long word only in part";
         EXPECT_TRUE(p.events.empty());
     }
 }

@@ -23,8 +23,8 @@ app::Options fightOptions() {
 
 // A finger event at a design point, given as the fraction of a window of the view's frame.
 SDL_Event finger(Uint32 type, SDL_FingerID id, engine::Vec2 design) {
-    const engine::Size frame = engine::Director::getInstance()->getOpenGLView()->getFrameSize();
-    engine::Vec2 window = engine::Director::getInstance()->getOpenGLView()->convertToWindow(design);
+    const engine::Size frame = engine::Director::getInstance()->getView()->getFrameSize();
+    engine::Vec2 window = engine::Director::getInstance()->getView()->convertToWindow(design);
     SDL_Event e{};
     e.type = type;
     e.tfinger.fingerId = id;
@@ -48,9 +48,9 @@ struct Fight {
         engine::Director::getInstance()->replaceScene(game::HelloWorld::createScene("yoran", "lumek", 1, 1, 0, 0));
         runner.stepSeconds(3);  // past the round start
     }
-    engine::Vec2 at(const char* control) {
+    engine::Vec2 at(game::Control control) {
         engine::Vec2 p;
-        EXPECT_TRUE(game::controlPoint(control, &p)) << control;
+        EXPECT_TRUE(game::controlPoint(control, &p)) << game::controlName(control);
         return p;
     }
 };
@@ -75,23 +75,23 @@ TEST(SdlInput, TwoFingersCrouchAndPunchAtOnce) {
         SCOPED_TRACE(c.what);
         Fight f;
         ASSERT_TRUE(f.runner.ok()) << f.runner.error();
-        app::SdlInput input(f.runner, engine::Director::getInstance()->getOpenGLView());
+        app::SdlInput input(f.runner, engine::Director::getInstance()->getView());
         EXPECT_TRUE(input.handle(resized(c.w, c.h)));
 
-        input.handle(finger(SDL_FINGERDOWN, c.stick, f.at("down")));
+        input.handle(finger(SDL_FINGERDOWN, c.stick, f.at(game::Control::Down)));
         f.runner.step(10);
         ASSERT_TRUE(game::down);
         ASSERT_TRUE(game::sitting);
         const size_t sounds = f.runner.traceEvents("sound").size();
-        input.handle(finger(SDL_FINGERDOWN, c.button, f.at("punch")));
+        input.handle(finger(SDL_FINGERDOWN, c.button, f.at(game::Control::Punch)));
         f.runner.step(2);
         EXPECT_EQ(f.runner.traceEvents("sound").size(), sounds + 1) << "no crouching punch";
         EXPECT_FALSE(game::down);
-        input.handle(finger(SDL_FINGERUP, c.button, f.at("punch")));
-        input.handle(finger(SDL_FINGERMOTION, c.stick, f.at("down")));
+        input.handle(finger(SDL_FINGERUP, c.button, f.at(game::Control::Punch)));
+        input.handle(finger(SDL_FINGERMOTION, c.stick, f.at(game::Control::Down)));
         f.runner.step(2);
         EXPECT_TRUE(game::down) << "the crouching thumb lost its touch";
-        input.handle(finger(SDL_FINGERUP, c.stick, f.at("down")));
+        input.handle(finger(SDL_FINGERUP, c.stick, f.at(game::Control::Down)));
         f.runner.step(2);
         EXPECT_FALSE(game::down);
     }
@@ -115,7 +115,7 @@ TEST(SdlInput, LeavingTheWindowIsTheBackground) {
         SCOPED_TRACE(c.what);
         Fight f;
         ASSERT_TRUE(f.runner.ok()) << f.runner.error();
-        app::SdlInput input(f.runner, engine::Director::getInstance()->getOpenGLView());
+        app::SdlInput input(f.runner, engine::Director::getInstance()->getView());
         input.setVisibilityIsBackground(c.visibility);
         SDL_Event key{};
         key.type = SDL_KEYDOWN;
@@ -140,7 +140,7 @@ TEST(SdlInput, LeavingTheWindowIsTheBackground) {
     }
 
     Fight f;
-    app::SdlInput input(f.runner, engine::Director::getInstance()->getOpenGLView());
+    app::SdlInput input(f.runner, engine::Director::getInstance()->getView());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(input.handle(quit)) << "a quit request ends the loop";

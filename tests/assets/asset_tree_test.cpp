@@ -194,7 +194,7 @@ TEST(FighterFrames, EveryActionFrameStandsOnTheBottomEdge) {
 }
 
 // A damaged copy of the tree fails the check, and every line of the report
-// names the damaged file.
+// names the damaged file, in the words of the game's own loader.
 TEST(AssetCheck, DamagedTreeFailsNamingTheFile) {
   struct Damage {
     const char* file;
@@ -202,11 +202,11 @@ TEST(AssetCheck, DamagedTreeFailsNamingTheFile) {
     void (*apply)(const fs::path& file);
   };
   const Damage cases[] = {
-      {"res/images/backscape/test2.jpg", "missing", [](const fs::path& p) { fs::remove(p); }},
-      {"res/images/yoran.png", "cannot be decoded",
+      {"res/images/backscape/test2.jpg", "file not found", [](const fs::path& p) { fs::remove(p); }},
+      {"res/images/yoran.png", "truncated PNG",
        [](const fs::path& p) { std::string s = slurp(p); spit(p, s.substr(0, s.size() / 2)); }},
       {"res/sounds/zap.mp3", "truncated", [](const fs::path& p) { spit(p, slurp(p).substr(0, 100)); }},
-      {"res/Particles/block.plist", "not valid XML",
+      {"res/Particles/block.plist", "not a readable XML",
        [](const fs::path& p) { std::string s = slurp(p); spit(p, s.substr(0, s.size() / 2)); }},
       {"res/images/lumek.plist", "missing frame lumekpunch2.png",
        [](const fs::path& p) {
@@ -214,7 +214,7 @@ TEST(AssetCheck, DamagedTreeFailsNamingTheFile) {
          s.replace(s.find("<key>lumekpunch2.png</key>"), 26, "<key>lumekpunch9.png</key>");
          spit(p, s);
        }},
-      {"fonts/arial-unicode-26.fnt", "char lines",
+      {"fonts/arial-unicode-26.fnt", ": line ",
        [](const fs::path& p) { std::string s = slurp(p); spit(p, s.substr(0, s.size() / 2)); }},
       {"res/images/buttons/kickDown.png", "the same picture",
        [](const fs::path& p) { fs::copy_file(p.parent_path() / "kickUp.png", p, fs::copy_options::overwrite_existing); }},
@@ -225,7 +225,7 @@ TEST(AssetCheck, DamagedTreeFailsNamingTheFile) {
          s.replace(at + 8, 40, "H4sIAAAAAAAAA");
          spit(p, s);
        }},
-      {"fonts/Marker Felt.TTF", "not a TrueType", [](const fs::path& p) { spit(p, "not a font at all"); }},
+      {"fonts/Marker Felt.TTF", "not a readable TrueType", [](const fs::path& p) { spit(p, "not a font at all"); }},
   };
   for (const Damage& d : cases) {
     fs::path copy = scratch("damaged");

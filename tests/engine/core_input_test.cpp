@@ -51,6 +51,23 @@ TEST_F(Input, AllAtOnceListenerGetsEveryTouchOfAnEventTogether) {
     EXPECT_EQ(rec.events, (std::vector<std::string>{"began:2", "moved:1", "ended:1"}));
 }
 
+// The shell hands over one touch at a time; the fingers of one phase that follow one another
+// still reach the listeners as one event, and a change of phase starts the next.
+TEST_F(Input, TouchesQueuedOneByOneGoOutAsOneEventPerRunOfAPhase) {
+    Recorder rec;
+    rec.attach(layer);
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->queueTouch(TouchPhase::Began, {1, {10, 10}});
+    dispatcher->queueTouch(TouchPhase::Began, {2, {20, 20}});
+    dispatcher->queueTouch(TouchPhase::Moved, {1, {12, 10}});
+    dispatcher->queueTouch(TouchPhase::Began, {3, {30, 30}});
+    dispatcher->queueCancelAllTouches();
+    dispatcher->queueTouch(TouchPhase::Began, {4, {40, 40}});
+    step();
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"began:2", "moved:1", "began:1", "began:1"}));
+    EXPECT_EQ(dispatcher->unclaimedTouchesDown().size(), 1u) << "the cancel let go of the three before it";
+}
+
 TEST_F(Input, MenuClaimsOnlyTouchesOnVisibleEnabledItems) {
     struct Case {
         const char* name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,13 @@
 using namespace engine;
 
 namespace {
-// A layer that counts how long it lives in a running scene.
+// A layer that counts how long it lives in a running scene. It shares its counter, since
+// the scene runner's reset after a test destroys the layers still running then.
 class ProbeLayer : public Layer {
 public:
-    static ProbeLayer* create(int* alive) {
+    static ProbeLayer* create(std::shared_ptr<int> alive) {
         auto* l = engine::create<ProbeLayer>();
-        l->_alive = alive;
+        l->_alive = std::move(alive);
         return l;
     }
     ~ProbeLayer() override { --*_alive; }
@@ -29,7 +31,7 @@ public:
     int entered = 0;
 
 private:
-    int* _alive = nullptr;
+    std::shared_ptr<int> _alive;
 };
 
 Scene* sceneWith(Layer* l) {
@@ -51,8 +53,8 @@ using SceneRunner = CoreTest;
 
 TEST_F(SceneRunner, ReplacementTakesEffectOnTheNextFrame) {
     TraceCapture trace;
-    int alive = 0;
-    auto* next = sceneWith(ProbeLayer::create(&alive));
+    auto alive = std::make_shared<int>(0);
+    auto* next = sceneWith(ProbeLayer::create(alive));
     Director::getInstance()->replaceScene(next);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), scene);  // code after the request still sees the old one
     step();
@@ -66,42 +68,42 @@ TEST_F(SceneRunner, ReplacementTakesEffectOnTheNextFrame) {
 
 TEST_F(SceneRunner, FadeKeepsBothScenesAliveForItsDuration) {
     TraceCapture trace;
-    int alive = 0;
+    auto alive = std::make_shared<int>(0);
     // The running scene's layer is a probe too.
-    int oldAlive = 0;
-    auto* oldScene = sceneWith(ProbeLayer::create(&oldAlive));
+    auto oldAlive = std::make_shared<int>(0);
+    auto* oldScene = sceneWith(ProbeLayer::create(oldAlive));
     Director::getInstance()->replaceScene(oldScene);
     step();
-    EXPECT_EQ(oldAlive, 1);
+    EXPECT_EQ(*oldAlive, 1);
 
-    auto* next = sceneWith(ProbeLayer::create(&alive));
+    auto* next = sceneWith(ProbeLayer::create(alive));
     Director::getInstance()->replaceScene(TransitionFade::create(0.5f, next));
     step();  // the transition starts
-    EXPECT_EQ(alive, 1);
-    EXPECT_EQ(oldAlive, 1);
+    EXPECT_EQ(*alive, 1);
+    EXPECT_EQ(*oldAlive, 1);
     EXPECT_EQ(Director::getInstance()->getRunningSceneName(), "ProbeLayer");
     step(29);
-    EXPECT_EQ(oldAlive, 1) << "the outgoing scene lives until the fade is over";
+    EXPECT_EQ(*oldAlive, 1) << "the outgoing scene lives until the fade is over";
     step(2);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
-    EXPECT_EQ(oldAlive, 0);
-    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(*oldAlive, 0);
+    EXPECT_EQ(*alive, 1);
     EXPECT_NE(trace.lines.back().find("\"transition\":\"fade\",\"duration\":0.5"), std::string::npos)
         << trace.lines.back();
 }
 
 TEST_F(SceneRunner, ReplacingDuringATransitionTearsTheTransitionDown) {
-    int first = 0, second = 0;
-    auto* a = sceneWith(ProbeLayer::create(&first));
+    auto first = std::make_shared<int>(0), second = std::make_shared<int>(0);
+    auto* a = sceneWith(ProbeLayer::create(first));
     Director::getInstance()->replaceScene(TransitionRotoZoom::create(1, a));
     step(10);
-    EXPECT_EQ(first, 1);
-    auto* b = sceneWith(ProbeLayer::create(&second));
+    EXPECT_EQ(*first, 1);
+    auto* b = sceneWith(ProbeLayer::create(second));
     Director::getInstance()->replaceScene(b);
     step(2);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), b);
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 1);
+    EXPECT_EQ(*first, 0);
+    EXPECT_EQ(*second, 1);
 }
 
 struct ViewCase {

@@ -28,13 +28,46 @@ TEST_F(Scheduling, FirstCallComesOneIntervalAfterSchedulingWithTheElapsedTime) {
     EXPECT_NEAR(lastElapsed, 2.5f, 1e-4);
 }
 
-TEST_F(Scheduling, IntervalShorterThanAFrameFiresEveryOtherFrame) {
-    Node* n = Node::create();
-    layer->addChild(n);
-    int calls = 0;
-    n->schedule([&](float) { ++calls; }, 0.02f, "walk");
-    step(60);
-    EXPECT_EQ(calls, 30);
+// A routine of t seconds runs on average every t: the remainder past each call counts towards
+// the next one, at most one call a frame, each given the time since the one before.
+TEST_F(Scheduling, RoutinesKeepTheirAverageRateWithTheRemainder) {
+    struct Case {
+        float interval;
+        int frames;
+        int calls;  // expected over `frames` frames at 60 a second
+    };
+    const Case cases[] = {
+        {0.02f, 60, 50},    // the walking tick: five calls in six frames
+        {0.02f, 600, 500},  // no drift over ten seconds
+        {0.2f, 600, 50},    // the brain: every 12 frames
+        {0.025f, 120, 80},  // two calls in three frames
+        {0.01f, 60, 60},    // shorter than a frame: once a frame, the debt dropped
+        {0, 30, 30},        // every frame
+        {1.0f / 60, 60, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        Node* n = Node::create();
+        layer->addChild(n);
+        int calls = 0;
+        double given = 0;
+        std::vector<long> frames;
+        const long start = Director::getInstance()->getTotalFrames();
+        n->schedule(
+            [&](float dt) {
+                ++calls;
+                given += dt;
+                frames.push_back(Director::getInstance()->getTotalFrames() - start);
+            },
+            c.interval, "tick");
+        step(c.frames);
+        EXPECT_EQ(calls, c.calls);
+        // The elapsed times handed over add up to the time up to the last call.
+        ASSERT_FALSE(frames.empty());
+        EXPECT_NEAR(given, frames.back() / 60.0, 1e-4);
+        for (size_t i = 1; i < frames.size(); ++i) EXPECT_GE(frames[i] - frames[i - 1], 1);
+        n->removeFromParent();
+    }
 }
 
 TEST_F(Scheduling, UnschedulingInsideTheCallbackIsSafe) {

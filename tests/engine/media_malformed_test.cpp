@@ -91,6 +91,10 @@ TEST_F(Malformed, EveryParserRefusesItsBrokenFilesWithOneMessage) {
         for (int i = 0; i < 5000; ++i) open += "<array>", close += "</array>";
         deep = plist(open + close);
     }
+    const std::string jpeg = readFixture("small.jpg");  // 16 x 8, from any JPEG encoder
+    ASSERT_FALSE(jpeg.empty());
+    // A valid header, then a chunk claiming 16 MB in a file of 48 bytes.
+    const std::string shortRead = quad.substr(0, 33) + std::string("\x01\0\0\0tIME\0\0\0\0\0\0\0", 15);
     std::string manyTags;
     for (int i = 0; i < 900000; ++i) manyTags += "<a/>";
 
@@ -98,7 +102,10 @@ TEST_F(Malformed, EveryParserRefusesItsBrokenFilesWithOneMessage) {
         // pictures
         {"empty.png", "", Kind::Picture, "empty file"},
         {"text.png", "this is not a picture", Kind::Picture, "not a PNG or JPEG"},
-        {"truncated.png", quad.substr(0, 45), Kind::Picture, "could not decode"},
+        {"truncated.png", quad.substr(0, 45), Kind::Picture, "truncated PNG"},
+        {"shortread.png", shortRead, Kind::Picture, "truncated PNG (chunk \\\"tIME\\\""},
+        {"noend.png", quad.substr(0, quad.size() - 12), Kind::Picture, "no end chunk"},
+        {"truncated.jpg", jpeg.substr(0, jpeg.size() * 2 / 3), Kind::Picture, "truncated JPEG"},
         {"header-only.png", quad.substr(0, 20), Kind::Picture, "truncated PNG"},
         {"huge.png", pngHeader(100000, 100000), Kind::Picture, "too large"},
         {"wide.png", pngHeader(9000, 1), Kind::Picture, "too large"},
@@ -120,6 +127,9 @@ TEST_F(Malformed, EveryParserRefusesItsBrokenFilesWithOneMessage) {
         {"negative.plist", sheet("{{0,0},{-8,8}}"), Kind::Sheet, "a.png"},
         {"outside.plist", sheet("{{30,0},{8,8}}"), Kind::Sheet, "outside"},
         {"format.plist", sheet("{{0,0},{8,8}}", "<key>format</key><integer>3</integer>"), Kind::Sheet, "format 3"},
+        {"hugeformat.plist", sheet("{{0,0},{8,8}}", "<key>format</key><real>1e300</real>"), Kind::Sheet,
+         "format 1e+300 (expected 1 or 2)"},
+        {"halfformat.plist", sheet("{{0,0},{8,8}}", "<key>format</key><real>2.5</real>"), Kind::Sheet, "format 2.5"},
         // bitmap fonts
         {"nocommon.fnt", "info face=\"x\"\nchars count=0\n", Kind::BitmapFont, "no common"},
         {"hugepage.fnt", fnt("common lineHeight=10 base=8 scaleW=100000 scaleH=8 pages=1", kPage), Kind::BitmapFont,
@@ -134,6 +144,16 @@ TEST_F(Malformed, EveryParserRefusesItsBrokenFilesWithOneMessage) {
         {"nochar.fnt", fnt(kCommon, kPage + "char id=48 x=0 y=0\n"), Kind::BitmapFont, "no width"},
         {"unnamed.fnt", fnt("common lineHeight=10 base=8 scaleW=16 scaleH=8 pages=2", kPage), Kind::BitmapFont,
          "never named"},
+        // A second common line lowers the page count under a glyph already read.
+        {"secondcommon.fnt",
+         fnt("common lineHeight=10 base=8 scaleW=16 scaleH=8 pages=2",
+             kPage + "page id=1 file=\"digits.png\"\n" +
+                 "char id=48 x=0 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=5 page=1\n" + kCommon + "\n" + kPage),
+         Kind::BitmapFont, "char 48 is on page 1 but the font has 1 page"},
+        {"smallercommon.fnt",
+         fnt("common lineHeight=10 base=8 scaleW=64 scaleH=8 pages=1",
+             kPage + "char id=48 x=40 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=5 page=0\n" + kCommon + "\n" + kPage),
+         Kind::BitmapFont, "outside"},
         {"quote.fnt", fnt(kCommon, "page id=0 file=\"digits.png\n"), Kind::BitmapFont, "unterminated"},
         {"binary.fnt", std::string("\x89PNG\r\n\x1a\n\0\0", 10), Kind::BitmapFont, "binary"},
         // particle definitions
@@ -148,6 +168,19 @@ TEST_F(Malformed, EveryParserRefusesItsBrokenFilesWithOneMessage) {
         {"toomany.plist", plist("<dict><key>maxParticles</key><real>1e9</real></dict>"), Kind::Particles,
          "maxParticles"},
         {"notdict.plist", plist("<string>x</string>"), Kind::Particles, "<dict>"},
+        {"emptydict.plist", plist("<dict/>"), Kind::Particles, "no maxParticles"},
+        {"halfcount.plist", plist("<dict><key>maxParticles</key><real>2.5</real></dict>"), Kind::Particles,
+         "maxParticles 2.5 is not a whole number"},
+        {"hugecount.plist", plist("<dict><key>maxParticles</key><real>1e300</real></dict>"), Kind::Particles,
+         "maxParticles 1e+300 "},
+        {"wordcount.plist", plist("<dict><key>maxParticles</key><string>" + std::string(500, 'x') + "</string></dict>"),
+         Kind::Particles, "maxParticles \\\"xxxx"},
+        {"hugetype.plist", emitter("<key>emitterType</key><real>-1e300</real>"), Kind::Particles, "emitterType -1e+300 "},
+        // Within every single limit, but seconds a frame to draw once emitting.
+        {"costly.plist",
+         plist("<dict><key>maxParticles</key><integer>10000</integer><key>duration</key><real>-1</real>"
+               "<key>startParticleSize</key><real>4096</real></dict>"),
+         Kind::Particles, "cost too much to draw"},
     };
 
     std::vector<std::pair<std::string, std::string>> files = {{"sheet.png", readFixture("sheet.png")},
@@ -188,6 +221,7 @@ TEST_F(Malformed, EveryParserRefusesItsBrokenFilesWithOneMessage) {
         ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0]);
         EXPECT_NE(errors[0].find(c.file), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+        EXPECT_LT(errors[0].size(), 300u) << "a message says what is wrong in a few words";
         EXPECT_EQ(count("log"), 1u);  // the same message as a log line
     }
 }

@@ -5,6 +5,7 @@
 
 #include "fight_driver.h"
 
+using fighttest::aimAt;
 using fighttest::Fight;
 using game::HelloWorld;
 
@@ -172,4 +173,51 @@ TEST(FightBrain, ApproachPicksItsRowByBandAndDraw) {
         EXPECT_EQ(fighttest::printedSince(f.runner, printed),
                   c.printed ? std::vector<std::string>{c.printed} : std::vector<std::string>{});
     }
+}
+
+// --difficulty easy: the computer thinks less often and blocks less; the player's side is as
+// at normal. Normal is the brain as designed (every other fight test runs at normal).
+TEST(FightDifficulty, EasyThinksLessOftenAndBlocksLess) {
+    struct Case {
+        game::Difficulty level;
+        int minThoughts, maxThoughts;  // brain runs in 6 s from the round start
+        bool lumekBlocksDraw50;
+    } cases[] = {
+        {game::Difficulty::Normal, 30, 30, true},
+        {game::Difficulty::Easy, 8, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level == game::Difficulty::Easy ? "easy" : "normal");
+        {
+            Fight f(true);
+            game::computerDifficulty = c.level;  // as --difficulty would have set it
+            f.fresh(1, 0, 0, true);
+            const size_t before = f.runner.traceEvents("brain").size();
+            f.step(150 + 360);  // the round start, then 6 s
+            const int thoughts = int(f.runner.traceEvents("brain").size() - before);
+            EXPECT_GE(thoughts, c.minThoughts);
+            EXPECT_LE(thoughts, c.maxThoughts);
+        }
+        struct Melee {
+            bool computerAttacks;
+            uint32_t draw;
+            bool blocked;
+        } melees[] = {{false, 50, c.lumekBlocksDraw50}, {false, 81, false}, {true, 6, true}, {true, 7, false}};
+        Fight f;
+        game::computerDifficulty = c.level;
+        for (const Melee& m : melees) {
+            SCOPED_TRACE(m.draw);
+            f.fresh();
+            f.settle();
+            engine::Sprite* attacker = m.computerAttacks ? f.computer() : f.player();
+            engine::Sprite* victim = m.computerAttacks ? f.player() : f.computer();
+            f.random->arc = {m.draw};
+            m.computerAttacks ? f.layer()->makeComputerPunch() : f.layer()->makeFighterPunch();
+            aimAt(attacker->getChildByTag(m.computerAttacks ? 302 : 301), victim);
+            f.step(20);
+            const float health = m.computerAttacks ? f.hud()->fighterHealth : f.hud()->computerHealth;
+            EXPECT_EQ(health == 100, m.blocked) << health;
+        }
+    }
+    game::computerDifficulty = game::Difficulty::Normal;
 }

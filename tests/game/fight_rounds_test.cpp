@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
+#include <functional>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -239,6 +245,92 @@ TEST(FightRounds, ResultFilesCountOnFromWhatTheyHold) {
     // A text is written up to its 199th character.
     HelloWorld::saveFile(path, std::string(250, '9'));
     EXPECT_EQ(readResult(dir, "\\lastLost.txt"), std::string(199, '9'));
+}
+
+// A result file that is there but cannot be read keeps its count: the match's end says so in
+// one log line and writes nothing (a reset to 1 would lose every match counted so far), and
+// a named pipe in its place is never waited on.
+TEST(FightRounds, AResultFileThatCannotBeReadIsLeftAsItIs) {
+    const std::string dir = fighttest::freshWritableDir();
+    app::Runner r(fighttest::fightOptions(dir), true);
+    const std::string name = "\\lastLost.txt", path = dir + name;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::filesystem::file_type type;
+        bool needsNonRoot;
+    } cases[] = {
+        {"a count the game may not read",
+         [&] {
+             std::ofstream(path) << "57";
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+         },
+         std::filesystem::file_type::regular, true},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, std::filesystem::file_type::fifo, false},
+        {"a folder", [&] { std::filesystem::create_directory(path); }, std::filesystem::file_type::directory, false},
+        {"a link to itself", [&] { std::filesystem::create_symlink(path, path); }, std::filesystem::file_type::symlink,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsNonRoot && ::geteuid() == 0) {
+            std::cout << "skipped \"" << c.what << "\": permissions do not bind the superuser\n";
+            continue;
+        }
+        std::filesystem::remove_all(path);
+        c.make();
+        const size_t logs = r.traceEvents("log").size(), files = r.traceEvents("file").size();
+        engine::setLogToStderr(false);  // said on standard error even when the log is quiet
+        testing::internal::CaptureStderr();
+        HelloWorld::countResult(name.c_str());
+        const std::string said = testing::internal::GetCapturedStderr();
+        engine::setLogToStderr(true);
+        EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), c.type);
+        EXPECT_EQ(r.traceEvents("file").size(), files) << "nothing written";
+        auto lines = r.traceEvents("log");
+        ASSERT_EQ(lines.size(), logs + 1);
+        EXPECT_NE(lines.back().find("lastLost.txt\\\" cannot be read"), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find("its count is left as it is"), std::string::npos) << lines.back();
+        if (c.needsNonRoot) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            EXPECT_EQ(readResult(dir, name), std::string("57"));
+        }
+        std::filesystem::remove_all(path);
+    }
+}
+
+// Two games ending matches at the same moment both count, and a link planted where a
+// temporary file might go is never written through.
+TEST(FightRounds, TwoGamesCountingAtOnceLoseNoCount) {
+    const std::string dir = fighttest::freshWritableDir();
+    engine::FileUtils::getInstance()->setWritablePath(dir);
+    const std::string name = "\\lastWon.txt", path = dir + name;
+    const std::string victim = dir + "victim";
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, path + ".tmp");  // the temporary name of old
+    constexpr int kGames = 2, kCounts = 150;
+    std::vector<pid_t> games;
+    for (int g = 0; g < kGames; ++g) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0; i < kCounts; ++i) HelloWorld::countResult(name.c_str());
+            std::_Exit(0);
+        }
+        games.push_back(pid);
+    }
+    for (pid_t pid : games) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(readResult(dir, name), std::to_string(kGames * kCounts));
+    EXPECT_EQ(readResult(dir, "victim"), std::string("precious"));
+    // Nothing is left behind but the count, the planted link and its target.
+    size_t entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 3u);
 }
 
 // The next round is built while this one still runs (until the switch at the next frame, and

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "fight_driver.h"
@@ -205,4 +206,78 @@ TEST(FightWalking, PunchBetweenStepsEndsTheWalkWhichTheTickResumes) {
     EXPECT_TRUE(game::walking) << "the arrow is still held";
     f.step(45);
     EXPECT_NEAR(f.player()->getPositionX() - before, 204.48f, 0.5);
+}
+
+// A held direction against the strip's end walks on the spot: neither the fighter nor the
+// view moves from frame to frame (the walking steps are cut short at the end instead of
+// stepping out and being put back by the tick).
+TEST(FightWalking, HeldAgainstTheStripsEndTheFighterAndTheViewStandStill) {
+    struct Case {
+        const char* what;
+        bool computer, towardsRight;
+        float start, other;
+    } cases[] = {
+        {"player, right end", false, true, 1250, 0},
+        {"player, left end", false, false, -100, 1000},
+        {"computer, right end", true, true, 1250, 0},
+        {"computer, left end", true, false, -100, 1000},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        engine::Sprite* walker = c.computer ? f.computer() : f.player();
+        f.place(c.computer ? c.other : c.start, c.computer ? c.start : c.other);
+        if (!c.computer) (c.towardsRight ? game::right : game::left) = true;
+        float x = 0, view = 0, lowest = 1e9f, highest = -1e9f, viewLow = 1e9f, viewHigh = -1e9f;
+        for (int frame = 0; frame < 240; ++frame) {
+            if (c.computer && game::computerIdle)
+                c.towardsRight ? f.layer()->makeComputerWalk() : f.layer()->makeComputerWalkReverse();
+            f.step();
+            x = walker->getPositionX();
+            view = f.layer()->getPositionX();
+            if (frame < 120) continue;  // it reaches the end first
+            lowest = std::min(lowest, x), highest = std::max(highest, x);
+            viewLow = std::min(viewLow, view), viewHigh = std::max(viewHigh, view);
+        }
+        EXPECT_LT(highest - lowest, 0.01f);
+        EXPECT_LT(viewHigh - viewLow, 0.01f);
+        // ... at the end of the strip, -340.8 to 1476.8.
+        const float half = walker->getBoundingBox().size.width / 2;
+        EXPECT_NEAR(c.towardsRight ? x + half : x - half, c.towardsRight ? 1476.8f : -340.8f, 0.01);
+        game::right = game::left = false;
+    }
+}
+
+// A combatant that comes to rest on the other's head slides off within a second, to the side
+// it is on (the other side when the strip ends there), and ends on its ground.
+TEST(FightWalking, RestingOnTheOtherSlidesOffWithinASecond) {
+    struct Case {
+        const char* what;
+        bool computerOnTop;
+        float below, offset;  // the one below's x; the one on top that much beside it
+        bool endsRight;       // the one on top ends right of the other
+    } cases[] = {
+        {"player on the computer, a little left", false, 700, -10, false},
+        {"player on the computer, a little right", false, 700, 10, true},
+        {"computer on the player", true, 500, 5, true},
+        {"player on the computer at the right end", false, 1330, 10, false},
+        {"player on the computer at the left end", false, -190, -10, true},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        engine::Sprite* top = c.computerOnTop ? f.computer() : f.player();
+        engine::Sprite* below = c.computerOnTop ? f.player() : f.computer();
+        const float away = c.below < 568 ? c.below + 600 : c.below - 600;
+        f.place(c.computerOnTop ? c.below : away, c.computerOnTop ? away : c.below);
+        const float ground = top->getPositionY();
+        top->setPositionX(below->getPositionX() + c.offset);
+        top->setPositionY(below->getBoundingBox().getMaxY() + top->getBoundingBox().size.height / 2 + 2);
+        top->getPhysicsBody()->setVelocity({0, 0});
+        f.step(60);  // it lands on the other's head in a few frames
+        EXPECT_LT(top->getPositionY(), ground + 30) << "still up at y " << top->getPositionY();
+        EXPECT_EQ(top->getPositionX() > below->getPositionX(), c.endsRight);
+    }
 }

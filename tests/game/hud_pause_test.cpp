@@ -315,3 +315,48 @@ TEST(HudPause, PauseLetGoDuringTheFadeAfterAKnockOutDoesNothing) {
         }
     }
 }
+
+// A finger lifted, moved or put down on the joystick while paused is not heard then; on
+// resume the direction follows the fingers actually down (the last one on an arrow), so the
+// fighter never walks on with no finger on the arrow.
+TEST(HudPause, OnResumeTheDirectionFollowsTheFingersDown) {
+    constexpr engine::Vec2 kRightArrow{198.4f, 224}, kUpArrow{112, 314.4f}, kNowhere{600, 420};
+    struct Case {
+        const char* what;
+        void (*whilePaused)(Fight&);
+        bool left, right, up;
+    } cases[] = {
+        {"the finger lifted", [](Fight& f) { f.ended(1, kLeftArrow); }, false, false, false},
+        {"the finger still down", [](Fight&) {}, true, false, false},
+        {"the finger slid onto the right arrow", [](Fight& f) { f.moved(1, kRightArrow); }, false, true, false},
+        {"the finger slid off the pad", [](Fight& f) { f.moved(1, kNowhere); }, false, false, false},
+        {"lifted, and another put on up",
+         [](Fight& f) {
+             f.ended(1, kLeftArrow);
+             f.began(2, kUpArrow);
+         },
+         false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fight f;
+        f.startRound();
+        f.began(1, kLeftArrow);
+        ASSERT_TRUE(game::left);
+        f.tap(kPause);
+        ASSERT_TRUE(game::gamePause);
+        c.whilePaused(f);
+        f.tap(kPause);
+        ASSERT_FALSE(game::gamePause);
+        EXPECT_EQ(game::left, c.left);
+        EXPECT_EQ(game::right, c.right);
+        EXPECT_EQ(game::up, c.up);
+        EXPECT_FALSE(game::down);
+        EXPECT_EQ(hudtest::pictureOf(f.hud()->getChildByTag(GameHud::kLeftArrowTag)),
+                  c.left ? "res/images/buttons/leftButtonDown.png" : "res/images/buttons/leftButtonUp.png");
+        if (!c.left && !c.right) {
+            f.runner.step(120);  // the step under way ends; no new one starts
+            EXPECT_FALSE(game::walking);
+        }
+    }
+}

@@ -18,4 +18,7 @@ void addParticleJobs(std::vector<Job>& jobs);   // particle definitions and text
 void addFontJobs(std::vector<Job>& jobs);       // the TrueType font and the bitmap fonts
 void addSoundJobs(std::vector<Job>& jobs);      // sound effects and the fight theme
 
+// The program's icon, size x size pixels, as a PNG (not part of the asset tree).
+void writeProgramIcon(const std::string& path, int size);
+
 }  // namespace ag

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "assets.h"
+#include "game/assets.h"
 #include "output.h"
 #include "text.h"
 
@@ -59,8 +60,11 @@ bool inkBox(const Image& img, int& x0, int& y0, int& x1, int& y1) {
   return x1 >= 0;
 }
 
-void writeBitmapFont(const std::string& root, const std::string& name, const char* fontPath, const std::string& face,
+// `fnt` is the font's path below the root; its page picture goes beside it, named after it.
+void writeBitmapFont(const std::string& root, const std::string& fnt, const char* fontPath, const std::string& face,
                      int size, int outline, const std::vector<uint32_t>& ids) {
+  const std::string name = std::filesystem::path(fnt).stem().string();
+  const std::string page = std::filesystem::path(fnt).replace_extension(".png").string();
   std::lock_guard<std::recursive_mutex> lock(ttfMutex());
   requireFont(fontPath);
   TTF_Font* font = TTF_OpenFont(fontPath, size);
@@ -122,10 +126,10 @@ void writeBitmapFont(const std::string& root, const std::string& name, const cha
   }
   int pageH = y + shelf + pad;
   pageH = (pageH + 15) / 16 * 16;
-  Image page(pageW, pageH);
+  Image pagePicture(pageW, pageH);
   for (const Glyph& g : glyphs)
-    if (g.img.width() > 0) page.draw(g.img, g.x, g.y);
-  savePng(page, prepare(root, "fonts/" + name + ".png"));
+    if (g.img.width() > 0) pagePicture.draw(g.img, g.x, g.y);
+  savePng(pagePicture, prepare(root, page));
 
   std::ostringstream o;
   o << "info face=\"" << face << "\" size=" << size << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1"
@@ -152,7 +156,7 @@ void writeBitmapFont(const std::string& root, const std::string& name, const cha
     o << "kernings count=" << pairs.size() << "\n";
     for (const std::string& p : pairs) o << p << "\n";
   }
-  writeText(prepare(root, "fonts/" + name + ".fnt"), o.str());
+  writeText(prepare(root, fnt), o.str());
   TTF_CloseFont(font);
   if (outer) TTF_CloseFont(outer);
 }
@@ -160,22 +164,22 @@ void writeBitmapFont(const std::string& root, const std::string& name, const cha
 }  // namespace
 
 void addFontJobs(std::vector<Job>& jobs) {
-  jobs.push_back({"fonts/Marker Felt.TTF", [](const std::string& root) {
+  jobs.push_back({game::assets::kTrueTypeFont, [](const std::string& root) {
                     requireFont(fonts::kHand);
                     std::ifstream in(fonts::kHand, std::ios::binary);
                     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                    writeBytes(prepare(root, "fonts/Marker Felt.TTF"), bytes);
+                    writeBytes(prepare(root, game::assets::kTrueTypeFont), bytes);
                   }});
-  jobs.push_back({"fonts/arial-unicode-26.fnt", [](const std::string& root) {
+  jobs.push_back({game::assets::kLoadingFont, [](const std::string& root) {
                     std::vector<uint32_t> ids;
                     for (uint32_t c = 32; c < 127; ++c) ids.push_back(c);
                     for (uint32_t c = 160; c < 256; ++c) ids.push_back(c);
-                    writeBitmapFont(root, "arial-unicode-26", fonts::kSans, "DejaVu Sans", 26, 0, ids);
+                    writeBitmapFont(root, game::assets::kLoadingFont, fonts::kSans, "DejaVu Sans", 26, 0, ids);
                   }});
-  jobs.push_back({"fonts/bitmapFontTest3.fnt", [](const std::string& root) {
+  jobs.push_back({game::assets::kVersusFont, [](const std::string& root) {
                     std::vector<uint32_t> ids;
                     for (uint32_t c = 32; c < 127; ++c) ids.push_back(c);
-                    writeBitmapFont(root, "bitmapFontTest3", fonts::kSansBold, "DejaVu Sans Bold", 30, 2, ids);
+                    writeBitmapFont(root, game::assets::kVersusFont, fonts::kSansBold, "DejaVu Sans Bold", 30, 2, ids);
                   }});
 }
 

@@ -112,9 +112,9 @@ Image renderFrame(const FighterDef& f, int action, int frame);
 
 // ---- files -----------------------------------------------------------------
 
-// "res/images/<stem>.png" and ".plist" under the asset root.
+// game::assets::sheetPicture(stem) and sheetList(stem) under the asset root.
 void writeFighterSheet(const std::string& root, const FighterDef& f);
-// "res/images/mon1.plist" and its texture.
+// The sheet of game::assets::kMonsterStem and its texture.
 void writeMonsterSheet(const std::string& root);
 // Every frame of every fighter in one labelled picture.
 void writeContactSheet(const std::string& file);

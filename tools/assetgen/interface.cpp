@@ -5,6 +5,7 @@
 
 #include "assets.h"
 #include "detmath.h"
+#include "game/assets.h"
 #include "output.h"
 #include "rng.h"
 #include "text.h"
@@ -297,8 +298,7 @@ Image healthBarBack(int w, int h) {
 }
 
 struct ButtonDef {
-  const char* up;
-  const char* down;
+  game::assets::Button pictures;
   Rgba colour;
   int kind;  // 0 fist, 1 boot, 2 bolt, 3 arrow, 4 shield
 };
@@ -307,11 +307,11 @@ struct ButtonDef {
 
 void addInterfaceJobs(std::vector<Job>& jobs) {
   jobs.push_back({"attack buttons", [](const std::string& root) {
-                    const ButtonDef defs[5] = {{"punchUp", "punchDown", hex(0xd83030), 0},
-                                               {"kickUp", "kickDown", hex(0x2e6ad8), 1},
-                                               {"powerUp", "powerDown", hex(0xf0a020), 2},
-                                               {"jumpUp", "jumpDown", hex(0x30a848), 3},
-                                               {"blockUp", "blockDown", hex(0x8a58c8), 4}};
+                    const ButtonDef defs[5] = {{game::assets::kPunchButton, hex(0xd83030), 0},
+                                               {game::assets::kKickButton, hex(0x2e6ad8), 1},
+                                               {game::assets::kPowerButton, hex(0xf0a020), 2},
+                                               {game::assets::kJumpButton, hex(0x30a848), 3},
+                                               {game::assets::kBlockButton, hex(0x8a58c8), 4}};
                     for (const ButtonDef& d : defs)
                       for (int pressed = 0; pressed < 2; ++pressed) {
                         int kind = d.kind;
@@ -325,57 +325,83 @@ void addInterfaceJobs(std::vector<Job>& jobs) {
                             default: iconShield(im, c, s, ic); break;
                           }
                         });
-                        savePng(img, prepare(root, std::string("res/images/buttons/") + (pressed ? d.down : d.up) + ".png"));
+                        savePng(img, prepare(root, pressed ? d.pictures.down : d.pictures.up));
                       }
                   }});
   jobs.push_back({"pause button", [](const std::string& root) {
                     for (int pressed = 0; pressed < 2; ++pressed) {
                       Image img = roundButton(96, hex(0x3a4458), pressed != 0,
                                               [](Image& im, Vec2 c, double s) { iconPause(im, c, s, hex(0xf4f4f4)); });
-                      savePng(img, prepare(root, std::string("res/images/buttons/pauseButton") + (pressed ? "2" : "1") + ".png"));
+                      savePng(img, prepare(root, pressed ? game::assets::kPauseButton.down : game::assets::kPauseButton.up));
                     }
                   }});
   jobs.push_back({"menu buttons", [](const std::string& root) {
-                    struct P { const char* stem; const char* label; Rgba c; int w, h; };
-                    const P pills[3] = {{"backButton", "BACK", hex(0xc03030), 256, 128},
-                                        {"playagain", "PLAY AGAIN", hex(0x2a9a48), 256, 128},
-                                        {"playButton", "PLAY", hex(0xf09020), 300, 110}};
+                    struct P { game::assets::Button pictures; const char* label; Rgba c; int w, h; };
+                    const P pills[3] = {{game::assets::kBackButton, "BACK", hex(0xc03030), 256, 128},
+                                        {game::assets::kPlayAgainButton, "PLAY AGAIN", hex(0x2a9a48), 256, 128},
+                                        {game::assets::kPlayButton, "PLAY", hex(0xf09020), 300, 110}};
                     for (const P& p : pills)
                       for (int pressed = 0; pressed < 2; ++pressed)
                         savePng(pillButton(p.w, p.h, p.c, p.label, pressed != 0),
-                                prepare(root, std::string("res/images/buttons/") + p.stem + (pressed ? "2" : "1") + ".png"));
+                                prepare(root, pressed ? p.pictures.down : p.pictures.up));
                   }});
   jobs.push_back({"joystick", [](const std::string& root) {
-                    struct A { const char* stem; double angle; bool vertical; };
-                    const A arrows[4] = {{"left", dm::kPi, true}, {"right", 0, true}, {"up", -dm::kPi / 2, false},
-                                         {"down", dm::kPi / 2, false}};
+                    struct A { game::assets::Button pictures; double angle; bool vertical; };
+                    const A arrows[4] = {{game::assets::kLeftArrow, dm::kPi, true},
+                                         {game::assets::kRightArrow, 0, true},
+                                         {game::assets::kUpArrow, -dm::kPi / 2, false},
+                                         {game::assets::kDownArrow, dm::kPi / 2, false}};
                     for (const A& a : arrows)
                       for (int pressed = 0; pressed < 2; ++pressed) {
                         Image img = a.vertical ? arrowPad(64, 280, a.angle, pressed != 0) : arrowPad(280, 64, a.angle, pressed != 0);
-                        savePng(img, prepare(root, std::string("res/images/buttons/") + a.stem + "Button" +
-                                                       (pressed ? "Down" : "Up") + ".png"));
+                        savePng(img, prepare(root, pressed ? a.pictures.down : a.pictures.up));
                       }
-                    savePng(joystickBack(256), prepare(root, "res/images/buttons/joystickBack.png"));
+                    savePng(joystickBack(256), prepare(root, game::assets::kJoystickBack));
                   }});
   jobs.push_back({"banners", [](const std::string& root) {
                     savePng(burstBanner(440, 320, "FIGHT!", hex(0xffffff), hex(0xffd030), hex(0xe02a1a)),
-                            prepare(root, "res/images/buttons/fight.png"));
+                            prepare(root, game::assets::kFightBanner));
                     savePng(burstBanner(900, 310, "FINISH HIM!", hex(0xffffff), hex(0xff5030), hex(0x6a1ab0)),
-                            prepare(root, "res/images/buttons/finish.png"));
+                            prepare(root, game::assets::kFinishBanner));
                     Image title = renderTitle(kTitleFont, 32, "CHOOSE YOUR FIGHTERS", hex(0xfff4a0), hex(0xff8a20), 3,
                                               kInk, 3);
-                    savePng(title, prepare(root, "res/images/backscape/text-select-hero.png"));
+                    savePng(title, prepare(root, game::assets::kSelectTitle));
                   }});
   jobs.push_back({"hud pictures", [](const std::string& root) {
-                    savePng(versus(), prepare(root, "res/images/fighters/vs.png"));
-                    savePng(pow(), prepare(root, "res/images/fighters/pow.png"));
-                    savePng(winMarker(), prepare(root, "res/images/fighters/w.png"));
-                    savePng(shadowEllipse(), prepare(root, "res/images/backscape/shadow.png"));
-                    savePng(waitSign(), prepare(root, "res/images/menu/wait.png"));
-                    savePng(healthBar(512, 32, hex(0x9af040), hex(0x2a9a20)), prepare(root, "res/images/healthbar.png"));
-                    savePng(healthBarBack(512, 32), prepare(root, "res/images/healthbarBack.png"));
-                    savePng(healthBar(256, 32, hex(0x8ae8ff), hex(0x1a5ad8)), prepare(root, "res/images/healthbarpower.png"));
+                    savePng(versus(), prepare(root, game::assets::kVersus));
+                    savePng(pow(), prepare(root, game::assets::kHitBox));
+                    savePng(winMarker(), prepare(root, game::assets::kWinMarker));
+                    savePng(shadowEllipse(), prepare(root, game::assets::kShadow));
+                    savePng(waitSign(), prepare(root, game::assets::kWaitSign));
+                    savePng(healthBar(512, 32, hex(0x9af040), hex(0x2a9a20)), prepare(root, game::assets::kHealthBar));
+                    savePng(healthBarBack(512, 32), prepare(root, game::assets::kHealthBarBack));
+                    savePng(healthBar(256, 32, hex(0x8ae8ff), hex(0x1a5ad8)), prepare(root, game::assets::kPowerBar));
                   }});
+}
+
+// The program's icon for desktops and menus: the punch button's fist on a round-cornered
+// tile, drawn afresh at each size so that small icons stay sharp.
+void writeProgramIcon(const std::string& path, int size) {
+  Image img(size, size);
+  const double s = size;
+  Image tile(size, size);
+  verticalGradient(tile, {{0, hex(0xf2a33a)}, {0.55, hex(0xd8452b)}, {1, hex(0x7a1a22)}});
+  Image mask(size, size);
+  paint(mask, pixelView(), box({s / 2, s / 2}, {s * 0.46, s * 0.46}, 0, s * 0.16), flat({1, 1, 1, 1}));
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float a = mask.at(x, y)[3];
+      float* t = tile.at(x, y);
+      for (int k = 0; k < 4; ++k) t[k] *= a;
+    }
+  img.draw(tile.shadow(std::max(1, size / 48), {0, 0, 0, 0.5}), 0, std::max(1, size / 64));
+  img.draw(tile, 0, 0);
+  paint(img, pixelView(), subtract(box({s / 2, s / 2}, {s * 0.46, s * 0.46}, 0, s * 0.16),
+                                   box({s / 2, s / 2}, {s * 0.43, s * 0.43}, 0, s * 0.13)),
+        flat(withAlpha(kInk, 0.85)));
+  glow(img, {s * 0.5, s * 0.46}, s * 0.36, hex(0xfff1b8), 0.35);
+  iconFist(img, {s * 0.52, s * 0.52}, s * 0.78, hex(0xf4d2b0));
+  savePng(img, path);
 }
 
 }  // namespace ag

@@ -4,6 +4,7 @@
 //   assetgen --contact-sheet FILE     every frame of every fighter in one labelled PNG
 //   assetgen --limb-points            where each attack frame's fist or foot lands
 //   assetgen --frame STEM ACTION N FILE   one frame, enlarged four times
+//   assetgen --icons DIR NAME         the program's icon: DIR/NxN/apps/NAME.png at 64, 128, 256
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -21,6 +22,7 @@
 #include "app/check_assets.h"
 #include "assets.h"
 #include "fighter.h"
+#include "game/assets.h"
 #include "output.h"
 #include "text.h"
 
@@ -30,7 +32,8 @@ int usage() {
   std::cerr << "usage: assetgen DIR\n"
                "       assetgen --contact-sheet FILE\n"
                "       assetgen --limb-points\n"
-               "       assetgen --frame STEM ACTION N FILE\n";
+               "       assetgen --frame STEM ACTION N FILE\n"
+               "       assetgen --icons DIR NAME\n";
   return 2;
 }
 
@@ -68,9 +71,9 @@ int generate(const std::string& root) {
   // The heaviest first, so that the threads finish together.
   ag::addSceneryJobs(jobs);
   for (const ag::FighterDef& f : ag::roster())
-    jobs.push_back({"res/images/" + f.stem + ".plist",
+    jobs.push_back({game::assets::sheetList(f.stem),
                     [&f](const std::string& r) { ag::writeFighterSheet(r, f); }});
-  jobs.push_back({"res/images/mon1.plist", [](const std::string& r) { ag::writeMonsterSheet(r); }});
+  jobs.push_back({game::assets::sheetList(game::assets::kMonsterStem), [](const std::string& r) { ag::writeMonsterSheet(r); }});
   ag::addSoundJobs(jobs);
   ag::addInterfaceJobs(jobs);
   ag::addParticleJobs(jobs);
@@ -127,6 +130,12 @@ int main(int argc, char** argv) {
     big.fill(ag::hex(0xe0e4ea));
     big.drawScaled(img, 0, 0, 4);
     ag::savePng(big, argv[5]);
+  } else if (mode == "--icons") {
+    if (argc != 4) return usage();
+    for (int size : {64, 128, 256}) {
+      const std::string n = std::to_string(size);
+      ag::writeProgramIcon(ag::prepare(argv[2], n + "x" + n + "/apps/" + argv[3] + ".png"), size);
+    }
   } else if (!mode.empty() && mode[0] == '-') {
     return usage();
   } else {

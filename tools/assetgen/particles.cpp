@@ -5,6 +5,7 @@
 
 #include "assets.h"
 #include "detmath.h"
+#include "game/assets.h"
 #include "output.h"
 
 namespace ag {
@@ -152,7 +153,7 @@ void addParticleJobs(std::vector<Job>& jobs) {
     aura.sourcePositionVariancex = 24;
     aura.sourcePositionVariancey = 36;
     savePng(softDot(32, 0.3), prepare(root, "res/Particles/red_texture.png"));
-    writeText(prepare(root, "res/Particles/red_texture.plist"), emitterPlist(aura, "red_texture.png", ""));
+    writeText(prepare(root, game::assets::kAuraEffect), emitterPlist(aura, "red_texture.png", ""));
 
     // Blood: a short burst of heavy drops that fall.
     Emitter blood;
@@ -177,7 +178,7 @@ void addParticleJobs(std::vector<Job>& jobs) {
     blood.blendFuncSource = 770;
     blood.blendFuncDestination = 771;
     savePng(softDot(32, 0.9), prepare(root, "res/Particles/blood.png"));
-    writeText(prepare(root, "res/Particles/bloodExplode.plist"), emitterPlist(blood, "blood.png", ""));
+    writeText(prepare(root, game::assets::kBloodEffect), emitterPlist(blood, "blood.png", ""));
 
     // Two projectiles meeting: a fiery ring expanding (radius mode).
     Emitter ring;
@@ -199,7 +200,7 @@ void addParticleJobs(std::vector<Job>& jobs) {
     ring.rotatePerSecond = 60;
     ring.rotatePerSecondVariance = 20;
     savePng(ringTexture(64), prepare(root, "res/Particles/ring.png"));
-    writeText(prepare(root, "res/Particles/ExplodingRing.plist"), emitterPlist(ring, "ring.png", ""));
+    writeText(prepare(root, game::assets::kClashEffect), emitterPlist(ring, "ring.png", ""));
 
     // A blocked blast: blue-white sparks fanning out from the guard.
     Emitter block;
@@ -225,9 +226,9 @@ void addParticleJobs(std::vector<Job>& jobs) {
     block.rotationEnd = 180;
     block.rotationEndVariance = 90;
     savePng(sparkTexture(32), prepare(root, "res/Particles/spark.png"));
-    writeText(prepare(root, "res/Particles/block.plist"), emitterPlist(block, "spark.png", ""));
+    writeText(prepare(root, game::assets::kBlockEffect), emitterPlist(block, "spark.png", ""));
   }});
-  jobs.push_back({"res/powerParticles/bigPowerHero.plist", [](const std::string& root) {
+  jobs.push_back({game::assets::kPowerEffect, [](const std::string& root) {
     // The power projectile: a crackling ball of blue energy.
     Emitter ball;
     ball.maxParticles = 160;
@@ -250,7 +251,7 @@ void addParticleJobs(std::vector<Job>& jobs) {
     ball.sourcePositionVariancex = 8;
     ball.sourcePositionVariancey = 8;
     std::string data = base64(gzip(pngBytes(softDot(64, 0.2))));
-    writeText(prepare(root, "res/powerParticles/bigPowerHero.plist"), emitterPlist(ball, "bigPowerHero.png", data));
+    writeText(prepare(root, game::assets::kPowerEffect), emitterPlist(ball, "bigPowerHero.png", data));
   }});
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fighter.h"
+#include "game/assets.h"
 
 namespace ag {
 
@@ -341,10 +342,11 @@ const std::vector<FighterDef>& roster() {
 }
 
 const std::vector<ActionDef>& actions() {
-  static const std::vector<ActionDef> a = {
-      {"idle", 3},     {"walk", 5},     {"power", 6},   {"kick", 3},     {"punch", 2},  {"jump", 5},
-      {"sit", 2},      {"sitpunch", 2}, {"sitkick", 2}, {"blocklow", 2}, {"blockhigh", 2},
-      {"powerhit", 4}, {"kickhit", 2},  {"punchhit", 2}, {"sithit", 2},  {"lost", 2},    {"won", 4}};
+  static const std::vector<ActionDef> a = [] {
+    std::vector<ActionDef> out;
+    for (const game::assets::FighterAction& f : game::assets::kFighterActions) out.push_back({f.action, f.frames});
+    return out;
+  }();
   return a;
 }
 

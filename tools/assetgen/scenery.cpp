@@ -7,6 +7,7 @@
 #include "assets.h"
 #include "detmath.h"
 #include "fighter.h"
+#include "game/assets.h"
 #include "output.h"
 #include "rng.h"
 #include "text.h"
@@ -497,32 +498,32 @@ Image makerBall() {
 }  // namespace
 
 void addSceneryJobs(std::vector<Job>& jobs) {
-  jobs.push_back({"res/images/backscape/test1.jpg", [](const std::string& root) {
-                    saveJpg(arenaSunset(), prepare(root, "res/images/backscape/test1.jpg"), 90);
+  jobs.push_back({game::assets::kArenas[0], [](const std::string& root) {
+                    saveJpg(arenaSunset(), prepare(root, game::assets::kArenas[0]), 90);
                   }});
-  jobs.push_back({"res/images/backscape/test2.jpg", [](const std::string& root) {
-                    saveJpg(arenaNight(), prepare(root, "res/images/backscape/test2.jpg"), 90);
+  jobs.push_back({game::assets::kArenas[1], [](const std::string& root) {
+                    saveJpg(arenaNight(), prepare(root, game::assets::kArenas[1]), 90);
                   }});
-  jobs.push_back({"res/images/backscape/test3.jpg", [](const std::string& root) {
-                    saveJpg(arenaDesert(), prepare(root, "res/images/backscape/test3.jpg"), 90);
+  jobs.push_back({game::assets::kArenas[2], [](const std::string& root) {
+                    saveJpg(arenaDesert(), prepare(root, game::assets::kArenas[2]), 90);
                   }});
-  jobs.push_back({"res/images/backscape/kelvarroBack.png", [](const std::string& root) {
-                    savePng(kelvarroBack(), prepare(root, "res/images/backscape/kelvarroBack.png"));
+  jobs.push_back({game::assets::kSelectBackground, [](const std::string& root) {
+                    savePng(kelvarroBack(), prepare(root, game::assets::kSelectBackground));
                   }});
-  jobs.push_back({"res/images/backscape/rays.png", [](const std::string& root) {
-                    savePng(rays(), prepare(root, "res/images/backscape/rays.png"));
+  jobs.push_back({game::assets::kLoadingRays, [](const std::string& root) {
+                    savePng(rays(), prepare(root, game::assets::kLoadingRays));
                   }});
-  jobs.push_back({"images/lumeqa.jpg", [](const std::string& root) {
-                    saveJpg(lumeqa(), prepare(root, "images/lumeqa.jpg"), 90);
+  jobs.push_back({game::assets::kSplashPicture, [](const std::string& root) {
+                    saveJpg(lumeqa(), prepare(root, game::assets::kSplashPicture), 90);
                   }});
-  jobs.push_back({"res/images/home.jpg", [](const std::string& root) {
-                    saveJpg(home(), prepare(root, "res/images/home.jpg"), 90);
+  jobs.push_back({game::assets::kHome, [](const std::string& root) {
+                    saveJpg(home(), prepare(root, game::assets::kHome), 90);
                   }});
-  jobs.push_back({"images/menu/vossarinelogo.png", [](const std::string& root) {
-                    savePng(makerLogo(), prepare(root, "images/menu/vossarinelogo.png"));
+  jobs.push_back({game::assets::kMakerLogo, [](const std::string& root) {
+                    savePng(makerLogo(), prepare(root, game::assets::kMakerLogo));
                   }});
-  jobs.push_back({"images/menu/vossarinelogoball.png", [](const std::string& root) {
-                    savePng(makerBall(), prepare(root, "images/menu/vossarinelogoball.png"));
+  jobs.push_back({game::assets::kMakerLogoBall, [](const std::string& root) {
+                    savePng(makerBall(), prepare(root, game::assets::kMakerLogoBall));
                   }});
 }
 

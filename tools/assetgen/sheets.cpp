@@ -8,6 +8,7 @@
 
 #include "detmath.h"
 #include "fighter.h"
+#include "game/assets.h"
 #include "output.h"
 #include "rng.h"
 #include "text.h"
@@ -148,20 +149,20 @@ void writeFighterSheet(const std::string& root, const FighterDef& f) {
       int x = (index % kColumns) * (fw + kPad), y = (index / kColumns) * (fh + kPad);
       Image frame = renderFrame(f, static_cast<int>(a), k);
       sheet.draw(frame, x, y);
-      placed.push_back({f.stem + actions()[a].name + std::to_string(k) + ".png", x, y, fw, fh});
+      placed.push_back({game::assets::actionFrame(f.stem, actions()[a].name, k), x, y, fw, fh});
     }
   }
   int ay = rows * (fh + kPad);
   int ax = 0;
   const Image* avatars[3] = {&a0, &a1, &a2};
-  const char* suffix[3] = {"avatar.png", "avatar1.png", "avatar2.png"};
   for (int i = 0; i < 3; ++i) {
     sheet.draw(*avatars[i], ax, ay);
-    placed.push_back({f.stem + suffix[i], ax, ay, avatars[i]->width(), avatars[i]->height()});
+    placed.push_back({game::assets::avatarFrame(f.stem, game::assets::kAvatarVariants[i]), ax, ay, avatars[i]->width(),
+                      avatars[i]->height()});
     ax += avatars[i]->width() + kPad;
   }
-  savePng(sheet, prepare(root, "res/images/" + f.stem + ".png"));
-  writeText(prepare(root, "res/images/" + f.stem + ".plist"), sheetPlist(placed, f.stem + ".png", sheetW, sheetH));
+  savePng(sheet, prepare(root, game::assets::sheetPicture(f.stem)));
+  writeText(prepare(root, game::assets::sheetList(f.stem)), sheetPlist(placed, f.stem + ".png", sheetW, sheetH));
 }
 
 // A round little mascot bouncing in four frames.
@@ -192,8 +193,9 @@ void writeMonsterSheet(const std::string& root) {
     sheet.draw(fr, x, 0);
     placed.push_back({"mon1_" + std::to_string(k + 1) + ".png", x, 0, w, h});
   }
-  savePng(sheet, prepare(root, "res/images/mon1.png"));
-  writeText(prepare(root, "res/images/mon1.plist"), sheetPlist(placed, "mon1.png", sheet.width(), sheet.height()));
+  savePng(sheet, prepare(root, game::assets::sheetPicture(game::assets::kMonsterStem)));
+  writeText(prepare(root, game::assets::sheetList(game::assets::kMonsterStem)),
+            sheetPlist(placed, "mon1.png", sheet.width(), sheet.height()));
 }
 
 void writeContactSheet(const std::string& file) {

@@ -9,6 +9,7 @@
 
 #include "assets.h"
 #include "detmath.h"
+#include "game/assets.h"
 #include "output.h"
 #include "rng.h"
 
@@ -483,23 +484,23 @@ void save(const std::string& root, const std::string& rel, Buffer b, bool loop =
 
 void addSoundJobs(std::vector<Job>& jobs) {
   jobs.push_back({"effects", [](const std::string& root) {
-                    save(root, "res/sounds/punch2.mp3", punchSound());
-                    save(root, "res/sounds/girlPunch.mp3", girlPunchSound());
-                    save(root, "res/sounds/kick1.mp3", kickSound());
-                    save(root, "res/sounds/zap.mp3", zapSound());
-                    save(root, "res/sounds/pain2.mp3", painSound());
+                    save(root, game::assets::kPunchSound, punchSound());
+                    save(root, game::assets::kGirlPunchSound, girlPunchSound());
+                    save(root, game::assets::kKickSound, kickSound());
+                    save(root, game::assets::kZapSound, zapSound());
+                    save(root, game::assets::kPainSound, painSound());
                     for (int i = 0; i < 4; ++i)
-                      save(root, "res/sounds/repo" + std::to_string(i + 1) + ".mp3", chimeSound(i));
+                      save(root, game::assets::kPowerLevelSounds[i], chimeSound(i));
                     const double roar[3] = {600, 1000, 2400}, oh[3] = {450, 800, 2600};
-                    save(root, "res/sounds/monsterthrow1.mp3", growl(95, 41, 0.6, roar));
-                    save(root, "res/sounds/monsterthrow2.mp3", growl(70, 43, 0.7, oh));
-                    save(root, "res/sounds/bluepower.mp3", bluePowerSound());
-                    save(root, "res/sounds/girlPower.mp3", shoutSound());
-                    save(root, "res/sounds/groundrecover.wav", jumpSound());
-                    save(root, "res/sounds/vossarine.mp3", stingSound());
+                    save(root, game::assets::kMonsterThrowSounds[0], growl(95, 41, 0.6, roar));
+                    save(root, game::assets::kMonsterThrowSounds[1], growl(70, 43, 0.7, oh));
+                    save(root, game::assets::kBluePowerSound, bluePowerSound());
+                    save(root, game::assets::kGirlPowerSound, shoutSound());
+                    save(root, game::assets::kJumpSound, jumpSound());
+                    save(root, game::assets::kMakerSting, stingSound());
                   }});
-  jobs.push_back({"res/sounds/orvalenshutheme1.mp3",
-                  [](const std::string& root) { save(root, "res/sounds/orvalenshutheme1.mp3", fightTheme(), true); }});
+  jobs.push_back({game::assets::kFightMusic,
+                  [](const std::string& root) { save(root, game::assets::kFightMusic, fightTheme(), true); }});
 }
 
 }  // namespace ag

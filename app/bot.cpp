@@ -1,0 +1,247 @@
+#include "app/bot.h"
+
+#include <cmath>
+
+#include "app/runner.h"
+#include "engine/animation.h"
+#include "engine/menu.h"
+#include "engine/physics.h"
+#include "engine/sprite.h"
+#include "game/fight/hello_world.h"
+#include "game/fight/match_state.h"
+#include "game/hud/controls.h"
+#include "game/hud/game_hud.h"
+
+namespace app {
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The animation key the sprite runs ("lumekkickcomputer"), or "".
+std::string animationOf(const engine::Sprite* sprite) {
+    return engine::AnimationCache::getInstance()->keyOf(engine::runningAnimation(sprite));
+}
+
+// The running fight as the player sees it; false while it takes no touches.
+bool look(Bot::View& v) {
+    game::HelloWorld* layer = game::_fightLayer;
+    game::GameHud* hud = game::_hud;
+    if (!layer || !hud || game::gamePause || game::gameOverCheck || !layer->fighterSprite || !layer->computerSprite)
+        return false;
+    engine::Vec2 probe;
+    if (!game::controlPoint(game::Control::Punch, &probe)) return false;  // the fight is not on show yet
+    const engine::Sprite* player = layer->fighterSprite;
+    const engine::Sprite* computer = layer->computerSprite;
+    v.gap = computer->getPositionX() - player->getPositionX();
+    // The bodies stop each other at about 0.8 of their half widths; a punch reaches a little
+    // past that.
+    v.reach = (player->getBoundingBox().size.width + computer->getBoundingBox().size.width) / 2 * 0.95f;
+    v.playerFree = game::fighterIdle && !game::fighterJumping;
+    v.crouching = game::sitting;
+    v.blocking = game::blockFighter;
+    v.power = hud->fighterPower;
+    v.blockHintShown = hud->blockButton && hud->blockButton->getOpacity() > 0;
+    const std::string move = animationOf(computer);
+    v.computerSweeps = game::computerIdle && endsWith(move, "sitkickcomputer");
+    v.computerAttacks = !game::computerIdle && (endsWith(move, "punchcomputer") || endsWith(move, "kickcomputer"));
+    v.projectileComing = false;
+    for (const engine::Node* child : layer->getChildren())
+        if (child->getPhysicsBody() && child->getPhysicsBody()->getTag() == game::tags::kComputerProjectile)
+            v.projectileComing = true;
+    return true;
+}
+
+// ---- the bots ----------------------------------------------------------------------------
+
+// Touches nothing: the computer's walk-over.
+class IdleBot : public Bot {
+public:
+    using Bot::Bot;
+    void play(const View&) override {}
+};
+
+// Punches and kicks at random, about five times a second.
+class MasherBot : public Bot {
+public:
+    using Bot::Bot;
+    void play(const View&) override {
+        if (chance(8)) tap(chance(50) ? Control::Punch : Control::Kick);
+    }
+};
+
+// Any control, any time: arrows held for a while, buttons tapped, the block area held.
+class RandomBot : public Bot {
+public:
+    using Bot::Bot;
+    void play(const View&) override {
+        static constexpr Control kControls[] = {Control::Left,  Control::Right, Control::Up,
+                                                Control::Down,  Control::Punch, Control::Kick,
+                                                Control::Power, Control::Jump,  Control::Block};
+        if (!chance(10)) return;
+        const Control control = kControls[draw(9)];
+        if (held(control))
+            release(control);
+        else if (control == Control::Punch || control == Control::Kick || control == Control::Power ||
+                 control == Control::Jump)
+            tap(control);
+        else
+            tap(control, 10 + int(draw(60)));
+    }
+};
+
+// Reads the fight: walks into reach, punches, kicks and crouch-kicks there, throws at 50
+// power or more, holds the block hint when it shows and jumps over the computer's sweep. It
+// thinks every few frames, as a quick player would.
+class FighterBot : public Bot {
+public:
+    using Bot::Bot;
+    void play(const View& v) override {
+        if (v.blockHintShown || v.projectileComing) {
+            stopWalking();
+            release(Control::Down);
+            if (!held(Control::Block)) hold(Control::Block);
+            return;
+        }
+        if (held(Control::Block)) release(Control::Block);
+        if (v.computerSweeps) {
+            stopWalking();
+            release(Control::Down);
+            tap(Control::Jump);
+            return;
+        }
+        if (now() < _nextThought) return;
+        _nextThought = now() + 4 + long(draw(6));
+        if (std::fabs(v.gap) > v.reach) {
+            release(Control::Down);
+            walkTowards(v);
+            return;
+        }
+        stopWalking();
+        if (!v.playerFree) return;
+        if (v.power >= 50) {
+            release(Control::Down);
+            tap(Control::Power);
+            return;
+        }
+        switch (draw(4)) {
+            case 0: release(Control::Down), tap(Control::Punch); break;
+            case 1: release(Control::Down), tap(Control::Kick); break;
+            case 2:  // a crouching kick: down held, then kick
+                if (!held(Control::Down)) hold(Control::Down);
+                tap(Control::Kick);
+                break;
+            default:
+                if (!held(Control::Down)) hold(Control::Down);
+                tap(Control::Punch);
+                break;
+        }
+    }
+
+private:
+    long _nextThought = 0;
+};
+
+// Blocks and crouches, attacks rarely.
+class TurtleBot : public Bot {
+public:
+    using Bot::Bot;
+    void play(const View& v) override {
+        if (!held(Control::Block)) hold(Control::Block);
+        if (!held(Control::Down) && !chance(98)) hold(Control::Down);
+        if (std::fabs(v.gap) <= v.reach && v.playerFree && chance(2)) tap(chance(50) ? Control::Punch : Control::Kick);
+    }
+};
+
+}  // namespace
+
+const std::vector<std::string>& Bot::names() {
+    static const std::vector<std::string> kNames{"idle", "masher", "random", "fighter", "turtle"};
+    return kNames;
+}
+
+std::unique_ptr<Bot> Bot::create(const std::string& name, uint64_t seed) {
+    if (name == "idle") return std::make_unique<IdleBot>(seed);
+    if (name == "masher") return std::make_unique<MasherBot>(seed);
+    if (name == "random") return std::make_unique<RandomBot>(seed);
+    if (name == "fighter") return std::make_unique<FighterBot>(seed);
+    if (name == "turtle") return std::make_unique<TurtleBot>(seed);
+    return nullptr;
+}
+
+void Bot::frame(Runner& runner, long frameNumber) {
+    _runner = &runner;
+    _frame = frameNumber;
+    for (auto it = _held.begin(); it != _held.end();) {
+        if (it->second.releaseAt >= 0 && it->second.releaseAt <= _frame) {
+            runner.touch(engine::TouchPhase::Ended, it->second.id, it->second.at.x, it->second.at.y);
+            it = _held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    View view{};
+    if (look(view)) {
+        play(view);
+    } else if (!_held.empty() && (!game::_hud || game::gameOverCheck)) {
+        releaseAll();  // the round is over: lift every finger
+    }
+}
+
+void Bot::hold(Control control) {
+    if (held(control) || !_runner) return;
+    engine::Vec2 at;
+    if (!game::controlPoint(control, &at)) return;
+    Touch t{_nextId++, at, -1};
+    if (_nextId > kLastId) _nextId = kFirstId;
+    _held[control] = t;
+    _runner->touch(engine::TouchPhase::Began, t.id, at.x, at.y);
+    // A new touch decides the direction flags (one arrow, or none off the pad): the fingers on
+    // the other arrows hold nothing any more, so they are lifted.
+    for (Control arrow : {Control::Left, Control::Right, Control::Up, Control::Down})
+        if (control != arrow) release(arrow);
+}
+
+void Bot::release(Control control) {
+    auto it = _held.find(control);
+    if (it == _held.end() || !_runner) return;
+    _runner->touch(engine::TouchPhase::Ended, it->second.id, it->second.at.x, it->second.at.y);
+    _held.erase(it);
+}
+
+void Bot::releaseAll() {
+    while (!_held.empty()) release(_held.begin()->first);
+}
+
+void Bot::tap(Control control, int frames) {
+    if (held(control)) return;
+    hold(control);
+    if (auto it = _held.find(control); it != _held.end()) it->second.releaseAt = _frame + std::max(1, frames);
+}
+
+void Bot::walkTowards(const View& view, bool towards) {
+    const bool right = (view.gap > 0) == towards;
+    const Control go = right ? Control::Right : Control::Left;
+    release(right ? Control::Left : Control::Right);
+    if (!held(go)) hold(go);
+}
+
+void Bot::stopWalking() {
+    release(Control::Left);
+    release(Control::Right);
+}
+
+// splitmix64: small, fast and the same everywhere.
+uint32_t Bot::draw(uint32_t n) {
+    uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return n ? uint32_t(z % n) : 0;
+}
+
+bool Bot::chance(uint32_t percent) { return draw(100) < percent; }
+
+}  // namespace app

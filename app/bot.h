@@ -1,0 +1,80 @@
+// Player bots (--bot NAME): they play the player's side of a fight by touching the HUD's
+// controls, through the same touch path as a finger (Runner::touch, so --record writes their
+// touches as a script). Each draws from a generator of its own, seeded from --seed, so a bot
+// never changes the game's own random draws and the same seed gives the same match.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "game/hud/controls.h"
+
+namespace app {
+
+class Runner;
+
+class Bot {
+public:
+    // The bot of that name ("idle", "masher", "random", "fighter", "turtle"), or null.
+    static std::unique_ptr<Bot> create(const std::string& name, uint64_t seed);
+    static const std::vector<std::string>& names();
+    virtual ~Bot() = default;
+
+    // Called once a frame before that frame's input goes out: lets go of what is due, then
+    // plays while the fight takes touches.
+    void frame(Runner& runner, long frameNumber);
+
+    // What a bot sees of the running fight (filled only while a fight takes touches).
+    struct View {
+        float gap;             // the computer's x minus the player's (fight layer units)
+        float reach;           // the gap under which a punch or kick lands
+        bool playerFree;       // the player can start an action
+        bool crouching;        // the player is crouched (down held)
+        bool blocking;         // the block area is held
+        float power;           // the player's power, 0 to 100
+        bool blockHintShown;   // the block button shows (the computer's throw is coming)
+        bool computerSweeps;   // the computer's leg sweep is under way
+        bool computerAttacks;  // the computer is in a punch or kick
+        bool projectileComing; // a computer projectile is in flight
+    };
+
+    explicit Bot(uint64_t seed) : _state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+protected:
+    virtual void play(const View& view) = 0;
+
+    using Control = game::Control;
+    void hold(Control control);
+    void release(Control control);
+    void releaseAll();
+    bool held(Control control) const { return _held.count(control) != 0; }
+    // Down on this frame, up `frames` later.
+    void tap(Control control, int frames = 2);
+    // Holds the arrow towards the computer (or away from it) and lets go of the other one.
+    void walkTowards(const View& view, bool towards = true);
+    void stopWalking();
+
+    uint32_t draw(uint32_t n);       // 0 to n - 1
+    bool chance(uint32_t percent);   // true `percent` times in a hundred
+    long now() const { return _frame; }
+
+private:
+    struct Touch {
+        int id;
+        engine::Vec2 at;
+        long releaseAt;  // -1: held until released
+    };
+    uint64_t _state;
+    Runner* _runner = nullptr;
+    long _frame = 0;
+    int _nextId = kFirstId;
+    std::map<Control, Touch> _held;
+    // Bot touches' ids, apart from the fingers (1 to 1000), the key controls (50000 to 50999)
+    // and script taps (100000 and up).
+    static constexpr int kFirstId = 70000, kLastId = 79999;
+};
+
+}  // namespace app

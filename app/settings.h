@@ -1,0 +1,71 @@
+// The player's settings: settings.ini in the writable folder (or the file of --settings).
+//
+//     [sound]
+//     music = 100          # 0 .. 100
+//     ...
+//     [keys]
+//     punch = J, Z         # SDL's key names, separated by commas
+//
+// A line the game cannot use (an unknown section or setting, a bad value, anything that is
+// not "name = value") keeps the default of what it meant to set and is reported with its
+// line number; such a file is never rewritten, so nothing the player wrote is lost.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/keys.h"
+
+namespace app {
+
+enum class Scaling { Stretch, Letterbox };
+enum class TouchOverlay { Always, Fade };
+
+struct Settings {
+    int musicVolume = 100;    // percent
+    int effectsVolume = 100;  // percent
+    bool muted = false;
+    bool fullscreen = false;
+    Scaling scaling = Scaling::Stretch;   // exact fit, or 16:9 with black bars
+    TouchOverlay overlay = TouchOverlay::Always;  // fade: faint while keys or a controller play
+    std::string difficulty = "normal";    // "normal" or "easy"
+    KeyMap keys = defaultKeyMap();
+
+    bool operator==(const Settings&) const = default;
+};
+
+struct SettingsProblem {
+    int line;  // 1-based; 0 for the file as a whole
+    std::string reason;
+};
+
+struct SettingsFile {
+    std::string path;
+    bool exists = false;
+    std::string text;  // as read
+    Settings settings;
+    std::vector<SettingsProblem> problems;
+    // Only a file read without a problem (or none at all) is written back.
+    bool canSave() const { return problems.empty(); }
+};
+
+// Reads settings from a file's text.
+SettingsFile parseSettings(const std::string& text);
+// Reads the file; a missing file gives the defaults without a problem.
+SettingsFile loadSettings(const std::string& path);
+// Says each problem on standard error and in the trace ("settings-error").
+void reportSettingsProblems(const SettingsFile& file);
+// The file's text with the settings that differ from what it says changed in place (every
+// other line kept as it is); the whole commented file when there was none.
+std::string formatSettings(const SettingsFile& file, const Settings& settings);
+// Writes the settings (through a temporary file and a rename, so a crash leaves the old file
+// or the new one, never half of one). False with *error set when it cannot, or when the file
+// had problems (it is left as the player wrote it).
+bool saveSettings(SettingsFile& file, const Settings& settings, std::string* error);
+
+// SDL's name of a key as the settings write it ("Comma" for the comma, the list separator).
+std::string keyName(SDL_Keycode key);
+// A key from its name, case-insensitive; SDLK_UNKNOWN when there is none of that name.
+SDL_Keycode keyFromName(const std::string& name);
+
+}  // namespace app

@@ -1,0 +1,137 @@
+// The trace's "tree" event: what the running scene shows, node by node.
+#include <string>
+
+#include "engine/animation.h"
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/menu.h"
+#include "engine/progress.h"
+#include "engine/sprite.h"
+#include "engine/sprite_frame.h"
+#include "engine/texture.h"
+#include "engine/trace.h"
+#include "engine/transition.h"
+
+namespace engine::trace {
+
+namespace {
+
+std::string box(const Rect& r) {
+    std::string out = "[";
+    for (float v : {r.origin.x, r.origin.y, r.size.width, r.size.height}) {
+        if (out.size() > 1) out += ',';
+        out += number(v);
+    }
+    return out += ']';
+}
+
+// A JSON array of one quoted name, or an empty one.
+std::string oneName(Scene* scene) {
+    std::string out = "[";
+    if (scene) out += escape(Director::sceneName(scene));
+    return out += ']';
+}
+
+// The image file or the sprite-frame name a sprite shows; empty when it shows nothing.
+std::string pictureOf(const Sprite& sprite) {
+    if (SpriteFrame* frame = sprite.getSpriteFrame(); frame && !frame->getName().empty()) return frame->getName();
+    if (Texture2D* texture = sprite.getTexture()) return texture->getPath();
+    return {};
+}
+
+// Animation keys (strings) and action tags (numbers) of what the node runs.
+std::string runningOf(const Node& node) {
+    std::string out = "[";
+    auto item = [&out](const std::string& json) {
+        if (out.size() > 1) out += ',';
+        out += json;
+    };
+    auto* cache = AnimationCache::getInstance();
+    for (const Action* action : node.getRunningActions()) {
+        if (action->isStoppedInternal()) continue;
+        if (action->getTag() != Action::INVALID_TAG) item(std::to_string(action->getTag()));
+        for (const Action* a = action; a; a = a->getRunningInner()) {
+            auto* animate = dynamic_cast<const Animate*>(a);
+            if (!animate) continue;
+            std::string key = cache->keyOf(animate->getAnimation());
+            if (!key.empty()) item(escape(key));
+            break;
+        }
+    }
+    return out + "]";
+}
+
+void describe(std::string& out, const Node& node, const AffineTransform& parentToScene, bool parentVisible) {
+    node.sortChildrenIfNeeded();
+    const AffineTransform toScene = parentToScene * node.getNodeToParentTransform();
+    const Size size = node.getContentSize();
+    const bool visible = parentVisible && node.isVisible();
+    Fields f;
+    f.add("class", node.getClassName());
+    f.add("tag", node.getTag());
+    f.add("z", node.getLocalZOrder());
+    f.add("x", node.getPositionX());
+    f.add("y", node.getPositionY());
+    f.addRaw("world", box(toScene.applyRect({0, 0, size.width, size.height})));
+    f.add("visible", visible);
+    f.add("opacity", int(node.getOpacity()));
+    auto* sprite = dynamic_cast<const Sprite*>(&node);
+    f.add("flipped", sprite && sprite->isFlippedX());
+    f.add("scaleX", node.getScaleX());
+    f.add("scaleY", node.getScaleY());
+    f.add("rotation", node.getRotation());
+    const Sprite* shown = sprite;
+    if (auto* bar = dynamic_cast<const ProgressTimer*>(&node)) {
+        shown = bar->getSprite();
+        f.add("percentage", bar->getPercentage());
+    }
+    if (shown) {
+        std::string picture = pictureOf(*shown);
+        if (!picture.empty()) f.add("picture", picture);
+    }
+    if (auto* label = dynamic_cast<const Label*>(&node)) f.add("text", label->getString());
+    if (auto* item = dynamic_cast<const MenuItem*>(&node)) f.add("enabled", item->isEnabled());
+    if (auto* menu = dynamic_cast<const Menu*>(&node)) f.add("enabled", menu->isEnabled());
+    f.addRaw("running", runningOf(node));
+    out += "{" + f.body() + ",\"children\":[";
+    bool first = true;
+    for (const Node* child : node.getChildren()) {
+        if (!first) out += ',';
+        first = false;
+        describe(out, *child, toScene, visible);
+    }
+    out += "]}";
+}
+
+}  // namespace
+
+std::string describeTree(const Node& root) {
+    std::string out;
+    describe(out, root, AffineTransform::identity(), true);
+    return out;
+}
+
+void emitTree() {
+    if (!enabled()) return;
+    Scene* running = Director::getInstance()->getRunningScene();
+    Fields f;
+    f.add("scene", Director::getInstance()->getRunningSceneName());
+    std::string nodes = "[";
+    if (running && running->isTransition()) {
+        auto* transition = static_cast<TransitionScene*>(running);
+        f.add("transition", transition->kind());
+        f.add("progress", transition->getProgress());
+        Scene* drawn = transition->drawnScene();
+        f.addRaw("drawn", oneName(drawn));
+        if (drawn) nodes += describeTree(*drawn);
+    } else {
+        f.addRaw("transition", "null");
+        f.addRaw("drawn", oneName(running));
+        if (running) nodes += describeTree(*running);
+    }
+    nodes += ']';
+    f.addRaw("nodes", nodes);
+    emit("tree", f);
+}
+
+}  // namespace engine::trace

@@ -1,0 +1,134 @@
+// The fight's own trace events (routine, hitbox, contact, knockout, projectile, brain) and
+// the fighters' fields of the state line. Each event costs one check while the trace is off.
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+#include "engine/animation.h"
+#include "engine/physics.h"
+#include "engine/sprite.h"
+#include "engine/trace.h"
+#include "game/fight/fight_internal.h"
+#include "game/fight/match_state.h"
+
+namespace game::fightTrace {
+
+namespace {
+const char* sideName(bool computer) { return computer ? "computer" : "fighter"; }
+
+std::string sceneBox(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    const engine::Rect r = node->getNodeToWorldTransform().applyRect({0, 0, size.width, size.height});
+    std::string out = "[";
+    for (float v : {r.origin.x, r.origin.y, r.size.width, r.size.height}) {
+        if (out.size() > 1) out += ',';
+        out += engine::trace::number(v);
+    }
+    return out += ']';
+}
+
+bool isProjectile(const engine::Node* node) {
+    const engine::PhysicsBody* body = node->getPhysicsBody();
+    if (!body) return false;
+    const int tag = body->getTag();
+    return tag == tags::kFighterProjectile || tag == tags::kComputerProjectile;
+}
+}  // namespace
+
+void routine(bool computer, const char* action) {
+    if (!engine::trace::enabled()) return;
+    // The action words and the routine names' parts, where the camel case is not just the
+    // first letter.
+    static const std::pair<std::string_view, const char*> compound[] = {
+        {"sitpunch", "SitPunch"},   {"sitkick", "SitKick"},     {"blocklow", "BlockLow"},
+        {"blockhigh", "BlockHigh"}, {"punchhit", "PunchHit"},   {"kickhit", "KickHit"},
+        {"sithit", "SitHit"},       {"powerhit", "PowerHit"},   {"walkreverse", "WalkReverse"},
+        {"quetchan", "QuetChan"}};
+    std::string name = computer ? "makeComputer" : "makeFighter";
+    std::string word = action;
+    for (const auto& [a, camel] : compound)
+        if (a == action) word = camel;
+    if (!word.empty()) word[0] = char(std::toupper((unsigned char)word[0]));
+    name += word;
+    engine::trace::emit("routine", engine::trace::Fields().add("name", name).add("side", sideName(computer)));
+}
+
+void hitbox(const engine::Node* hitBox, bool on) {
+    if (!engine::trace::enabled() || !hitBox->isRunning()) return;
+    engine::trace::emit("hitbox", engine::trace::Fields()
+                                      .add("tag", hitBox->getTag())
+                                      .add("on", on)
+                                      .addRaw("world", sceneBox(hitBox)));
+}
+
+void contact(int a, int b, const char* result, float damage, const char* side) {
+    if (!engine::trace::enabled()) return;
+    engine::trace::Fields f;
+    f.add("a", a).add("b", b).add("result", result);
+    if (side) f.add("damage", damage).add("side", side);
+    engine::trace::emit("contact", f);
+}
+
+void knockout(bool playerWon) {
+    if (!engine::trace::enabled()) return;
+    engine::trace::emit("knockout", engine::trace::Fields().add("loser", sideName(playerWon)));
+}
+
+void projectile(const char* action, const engine::Node* projectile) {
+    if (!engine::trace::enabled()) return;
+    const engine::PhysicsBody* body = projectile->getPhysicsBody();
+    engine::trace::emit("projectile", engine::trace::Fields()
+                                          .add("action", action)
+                                          .add("tag", body ? body->getTag() : projectile->getTag())
+                                          .add("x", projectile->getPositionX())
+                                          .add("y", projectile->getPositionY()));
+}
+
+engine::FiniteTimeAction* removeProjectile() {
+    return engine::CallFuncN::create([](engine::Node* node) {
+        if (!node || !node->getParent()) return;
+        projectile("remove", node);
+        node->removeFromParentAndCleanup(true);
+    });
+}
+
+Brain::~Brain() {
+    if (!engine::trace::enabled()) return;
+    engine::trace::Fields f;
+    f.add("branch", branch);
+    if (sweepDraw >= 0) f.add("sweepDraw", sweepDraw);
+    if (answer) f.add("answer", answer).add("answerDraw", answerDraw);
+    engine::trace::emit("brain", f);
+}
+
+// The fighters as the player sees them, while a fight runs.
+void addFighterState(engine::trace::Fields& f) {
+    HelloWorld* layer = _fightLayer;
+    if (!layer) return;
+    auto* cache = engine::AnimationCache::getInstance();
+    auto sprite = [&](const char* prefix, const engine::Sprite* s) {
+        const std::string p = prefix;
+        if (!s) {
+            for (const char* k : {"X", "Y", "Flipped", "Animation"}) f.addRaw(p + k, "null");
+            return;
+        }
+        f.add(p + "X", s->getPositionX());
+        f.add(p + "Y", s->getPositionY());
+        f.add(p + "Flipped", s->isFlippedX());
+        const std::string key = cache->keyOf(engine::runningAnimation(s));
+        if (key.empty())
+            f.addRaw(p + "Animation", "null");
+        else
+            f.add(p + "Animation", key);
+    };
+    sprite("fighterSprite", layer->fighterSprite);
+    sprite("computerSprite", layer->computerSprite);
+    f.add("fightLayerX", layer->getPositionX());
+    f.add("fighterPowerGains", layer->fighterPowerGains);
+    int projectiles = 0;
+    for (const engine::Node* child : layer->getChildren())
+        if (isProjectile(child)) ++projectiles;
+    f.add("projectiles", projectiles);
+}
+
+}  // namespace game::fightTrace

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/desktop.h"
+#include "app/media.h"
+#include "app/runner.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/image_codec.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "engine/view.h"
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// SDL's offscreen video driver: real windows and renderers without a display.
+struct OffscreenVideo {
+    OffscreenVideo() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    ~OffscreenVideo() {
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_AUDIODRIVER");
+    }
+};
+
+SDL_Event keyDown(SDL_Keycode sym, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+}  // namespace
+
+// Letterbox: the design area keeps its shape in the middle of the window; a point of the
+// window maps to the same design point the picture shows there.
+TEST(Letterbox, TheViewKeepsItsShapeWithBars) {
+    struct Case {
+        float w, h;
+        engine::Rect viewport;
+    } cases[] = {
+        {1136, 640, {0, 0, 1136, 640}},
+        {1136, 1136, {0, 248, 1136, 640}},   // bars above and below
+        {2272, 640, {568, 0, 1136, 640}},    // bars left and right
+        {568, 320, {0, 0, 568, 320}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.w)) + "x" + std::to_string(int(c.h)));
+        engine::RefPtr<engine::View> view(engine::View::create("t"));
+        view->setDesignResolutionSize(1136, 640, engine::ResolutionPolicy::EXACT_FIT);
+        view->setFrameSize(c.w, c.h);
+        EXPECT_EQ(view->getViewport().size.width, c.w) << "stretched: all the window";
+        view->setLetterbox(true);
+        const engine::Rect v = view->getViewport();
+        EXPECT_FLOAT_EQ(v.origin.x, c.viewport.origin.x);
+        EXPECT_FLOAT_EQ(v.origin.y, c.viewport.origin.y);
+        EXPECT_FLOAT_EQ(v.size.width, c.viewport.size.width);
+        EXPECT_FLOAT_EQ(v.size.height, c.viewport.size.height);
+        for (engine::Vec2 design : {engine::Vec2(0, 0), engine::Vec2(568, 320), engine::Vec2(1136, 640)}) {
+            engine::Vec2 back = view->convertToDesign(view->convertToWindow(design).x, view->convertToWindow(design).y);
+            EXPECT_NEAR(back.x, design.x, 0.01f);
+            EXPECT_NEAR(back.y, design.y, 0.01f);
+        }
+        engine::Vec2 topLeft = view->convertToWindow({0, 640});
+        EXPECT_FLOAT_EQ(topLeft.x, c.viewport.origin.x);
+        EXPECT_FLOAT_EQ(topLeft.y, c.viewport.origin.y);
+    }
+    engine::AutoreleasePool::drain();
+}
+
+// The window's picture: black bars, the scene between them.
+TEST(Letterbox, TheWindowShowsBarsAroundTheScene) {
+    OffscreenVideo video;
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 1136, 1136, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        engine::Director::reset();
+        auto* director = engine::Director::getInstance();
+        engine::RefPtr<engine::View> view(engine::View::create("t"));
+        view->setDesignResolutionSize(1136, 640, engine::ResolutionPolicy::EXACT_FIT);
+        director->setView(view.get());
+        view->setFrameSize(1136, 1136);
+        view->setLetterbox(true);
+        engine::SceneRenderer* renderer = app::createWindowRenderer(window);
+        ASSERT_NE(renderer, nullptr);
+        engine::RefPtr<engine::Scene> scene(engine::Scene::create());
+        scene->addChild(engine::LayerColor::create({200, 40, 40, 255}));
+        renderer->render(scene.get());
+        engine::Image frame;
+        ASSERT_TRUE(static_cast<engine::Renderer*>(renderer)->readPixels(frame));
+        ASSERT_EQ(frame.width, 1136);
+        ASSERT_EQ(frame.height, 1136);
+        auto pixel = [&](int x, int y) { return frame.pixels[size_t(y) * 1136 + size_t(x)] & 0xffffffu; };
+        EXPECT_EQ(pixel(568, 100), 0u) << "the bar above";
+        EXPECT_EQ(pixel(568, 1036), 0u) << "the bar below";
+        EXPECT_EQ(pixel(568, 568), 0xc82828u) << "the scene";
+        EXPECT_EQ(pixel(2, 250), 0xc82828u) << "the scene's top-left";
+        app::destroyWindowRenderer(renderer);
+        engine::Director::reset();
+    }
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
+// The shell keys change the settings file, and the next start opens as they were left:
+// full screen and muted.
+TEST(DesktopSettings, ShellKeysAreKeptForTheNextStart) {
+    OffscreenVideo video;
+    const std::string dir = testing::TempDir() + "tf_desktop_settings";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    { std::ofstream(dir + "/settings.ini") << "# mine\n[sound]\nmusic = 40\n"; }
+    app::Options o;
+    o.seed = 1;
+    o.writableDir = dir;
+    o.frames = 100000;
+    {
+        int status = 0;
+        auto game = app::DesktopGame::open(o, &status);
+        ASSERT_NE(game, nullptr) << status;
+        for (SDL_Event e : {keyDown(SDLK_F11), keyDown(SDLK_m)}) SDL_PushEvent(&e);
+        for (int i = 0; i < 5; ++i) game->step(1);
+        EXPECT_TRUE(engine::Audio::getInstance()->isMuted());
+        EXPECT_EQ(game->finish(), 0);
+    }
+    const std::string text = readAll(dir + "/settings.ini");
+    EXPECT_NE(text.find("# mine\n[sound]\nmusic = 40\nmuted = yes\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("fullscreen = yes"), std::string::npos) << text;
+    engine::Audio::getInstance()->setMuted(false);
+    {
+        int status = 0;
+        auto game = app::DesktopGame::open(o, &status);
+        ASSERT_NE(game, nullptr) << status;
+        EXPECT_TRUE(SDL_GetWindowFlags(game->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+        EXPECT_TRUE(engine::Audio::getInstance()->isMuted());
+        // Alt+Enter goes back to a window; Ctrl+Q ends the run.
+        SDL_Event alt = keyDown(SDLK_RETURN, KMOD_LALT), quit = keyDown(SDLK_q, KMOD_LCTRL);
+        SDL_PushEvent(&alt);
+        game->step(1);
+        EXPECT_FALSE(SDL_GetWindowFlags(game->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_PushEvent(&quit);
+        EXPECT_EQ(game->step(1), app::DesktopGame::Step::Over);
+        game->finish();
+    }
+    EXPECT_NE(readAll(dir + "/settings.ini").find("fullscreen = no"), std::string::npos);
+    engine::Audio::getInstance()->setMuted(false);
+}

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/runner.h"
+#include "app/settings.h"
+
+namespace {
+
+using app::Scaling;
+using app::Settings;
+using app::TouchOverlay;
+using game::Control;
+
+std::vector<SDL_Keycode> keysOf(const Settings& s, Control c) { return s.keys[size_t(c)]; }
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string tempDir(const char* name) {
+    std::string dir = testing::TempDir() + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace
+
+TEST(Settings, EveryValueIsRead) {
+    auto file = app::parseSettings(
+        "# mine\n"
+        "[sound]\nmusic = 40\neffects=0\nmuted = yes\n"
+        "[window]\nfullscreen = on\nscaling = Letterbox\n"
+        "[fight]\ntouch-overlay = fade\ndifficulty = easy\n"
+        "[keys]\npunch = Q\nblock = Left Ctrl, Comma\n");
+    EXPECT_TRUE(file.problems.empty());
+    const Settings& s = file.settings;
+    EXPECT_EQ(s.musicVolume, 40);
+    EXPECT_EQ(s.effectsVolume, 0);
+    EXPECT_TRUE(s.muted);
+    EXPECT_TRUE(s.fullscreen);
+    EXPECT_EQ(s.scaling, Scaling::Letterbox);
+    EXPECT_EQ(s.overlay, TouchOverlay::Fade);
+    EXPECT_EQ(s.difficulty, "easy");
+    EXPECT_EQ(keysOf(s, Control::Punch), std::vector<SDL_Keycode>{SDLK_q});
+    EXPECT_EQ(keysOf(s, Control::Block), (std::vector<SDL_Keycode>{SDLK_LCTRL, SDLK_COMMA}));
+    EXPECT_EQ(keysOf(s, Control::Kick), (std::vector<SDL_Keycode>{SDLK_k, SDLK_x})) << "untouched: the default";
+}
+
+// A line the game cannot use keeps the default of what it meant, names its line and why,
+// and the good lines around it still count.
+TEST(Settings, ABadLineKeepsItsDefaultAndSaysWhichLine) {
+    struct Case {
+        const char* line;
+        const char* reasonHas;
+    } cases[] = {
+        {"music = 101", "0 to 100"},
+        {"music = -5", "0 to 100"},
+        {"music = loud", "\"loud\""},
+        {"music = 50.5", "whole number"},
+        {"music = ", "0 to 100"},
+        {"volume = 20", "unknown setting \"volume\" in [sound]"},
+        {"muted = perhaps", "yes or no"},
+        {"this is garbage", "not a setting"},
+        {"[sound", "not a setting"},
+        {"= 20", "not a setting"},
+        {"music = 30", "set already on line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto file = app::parseSettings(std::string("[sound]\nmusic = 70\neffects = 20\n") + c.line + "\n");
+        if (std::string(c.line) == "music = 30") {
+            ASSERT_EQ(file.problems.size(), 1u);
+            EXPECT_EQ(file.settings.musicVolume, 70) << "the first one counts";
+        } else {
+            file = app::parseSettings(std::string("[sound]\neffects = 20\n") + c.line + "\n");
+            ASSERT_EQ(file.problems.size(), 1u);
+            EXPECT_EQ(file.problems[0].line, 3);
+            EXPECT_EQ(file.settings.musicVolume, 100);
+        }
+        EXPECT_NE(file.problems[0].reason.find(c.reasonHas), std::string::npos) << file.problems[0].reason;
+        EXPECT_EQ(file.settings.effectsVolume, 20) << "the good line still counts";
+        EXPECT_FALSE(file.canSave());
+    }
+}
+
+TEST(Settings, SectionsAndValuesOfEachKind) {
+    struct Case {
+        const char* text;
+        int problemLine;  // 0: none
+        const char* reasonHas;
+    } cases[] = {
+        {"music = 20\n", 1, "before any [section]"},
+        {"[video]\nmode = 3\nsize = 4\n", 1, "unknown section [video]"},  // said once, for the section
+        {"[window]\nscaling = zoom\n", 2, "stretch or letterbox"},
+        {"[window]\nfullscreen = 2\n", 2, "yes or no"},
+        {"[fight]\ntouch-overlay = never\n", 2, "always or fade"},
+        {"[fight]\ndifficulty = hard\n", 2, "normal or easy"},
+        {"; a comment\n\n  [ SOUND ]  \n  MUSIC=  5 \n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto file = app::parseSettings(c.text);
+        if (c.problemLine == 0) {
+            EXPECT_TRUE(file.problems.empty());
+            continue;
+        }
+        ASSERT_EQ(file.problems.size(), 1u) << file.problems[1].reason;
+        EXPECT_EQ(file.problems[0].line, c.problemLine);
+        EXPECT_NE(file.problems[0].reason.find(c.reasonHas), std::string::npos) << file.problems[0].reason;
+        EXPECT_EQ(file.settings, Settings()) << "everything stays at its default";
+    }
+    EXPECT_EQ(app::parseSettings("[SOUND]\nMUSIC=  5\n").settings.musicVolume, 5);
+}
+
+// A key written for one control is taken from the control that had it by default; two lines
+// giving one key, a key of no name and the game's own keys are refused.
+TEST(Settings, KeysMoveFromTheirDefaultsAndNeverPressTwoControls) {
+    auto file = app::parseSettings("[keys]\npunch = A\njump =\n");
+    EXPECT_TRUE(file.problems.empty());
+    EXPECT_EQ(keysOf(file.settings, Control::Punch), std::vector<SDL_Keycode>{SDLK_a});
+    EXPECT_EQ(keysOf(file.settings, Control::Left), std::vector<SDL_Keycode>{SDLK_LEFT}) << "A went to punch";
+    EXPECT_TRUE(keysOf(file.settings, Control::Jump).empty()) << "an empty list is no key";
+
+    struct Case {
+        const char* line;
+        const char* reasonHas;
+    } cases[] = {
+        {"kick = Q", "is the key of punch already (line 2)"},
+        {"kick = Nonsense", "unknown key \"Nonsense\""},
+        {"kick = K,, X", "missing between commas"},
+        {"kick = Escape", "the game's own"},
+        {"kick = F11", "the game's own"},
+        {"kick = m", "the game's own"},
+        {"fire = F", "unknown setting \"fire\" in [keys]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto bad = app::parseSettings(std::string("[keys]\npunch = Q\n") + c.line + "\n");
+        ASSERT_EQ(bad.problems.size(), 1u);
+        EXPECT_EQ(bad.problems[0].line, 3);
+        EXPECT_NE(bad.problems[0].reason.find(c.reasonHas), std::string::npos) << bad.problems[0].reason;
+        EXPECT_EQ(keysOf(bad.settings, Control::Kick), (std::vector<SDL_Keycode>{SDLK_k, SDLK_x}));
+        EXPECT_EQ(keysOf(bad.settings, Control::Punch), std::vector<SDL_Keycode>{SDLK_q});
+    }
+}
+
+TEST(Settings, KeyNamesRoundTrip) {
+    for (SDL_Keycode k : {SDLK_a, SDLK_SPACE, SDLK_LSHIFT, SDLK_RETURN, SDLK_F5, SDLK_COMMA, SDLK_KP_4, SDLK_SLASH}) {
+        SCOPED_TRACE(app::keyName(k));
+        EXPECT_EQ(app::keyFromName(app::keyName(k)), k);
+    }
+    EXPECT_EQ(app::keyFromName("left shift"), SDLK_LSHIFT) << "names are read in any case";
+    EXPECT_EQ(app::keyFromName(","), SDLK_UNKNOWN) << "the comma separates keys; it is written Comma";
+}
+
+// A new file lists every setting with its default; read back it gives the same settings.
+TEST(Settings, ANewFileReadsBackAsWritten) {
+    Settings s;
+    s.musicVolume = 35;
+    s.scaling = Scaling::Letterbox;
+    s.keys[size_t(Control::Pause)] = {SDLK_COMMA, SDLK_PAUSE};
+    const std::string text = app::formatSettings(app::SettingsFile(), s);
+    for (const char* has : {"[sound]", "music = 35", "scaling = letterbox", "[keys]", "pause = Comma, Pause",
+                            "block = Left Shift, Right Shift, B"})
+        EXPECT_NE(text.find(has), std::string::npos) << has << "\n" << text;
+    auto back = app::parseSettings(text);
+    EXPECT_TRUE(back.problems.empty()) << back.problems[0].reason;
+    EXPECT_EQ(back.settings, s);
+}
+
+// Changing one setting changes its line only; the player's comments, order and other lines
+// stay, and a setting the file did not have joins its section (or a new one).
+TEST(Settings, AChangeRewritesOnlyItsLine) {
+    const std::string text = "# my settings\n[window]\n# big screen\nfullscreen = no   \n\n[sound]\nmusic = 80\n";
+    auto file = app::parseSettings(text);
+    ASSERT_TRUE(file.problems.empty());
+    file.exists = true;
+    Settings s = file.settings;
+    s.fullscreen = true;
+    s.effectsVolume = 10;
+    s.overlay = TouchOverlay::Fade;
+    EXPECT_EQ(app::formatSettings(file, s),
+              "# my settings\n[window]\n# big screen\nfullscreen = yes\n\n[sound]\nmusic = 80\neffects = 10\n"
+              "\n[fight]\ntouch-overlay = fade\n");
+    EXPECT_EQ(app::formatSettings(file, file.settings), text) << "nothing changed: the same text";
+}
+
+TEST(Settings, SavingIsAtomicAndNeverTouchesAFileWithProblems) {
+    const std::string dir = tempDir("tf_settings_save");
+    const std::string path = dir + "/settings.ini";
+
+    auto missing = app::loadSettings(path);
+    EXPECT_FALSE(missing.exists);
+    EXPECT_TRUE(missing.problems.empty());
+    Settings s;
+    s.muted = true;
+    std::string error;
+    ASSERT_TRUE(app::saveSettings(missing, s, &error)) << error;
+    EXPECT_EQ(app::loadSettings(path).settings, s);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
+
+    // A file with a bad line is the player's to mend: it stays byte for byte.
+    const std::string bad = "[sound]\nmusic = loud\nmuted = yes\n";
+    { std::ofstream(path, std::ios::binary) << bad; }
+    auto withProblem = app::loadSettings(path);
+    ASSERT_EQ(withProblem.problems.size(), 1u);
+    EXPECT_TRUE(withProblem.settings.muted);
+    s.muted = false;
+    EXPECT_FALSE(app::saveSettings(withProblem, s, &error));
+    EXPECT_NE(error.find("left as it is"), std::string::npos) << error;
+    EXPECT_EQ(readAll(path), bad);
+
+    // A folder that cannot be written: the old file stays, and the error says why.
+    if (geteuid() != 0) {
+        const std::string good = "[sound]\nmusic = 10\n";
+        { std::ofstream(path, std::ios::binary) << good; }
+        auto file = app::loadSettings(path);
+        chmod(dir.c_str(), 0555);
+        s = file.settings;
+        s.musicVolume = 90;
+        EXPECT_FALSE(app::saveSettings(file, s, &error));
+        EXPECT_FALSE(error.empty());
+        chmod(dir.c_str(), 0755);
+        EXPECT_EQ(readAll(path), good);
+    }
+
+    // What cannot be read as a file at all is one problem for the whole file.
+    auto folder = app::loadSettings(dir);
+    ASSERT_EQ(folder.problems.size(), 1u);
+    EXPECT_EQ(folder.problems[0].line, 0);
+    EXPECT_EQ(folder.settings, Settings());
+}
+
+// The game reads settings.ini from its writable folder, or the file --settings names, and
+// says each unusable line in the trace as well.
+TEST(Settings, TheGameReadsItsFileAndTracesItsProblems) {
+    const std::string dir = tempDir("tf_settings_run");
+    { std::ofstream(dir + "/settings.ini") << "[sound]\nmusic = 30\nloud = yes\n"; }
+    { std::ofstream(dir + "/other.ini") << "[window]\nscaling = letterbox\n"; }
+    app::Options o;
+    o.headless = true;
+    o.seed = 1;
+    o.writableDir = dir;
+    {
+        app::Runner r(o, true);
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(r.settings().musicVolume, 30);
+        auto errors = r.traceEvents("settings-error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("\"line\":3"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("unknown setting \\\"loud\\\" in [sound]"), std::string::npos) << errors[0];
+    }
+    o.settings = dir + "/other.ini";
+    app::Runner r(o, true);
+    EXPECT_EQ(r.settings().musicVolume, 100);
+    EXPECT_EQ(r.settings().scaling, Scaling::Letterbox);
+    EXPECT_TRUE(r.traceEvents("settings-error").empty());
+}
