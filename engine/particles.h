@@ -70,7 +70,8 @@ public:
     static constexpr double kMaxEffectCost = 4.0 * 1024 * 1024;
 
     // From a definition file; a missing or broken file gives an empty system that emits
-    // nothing (one asset-error line), never null.
+    // nothing (one asset-error line), never null. A file read once is not read again: its
+    // settings are kept until purgeDefinitionCache().
     static ParticleSystem* create(const std::string& plistFile);
     static ParticleSystem* createWithSettings(const ParticleSettings& settings, Texture2D* texture);
     ParticleSystem();
@@ -107,6 +108,8 @@ public:
     void onExit() override;
     void draw(RenderContext& ctx, const AffineTransform& world, float opacity, Color3B color) override;
 
+    // Forgets the definitions read from files (and the textures they hold).
+    static void purgeDefinitionCache();
     // Restarts the generator every particle system draws from (tests, replays).
     static void seedRandom(uint64_t seed);
     // The round soft dot the built-in effects use.
