@@ -45,8 +45,12 @@ void dropCaches() {
   engine::AutoreleasePool::drain();
   engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
   engine::purgeFontCaches();
+  engine::ParticleSystem::purgeDefinitionCache();
   engine::TextureCache::getInstance()->removeAllTextures();
 }
+
+// The game decodes a picture only when it first draws it; the check decodes every one now.
+bool decodes(engine::Texture2D* texture) { return texture && !texture->getImage().empty(); }
 
 // What the asset contract asks of a fighter's sheet beyond what the loader checks: every
 // action frame and the three avatars, the action frames of one size.
@@ -55,6 +59,7 @@ void checkFighterSheet(Report& r, const std::string& stem) {
   const std::string rel = assets::sheetList(stem);
   frames->addSpriteFramesWithFile(rel);
   if (!frames->isSpriteFramesWithFileLoaded(rel)) return;  // the loader said why
+  decodes(engine::TextureCache::getInstance()->getTextureForKey(assets::sheetPicture(stem)));
   const engine::SpriteFrame* first = nullptr;
   std::string firstName;
   for (const assets::FighterAction& a : assets::kFighterActions)
@@ -81,7 +86,7 @@ void checkFighterSheet(Report& r, const std::string& stem) {
       r.problem(rel, "missing frame " + assets::avatarFrame(stem, variant));
 }
 
-bool loadsAsPicture(const std::string& rel) { return engine::TextureCache::getInstance()->addImage(rel) != nullptr; }
+bool loadsAsPicture(const std::string& rel) { return decodes(engine::TextureCache::getInstance()->addImage(rel)); }
 
 }  // namespace
 
