@@ -142,6 +142,7 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& pa
         errno = renameErrno;
         return fail("renaming");
     }
+    ++_written;
     syncFolderOf(path);
     const std::string writable = getWritablePath();
     if (path.compare(0, writable.size(), writable) == 0)
@@ -314,7 +315,16 @@ namespace {
 
 class SystemRandom : public RandomSource {
 public:
+#ifdef __EMSCRIPTEN__
+    // The browser's C library has no arc4random; getentropy draws from the page's crypto source.
+    uint32_t arc4random() override {
+        uint32_t v = 0;
+        if (getentropy(&v, sizeof v) != 0) v = uint32_t(::lrand48());
+        return v;
+    }
+#else
     uint32_t arc4random() override { return ::arc4random(); }
+#endif
     long lrand48() override { return ::lrand48(); }
 };
 
