@@ -1,6 +1,7 @@
-// Checks an asset tree against the asset contract (docs/assets.md): every file
-// the game loads is present and decodable, every fighter sheet holds its 53
-// frames, every bitmap font and particle definition parses.
+// Checks an asset tree against the asset contract (docs/assets.md) with the game's
+// own loaders and limits: every file the game loads is present and loads as the game
+// would load it, every fighter sheet holds its 53 frames of one size, every pressed
+// button differs from its released picture.
 #pragma once
 
 #include <ostream>

@@ -11,8 +11,9 @@
 
 namespace app {
 
-void prepareDeterministicLoading(bool deterministic, uint64_t seed) {
+void prepareDeterministicLoading(bool deterministic, uint64_t seed, bool headless) {
     engine::TextureCache::setDeterministic(deterministic);
+    engine::TextureCache::setHeadless(headless);
     // Particles draw from a generator of their own, so effects never change the game's draws;
     // seeding it makes pictures of a replay the same too.
     engine::ParticleSystem::seedRandom(seed);

@@ -8,8 +8,9 @@
 namespace app {
 
 // Headless and seeded runs get texture loads that complete at fixed frames; the particle
-// effects' own generator starts from `seed`.
-void prepareDeterministicLoading(bool deterministic, uint64_t seed);
+// effects' own generator starts from `seed`. Headless runs decode no pixels but those a
+// screenshot draws.
+void prepareDeterministicLoading(bool deterministic, uint64_t seed, bool headless = false);
 // Forgets queued loads and cached media, so that a new run starts as the first did.
 void resetMediaCaches();
 // Renders the running scene with the software renderer into a PNG; false (with a message on

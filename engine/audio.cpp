@@ -49,6 +49,114 @@ AudioFormat detectAudioFormat(std::string_view b) {
     return AudioFormat::Unknown;
 }
 
+namespace {
+
+uint32_t le32(std::string_view b, size_t at) {
+    auto* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+unsigned le16(std::string_view b, size_t at) {
+    auto* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
+
+bool checkWav(std::string_view b, std::string& error) {
+    bool haveFormat = false;
+    uint32_t byteRate = 0;
+    uint64_t dataBytes = 0;
+    bool haveData = false;
+    size_t at = 12;
+    while (at + 8 <= b.size()) {
+        std::string id(b.substr(at, 4));
+        for (char& c : id)
+            if (c < ' ' || c > '~') c = '?';
+        const uint32_t length = le32(b, at + 4);
+        if (uint64_t(length) > b.size() - at - 8) {
+            error = "truncated WAV (chunk \"" + id + "\" runs past the end of the file)";
+            return false;
+        }
+        if (id == "fmt ") {
+            if (length < 16) {
+                error = "damaged WAV (format chunk of " + std::to_string(length) + " bytes)";
+                return false;
+            }
+            const unsigned tag = le16(b, at + 8), channels = le16(b, at + 10), bits = le16(b, at + 22);
+            const uint32_t rate = le32(b, at + 12);
+            byteRate = le32(b, at + 16);
+            static const unsigned kTags[] = {1, 2, 3, 6, 7, 0x11, 0xfffe};  // PCM, ADPCM, float, A/mu-law, IMA
+            if (std::find(std::begin(kTags), std::end(kTags), tag) == std::end(kTags)) {
+                error = "WAV encoding " + std::to_string(tag) + " is not supported";
+                return false;
+            }
+            if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000 || bits > 64 || byteRate == 0) {
+                error = "damaged WAV format (" + std::to_string(channels) + " channels, " + std::to_string(rate) +
+                        " Hz, " + std::to_string(bits) + " bits)";
+                return false;
+            }
+            haveFormat = true;
+        } else if (id == "data") {
+            haveData = true;
+            dataBytes = length;
+        }
+        at += 8 + size_t(length) + (length & 1);
+    }
+    if (!haveFormat || !haveData) {
+        error = haveFormat ? "WAV holds no sound data" : "WAV has no format chunk";
+        return false;
+    }
+    if (double(dataBytes) / byteRate > kMaxSoundSeconds) {
+        error = "WAV too long (" + std::to_string(uint64_t(double(dataBytes) / byteRate)) + " s; at most " +
+                std::to_string(int(kMaxSoundSeconds)) + " s)";
+        return false;
+    }
+    return true;
+}
+
+// An MPEG audio frame header at `at`: sync, a version, a layer, a bit rate and a sample rate.
+bool mpegFrameAt(std::string_view b, size_t at) {
+    if (at + 4 > b.size()) return false;
+    auto* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
+    return p[0] == 0xff && (p[1] & 0xe0) == 0xe0 && (p[1] & 0x18) != 0x08 && (p[1] & 0x06) != 0 &&
+           (p[2] & 0xf0) != 0xf0 && (p[2] & 0x0c) != 0x0c;
+}
+
+bool checkMp3(std::string_view b, std::string& error) {
+    size_t audio = 0;
+    if (startsWith(b, 0, "ID3")) {
+        auto* p = reinterpret_cast<const unsigned char*>(b.data());
+        if (b.size() < 10 || p[3] < 2 || p[3] > 4 || p[4] == 0xff || (p[6] | p[7] | p[8] | p[9]) & 0x80) {
+            error = "MP3 with a damaged ID3 tag header";
+            return false;
+        }
+        const size_t tag = size_t(p[6]) << 21 | size_t(p[7]) << 14 | size_t(p[8]) << 7 | p[9];
+        audio = 10 + tag + ((p[5] & 0x10) ? 10 : 0);
+        if (audio > b.size()) {
+            error = "truncated MP3 (its ID3 tag claims " + std::to_string(tag) + " bytes)";
+            return false;
+        }
+        while (audio < b.size() && b[audio] == '\0') ++audio;  // padding after the tag
+    }
+    if (!mpegFrameAt(b, audio)) {
+        error = "MP3 without audio frames" + std::string(audio ? " after its ID3 tag" : "");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool checkSoundData(std::string_view b, std::string& error) {
+    switch (detectAudioFormat(b)) {
+    case AudioFormat::WAV: return checkWav(b, error);
+    case AudioFormat::MP3: return checkMp3(b, error);
+    case AudioFormat::Unknown:
+        error = b.empty() ? "empty file, expected a sound"
+                          : "not a sound file in a known format (WAV, AIFF, Ogg, Opus, FLAC, MP3, MIDI)";
+        return false;
+    default: return true;
+    }
+}
+
 const char* audioFormatName(AudioFormat f) {
     switch (f) {
     case AudioFormat::WAV: return "WAV";
@@ -66,6 +174,17 @@ const char* audioFormatName(AudioFormat f) {
 Audio* Audio::getInstance() {
     static Audio instance;
     return &instance;
+}
+
+void Audio::MusicFree::operator()(_Mix_Music* music) const { Mix_FreeMusic(music); }
+void Audio::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+
+// The shell closes the device before SDL goes. A device still open at exit belongs to an SDL
+// that may be gone already: its handles are left to the system rather than freed through it.
+Audio::~Audio() {
+    if (!_device) return;
+    (void)_music.release();
+    for (auto& [file, chunk] : _effects) (void)chunk.release();
 }
 
 bool Audio::openDevice() {
@@ -90,13 +209,10 @@ bool Audio::openDevice() {
 void Audio::freeAll() {
     if (_music) {
         Mix_HaltMusic();
-        Mix_FreeMusic(_music);
-        _music = nullptr;
+        _music.reset();
     }
     _musicBytes.clear();
     Mix_HaltChannel(-1);
-    for (auto& [file, chunk] : _effects)
-        if (chunk) Mix_FreeChunk(chunk);
     _effects.clear();
 }
 
@@ -109,30 +225,44 @@ void Audio::closeDevice() {
     _device = false;
 }
 
+bool checkSoundAsset(const std::string& file) {
+    auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes);
+    std::string error;
+    if (!data) return false;
+    if (checkSoundData(*data, error)) return true;
+    reportAssetError(file, error);
+    return false;
+}
+
+void Audio::checkOnce(const std::string& file) {
+    if (_checked.insert(file).second) checkSoundAsset(file);
+}
+
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     _musicPlaying = true;
     trace::emit("music", trace::Fields().add("file", file).add("loop", loop));
     if (!_device) {
         _musicFile = file;
+        checkOnce(file);
         return;
     }
     if (file != _musicFile || !_music) {
         if (_music) {
             Mix_HaltMusic();
-            Mix_FreeMusic(_music);
-            _music = nullptr;
+            _music.reset();
         }
         _musicFile = file;
         auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes);
         if (!data) return;
         AudioFormat format = detectAudioFormat(*data);
-        if (format == AudioFormat::Unknown) {
-            reportAssetError(file, "not a sound file in a known format (WAV, AIFF, Ogg, Opus, FLAC, MP3, MIDI)");
+        std::string error;
+        if (!checkSoundData(*data, error)) {
+            reportAssetError(file, error);
             return;
         }
         _musicBytes = std::move(*data);
         SDL_RWops* rw = SDL_RWFromConstMem(_musicBytes.data(), int(_musicBytes.size()));
-        _music = rw ? Mix_LoadMUSType_RW(rw, musicType(format), 1) : nullptr;
+        _music.reset(rw ? Mix_LoadMUSType_RW(rw, musicType(format), 1) : nullptr);
         if (!_music) {
             reportAssetError(file, std::string("could not read the ") + audioFormatName(format) + " music: " +
                                        Mix_GetError());
@@ -140,7 +270,7 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
             return;
         }
     }
-    Mix_PlayMusic(_music, loop ? -1 : 1);
+    Mix_PlayMusic(_music.get(), loop ? -1 : 1);
 }
 
 void Audio::stopBackgroundMusic() {
@@ -190,12 +320,15 @@ void Audio::setMuted(bool muted) {
 }
 
 Mix_Chunk* Audio::effect(const std::string& file) {
-    if (auto it = _effects.find(file); it != _effects.end()) return it->second;
+    if (auto it = _effects.find(file); it != _effects.end()) return it->second.get();
     Mix_Chunk* chunk = nullptr;
     if (auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes)) {
         AudioFormat format = detectAudioFormat(*data);
-        if (format == AudioFormat::Unknown || format == AudioFormat::MIDI) {
+        std::string error;
+        if (format == AudioFormat::MIDI) {
             reportAssetError(file, "not a sound effect in a known format (WAV, AIFF, Ogg, Opus, FLAC, MP3)");
+        } else if (!checkSoundData(*data, error)) {
+            reportAssetError(file, error);
         } else {
             SDL_RWops* rw = SDL_RWFromConstMem(data->data(), int(data->size()));
             chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // decoded into the chunk; the bytes can go
@@ -204,13 +337,16 @@ Mix_Chunk* Audio::effect(const std::string& file) {
                                            Mix_GetError());
         }
     }
-    _effects.emplace(file, chunk);
+    _effects.emplace(file, std::unique_ptr<Mix_Chunk, ChunkFree>(chunk));
     return chunk;
 }
 
 unsigned Audio::playEffect(const std::string& file, bool loop, float, float pan, float gain) {
     trace::emit("sound", trace::Fields().add("file", file));
-    if (!_device) return 0;
+    if (!_device) {
+        checkOnce(file);
+        return 0;
+    }
     Mix_Chunk* chunk = effect(file);
     if (!chunk) return 0;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);

@@ -1,6 +1,7 @@
 // Background music and sound effects over SDL2_mixer. Every call is reported to the trace
 // ("music", "sound", "effects" events) whether or not a device is open; headless runs open
-// none and load nothing.
+// none and decode nothing, but check each file once as a loader would (checkSoundData), so
+// that a broken sound is named there too.
 //
 // Formats are told apart by the first bytes of the file, never by its name: WAV, AIFF,
 // Ogg Vorbis, Opus, FLAC, MP3 (with or without an ID3 tag) and, for music, MIDI. A file
@@ -8,6 +9,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -20,9 +23,20 @@ enum class AudioFormat { Unknown, WAV, AIFF, OGG, OPUS, FLAC, MP3, MIDI };
 AudioFormat detectAudioFormat(std::string_view bytes);
 const char* audioFormatName(AudioFormat format);
 
+// Longest sound accepted, in seconds of play (a WAV is decoded whole into memory).
+inline constexpr double kMaxSoundSeconds = 600;
+// Checks that the bytes hold a whole sound of a known format before any decoder sees them:
+// a WAV's chunks lie inside the file and its format and length are sane, an MP3's ID3 tag is
+// well formed and followed by audio frames. False with a short reason.
+bool checkSoundData(std::string_view bytes, std::string& error);
+// Reads a sound asset within the size limit and checks it; one asset-error line when it is
+// missing or broken.
+bool checkSoundAsset(const std::string& file);
+
 class Audio {
 public:
     static Audio* getInstance();
+    ~Audio();
 
     // Opens the output device; false when there is none. Without it every call only
     // reaches the trace.
@@ -53,7 +67,16 @@ public:
     void stopAllEffects();
 
 private:
+    // The mixer's handles, each freed by its owner.
+    struct MusicFree {
+        void operator()(_Mix_Music* music) const;
+    };
+    struct ChunkFree {
+        void operator()(Mix_Chunk* chunk) const;
+    };
     Mix_Chunk* effect(const std::string& file);
+    // Without a device: reads and checks a file the first time it is played.
+    void checkOnce(const std::string& file);
     void freeAll();
     int musicMixVolume() const;
     int effectMixVolume(float gain) const;
@@ -67,8 +90,9 @@ private:
     float _channelGain[16] = {};  // the gain each channel's effect was started with
     std::string _musicFile;
     std::string _musicBytes;  // the mixer streams the music from these
-    _Mix_Music* _music = nullptr;
-    std::map<std::string, Mix_Chunk*> _effects;  // null: the file failed (reported once)
+    std::unique_ptr<_Mix_Music, MusicFree> _music;
+    std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> _effects;  // null: the file failed (reported once)
+    std::set<std::string> _checked;
 };
 
 }  // namespace engine

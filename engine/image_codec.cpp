@@ -153,11 +153,15 @@ bool peekImageSize(std::string_view bytes, int& width, int& height, std::string&
     return false;
 }
 
+bool checkImage(std::string_view bytes, int& width, int& height, std::string& error) {
+    if (!peekImageSize(bytes, width, height, error) || !checkSize(width, height, error)) return false;
+    return detectImageFormat(bytes) == ImageFormat::PNG ? checkPngChunks(bytes, error) : checkJpegEnd(bytes, error);
+}
+
 bool decodeImage(std::string_view bytes, Image& out, std::string& error) {
     int w = 0, h = 0;
-    if (!peekImageSize(bytes, w, h, error) || !checkSize(w, h, error)) return false;
+    if (!checkImage(bytes, w, h, error)) return false;
     const bool png = detectImageFormat(bytes) == ImageFormat::PNG;
-    if (png ? !checkPngChunks(bytes, error) : !checkJpegEnd(bytes, error)) return false;
     initImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) {
@@ -175,21 +179,33 @@ bool decodeImage(std::string_view bytes, Image& out, std::string& error) {
         error = "picture size differs from its header";
         return false;
     }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (loaded->format->palette) {
+        // Pixel conversion knows no palettes: expand those first (small pictures, in practice).
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        if (!argb) {
+            error = std::string("could not convert the picture: ") + SDL_GetError();
+            return false;
+        }
+        loaded = argb;
+    }
+    // Converted straight into the image's own buffer: one copy of the pixels besides the
+    // decoder's.
+    out.pixels.clear();
+    out.pixels.shrink_to_fit();
+    out.pixels.resize(size_t(w) * size_t(h));
+    SDL_LockSurface(loaded);
+    const int rc = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch,
+                                     SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), w * 4);
+    SDL_UnlockSurface(loaded);
     SDL_FreeSurface(loaded);
-    if (!argb) {
+    if (rc != 0) {
+        out.pixels = {};
         error = std::string("could not convert the picture: ") + SDL_GetError();
         return false;
     }
     out.width = w;
     out.height = h;
-    out.pixels.resize(size_t(w) * size_t(h));
-    SDL_LockSurface(argb);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&out.pixels[size_t(y) * w], static_cast<const char*>(argb->pixels) + size_t(y) * argb->pitch,
-                    size_t(w) * 4);
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
     return true;
 }
 

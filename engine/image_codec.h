@@ -6,17 +6,40 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
+// Leaves new elements uninitialised on resize(n): a decoder writes every pixel anyway, and
+// zeroing megabytes first only costs time and touches every page twice.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // Pixels in memory: 32-bit ARGB (0xAARRGGBB), rows top to bottom, straight (not
-// premultiplied) alpha.
+// premultiplied) alpha. pixels.resize(n) leaves the new pixels undefined.
 struct Image {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t, UninitialisedAllocator<uint32_t>> pixels;
     bool empty() const { return width <= 0 || height <= 0; }
     uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
@@ -30,6 +53,11 @@ ImageFormat detectImageFormat(std::string_view bytes);
 
 // Reads the width and height a PNG or JPEG file announces, without decoding it.
 bool peekImageSize(std::string_view bytes, int& width, int& height, std::string& error);
+
+// Checks what can be checked without decoding pixels: the format, the announced size
+// against the limits, and for a PNG that its chunks fit in the file up to the end chunk, for
+// a JPEG that it has its end-of-image marker (a cut-off file fails here). Gives the size.
+bool checkImage(std::string_view bytes, int& width, int& height, std::string& error);
 
 // Decodes a PNG or JPEG (detected from its content, never from a name). On failure `error`
 // says why ("not a PNG or JPEG picture", "picture too large (100000 x 100000)", ...).

@@ -185,6 +185,15 @@ std::shared_ptr<BMFont> loadBMFont(const std::string& file) {
         Texture2D* t = TextureCache::getInstance()->addImage(page);
         if (t) t->retain();
         font->pages.push_back(t);
+        // The glyph boxes are in the page's pixels: a page of another size shows the wrong
+        // pieces of it.
+        if (t && (t->getPixelsWide() != font->scaleW || t->getPixelsHigh() != font->scaleH)) {
+            reportAssetError(file, "page picture \"" + page + "\" is " + std::to_string(t->getPixelsWide()) + " x " +
+                                       std::to_string(t->getPixelsHigh()) + " but the font says " +
+                                       std::to_string(font->scaleW) + " x " + std::to_string(font->scaleH));
+            failedFonts().insert(file);
+            return nullptr;
+        }
     }
     cache.emplace(file, font);
     return font;
@@ -263,6 +272,7 @@ bool parseBMFont(std::string_view text, BMFont& font, std::string& error) {
     font = BMFont();
     bool haveCommon = false;
     int pageCount = 0;
+    long announcedChars = -1, charLines = 0;
     std::vector<bool> pageSeen;
     size_t lineNo = 0, pos = 0;
     FntLine line;
@@ -307,7 +317,12 @@ bool parseBMFont(std::string_view text, BMFont& font, std::string& error) {
             if (!file || file->empty()) return fail("page " + std::to_string(id) + " names no file");
             font.pageFiles[size_t(id)] = *file;
             pageSeen[size_t(id)] = true;
+        } else if (line.tag == "chars") {
+            int count;
+            if (!num("count", 0, long(kMaxGlyphs), count)) return false;
+            announcedChars = count;
         } else if (line.tag == "char") {
+            ++charLines;
             if (!haveCommon) return fail("char before common");
             if (font.glyphs.size() >= kMaxGlyphs) return fail("more than " + std::to_string(kMaxGlyphs) + " chars");
             int id;
@@ -340,6 +355,11 @@ bool parseBMFont(std::string_view text, BMFont& font, std::string& error) {
             error = "page " + std::to_string(i) + " is announced but never named";
             return false;
         }
+    if (announcedChars >= 0 && announcedChars != charLines) {
+        error = "chars count=" + std::to_string(announcedChars) + " but " + std::to_string(charLines) +
+                " char lines (is the file cut short?)";
+        return false;
+    }
     // A later common line may have lowered the page count or the page size after glyphs were
     // read: every glyph is checked again against what the font finally holds.
     for (const auto& [id, g] : font.glyphs) {
@@ -361,25 +381,16 @@ bool parseBMFont(std::string_view text, BMFont& font, std::string& error) {
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment h, TextVAlignment v) {
-    auto* l = new Label();
-    l->initWithTTF(TTFConfig(fontFile, fontSize), text, dimensions, h, v, 0);
-    l->autorelease();
-    return l;
+    return engine::create<Label>(TTFConfig(fontFile, fontSize), text, dimensions, h, v, 0.0f);
 }
 
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment h, int maxLineWidth) {
-    auto* l = new Label();
-    l->initWithTTF(config, text, Size(), h, TextVAlignment::TOP, float(maxLineWidth));
-    l->autorelease();
-    return l;
+    return engine::create<Label>(config, text, Size(), h, TextVAlignment::TOP, float(maxLineWidth));
 }
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment h,
                                int maxLineWidth, const Vec2& imageOffset) {
-    auto* l = new Label();
-    l->initWithBMFont(fntFile, text, h, float(maxLineWidth), imageOffset);
-    l->autorelease();
-    return l;
+    return engine::create<Label>(fntFile, text, h, float(maxLineWidth), imageOffset);
 }
 
 Label::Label() { _anchorPoint = {0.5f, 0.5f}; }
@@ -511,11 +522,9 @@ void Label::layoutTTF() {
         SDL_UnlockSurface(argb);
         SDL_FreeSurface(argb);
     }
-    auto* t = new Texture2D();
-    if (!t->initWithImage(std::move(image), _fontFile + " text")) {
-        t->release();
-        return;
-    }
+    Texture2D* t = engine::create<Texture2D>(std::move(image), _fontFile + " text");
+    if (!t) return;
+    t->retain();
     _rendered = t;
     QuadCorners q;
     const float w = float(boxW), h = float(boxH);

@@ -7,11 +7,12 @@
 // label then keeps its text, has a content size of 0 x 0 and draws nothing.
 //
 // Bitmap-font keys read (one tag and key=value pairs a line):
-//   common  lineHeight base scaleW scaleH pages
+//   common  lineHeight base scaleW scaleH pages   (each page picture is scaleW x scaleH)
 //   page    id file             (file relative to the .fnt's folder)
+//   chars   count               (optional; the number of char lines that follow)
 //   char    id x y width height xoffset yoffset xadvance page
 //   kerning first second amount (optional)
-// Other tags (info, chars, kernings) and keys (chnl, packed ...) are ignored.
+// Other tags (info, kernings) and keys (chnl, packed ...) are ignored.
 #pragma once
 
 #include <map>
@@ -92,6 +93,16 @@ public:
                      TextVAlignment v, float maxLineWidth);
     bool initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment h, float maxLineWidth,
                         const Vec2& imageOffset);
+    // The set-ups engine::create calls: a TrueType label, a bitmap-font label.
+    using Node::init;
+    bool init(const TTFConfig& config, const std::string& text, const Size& dimensions, TextHAlignment h,
+              TextVAlignment v, float maxLineWidth) {
+        return initWithTTF(config, text, dimensions, h, v, maxLineWidth);
+    }
+    bool init(const std::string& fntFile, const std::string& text, TextHAlignment h, float maxLineWidth,
+              const Vec2& imageOffset) {
+        return initWithBMFont(fntFile, text, h, maxLineWidth, imageOffset);
+    }
 
 private:
     void layout();

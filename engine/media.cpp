@@ -1,6 +1,7 @@
 #include "engine/media.h"
 
 #include "engine/label.h"
+#include "engine/particles.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture.h"
 
@@ -9,6 +10,7 @@ namespace engine {
 void purgeCachedData() {
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     purgeFontCaches();
+    ParticleSystem::purgeDefinitionCache();
     TextureCache::getInstance()->removeUnusedTextures();
 }
 

@@ -3,8 +3,9 @@
 
 namespace engine {
 
-// Frees what the caches hold and nothing uses: sprite frames, the fonts of no label, then
-// every texture nothing else holds (a sprite on screen keeps its texture).
+// Frees what the caches hold and nothing uses: sprite frames, the fonts of no label, the
+// particle definitions read, then every texture nothing else holds (a sprite on screen keeps
+// its texture).
 void purgeCachedData();
 
 }  // namespace engine

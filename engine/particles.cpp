@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "engine/image_codec.h"
 #include "engine/plist.h"
@@ -66,22 +67,29 @@ Color4F readColor(const PlistValue& d, const char* prefix, Color4F fallback) {
             readNumber(d, (p + "Blue").c_str(), fallback.b, 0, 1), readNumber(d, (p + "Alpha").c_str(), fallback.a, 0, 1)};
 }
 
+// Definitions read from files, by full path: an effect made again (a hit, an aura) copies the
+// settings instead of reading and parsing the file anew. Never destroyed (textures held here
+// may go after static destruction has begun).
+struct CachedDefinition {
+    ParticleSettings settings;
+    Texture2D* texture = nullptr;  // retained
+    Vec2 position;
+};
+std::map<std::string, CachedDefinition>& definitions() {
+    static auto* cache = new std::map<std::string, CachedDefinition>();
+    return *cache;
+}
+
 }  // namespace
 
 // ---- set-up -----------------------------------------------------------------------------------
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* p = new ParticleSystem();
-    p->initWithFile(plistFile);  // an unusable file leaves an empty, silent system
-    p->autorelease();
-    return p;
+    return engine::create<ParticleSystem>(plistFile);
 }
 
 ParticleSystem* ParticleSystem::createWithSettings(const ParticleSettings& settings, Texture2D* texture) {
-    auto* p = new ParticleSystem();
-    p->initWithSettings(settings, texture);
-    p->autorelease();
-    return p;
+    return engine::create<ParticleSystem>(settings, texture);
 }
 
 ParticleSystem::ParticleSystem() { _anchorPoint = {0.5f, 0.5f}; }
@@ -112,6 +120,12 @@ bool ParticleSystem::initWithSettings(const ParticleSettings& settings, Texture2
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    const std::string key = FileUtils::getInstance()->fullPathForFilename(plistFile);
+    if (auto it = definitions().find(key); it != definitions().end()) {
+        initWithSettings(it->second.settings, it->second.texture);
+        setPosition(it->second.position);
+        return true;
+    }
     _active = false;  // silent until the definition is read
     auto root = loadPlistAsset(plistFile);
     if (!root) return false;
@@ -122,7 +136,20 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         _settings.maxParticles = 0;
         return false;
     }
+    // A broken file is not kept: it is read (and reported) again, as it may have been mended.
+    CachedDefinition& cached = definitions()[key];
+    cached.settings = _settings;
+    cached.texture = _texture;
+    if (cached.texture) cached.texture->retain();
+    cached.position = getPosition();
     return true;
+}
+
+void ParticleSystem::purgeDefinitionCache() {
+    auto cache = std::move(definitions());
+    definitions().clear();
+    for (auto& [path, d] : cache)
+        if (d.texture) d.texture->release();
 }
 
 bool ParticleSystem::initWithDefinition(const PlistValue& d, const std::string& folder, const std::string& name,

@@ -70,7 +70,8 @@ public:
     static constexpr double kMaxEffectCost = 4.0 * 1024 * 1024;
 
     // From a definition file; a missing or broken file gives an empty system that emits
-    // nothing (one asset-error line), never null.
+    // nothing (one asset-error line), never null. A file read once is not read again: its
+    // settings are kept until purgeDefinitionCache().
     static ParticleSystem* create(const std::string& plistFile);
     static ParticleSystem* createWithSettings(const ParticleSettings& settings, Texture2D* texture);
     ParticleSystem();
@@ -81,6 +82,14 @@ public:
     bool initWithDefinition(const PlistValue& definition, const std::string& folder, const std::string& name,
                             std::string& error);
     bool initWithSettings(const ParticleSettings& settings, Texture2D* texture);
+    // The set-ups engine::create calls. A file that cannot be used still makes a system, empty
+    // and silent (the problem has been reported), so that a scene never loses the node.
+    using Node::init;
+    bool init(const std::string& plistFile) {
+        initWithFile(plistFile);
+        return true;
+    }
+    bool init(const ParticleSettings& settings, Texture2D* texture) { return initWithSettings(settings, texture); }
 
     const ParticleSettings& getSettings() const { return _settings; }
     // Particles per second.
@@ -107,6 +116,8 @@ public:
     void onExit() override;
     void draw(RenderContext& ctx, const AffineTransform& world, float opacity, Color3B color) override;
 
+    // Forgets the definitions read from files (and the textures they hold).
+    static void purgeDefinitionCache();
     // Restarts the generator every particle system draws from (tests, replays).
     static void seedRandom(uint64_t seed);
     // The round soft dot the built-in effects use.

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/physics.h"
@@ -105,6 +107,9 @@ SDL_Texture* Renderer::textureFor(Texture2D* texture) {
             SDL_UpdateTexture(sdl, nullptr, image.pixels.data(), image.width * 4);
             SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
             if (!_software) SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
+            // The renderer holds its own copy now; a picture from a file is decoded again
+            // should another renderer ask for it.
+            texture->releasePixels();
         }
     }
     if (!sdl)
@@ -133,36 +138,101 @@ void Renderer::flush() {
     _indices.clear();
 }
 
+namespace {
+
+// How a quad lies on the screen (y down) and in its texture: corners in the order
+// bottom-left, bottom-right, top-left, top-right of the picture.
+enum class QuadShape { Plain, TurnedInTexture, Other };
+
+template <class V>
+QuadShape shapeOf(const V* q) {
+    const bool upright = q[0].x == q[2].x && q[1].x == q[3].x && q[0].y == q[1].y && q[2].y == q[3].y;
+    if (!upright) return QuadShape::Other;  // turned or skewed on the screen: triangles
+    // u along the screen's x and v along its y: what a plain copy shows.
+    if (q[0].u == q[2].u && q[1].u == q[3].u && q[0].v == q[1].v && q[2].v == q[3].v) return QuadShape::Plain;
+    // u along the screen's y and v along its x: a picture stored turned in its texture.
+    if (q[0].u == q[1].u && q[2].u == q[3].u && q[0].v == q[2].v && q[1].v == q[3].v)
+        return QuadShape::TurnedInTexture;
+    return QuadShape::Other;
+}
+
+template <class V>
+bool sameColour(const V* q) {
+    for (int i = 1; i < 4; ++i)
+        if (q[i].r != q[0].r || q[i].g != q[0].g || q[i].b != q[0].b || q[i].a != q[0].a) return false;
+    return true;
+}
+
+}  // namespace
+
+// The software renderer copies an upright quad of a plain mapping as a rectangle (its fast
+// path) and draws everything else as triangles, 10 to 20 times slower for a large quad. A
+// picture stored turned in its texture on an upright quad would come out wrong as a plain
+// copy; it is copied turned instead, and only quads turned or skewed on the screen take the
+// triangle path.
+void Renderer::copyTurned(SDL_Texture* sdl, const Vertex* q, BlendMode blend) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(sdl, nullptr, nullptr, &tw, &th);
+    const float left = std::min(q[0].x, q[1].x), right = std::max(q[0].x, q[1].x);
+    const float top = std::min(q[0].y, q[2].y), bottom = std::max(q[0].y, q[2].y);
+    // u runs along the screen's y, v along its x.
+    const Vertex& atTop = q[0].y < q[2].y ? q[0] : q[2];
+    const Vertex& atBottom = q[0].y < q[2].y ? q[2] : q[0];
+    const Vertex& atLeft = q[0].x < q[1].x ? q[0] : q[1];
+    const Vertex& atRight = q[0].x < q[1].x ? q[1] : q[0];
+    SDL_Rect src;
+    src.x = int(std::lround(std::min(atTop.u, atBottom.u) * float(tw)));
+    src.w = int(std::lround(std::fabs(atTop.u - atBottom.u) * float(tw)));
+    src.y = int(std::lround(std::min(atLeft.v, atRight.v) * float(th)));
+    src.h = int(std::lround(std::fabs(atLeft.v - atRight.v) * float(th)));
+    if (src.w <= 0 || src.h <= 0) return;
+    // Turned a quarter counter-clockwise, the region's u axis points up and its v axis right.
+    int flip = SDL_FLIP_NONE;
+    if (atTop.u < atBottom.u) flip |= SDL_FLIP_HORIZONTAL;
+    if (atRight.v < atLeft.v) flip |= SDL_FLIP_VERTICAL;
+    const float w = bottom - top, h = right - left;  // before the quarter turn
+    const SDL_FRect dst{(left + right - w) / 2, (top + bottom - h) / 2, w, h};
+    SDL_SetTextureBlendMode(sdl, sdlBlend(blend));
+    SDL_SetTextureColorMod(sdl, q[0].r, q[0].g, q[0].b);
+    SDL_SetTextureAlphaMod(sdl, q[0].a);
+    SDL_RenderCopyExF(_renderer, sdl, &src, &dst, -90, nullptr, SDL_RendererFlip(flip));
+    SDL_SetTextureColorMod(sdl, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdl, 255);
+    ++_batches;
+}
+
 void Renderer::drawQuads(Texture2D* texture, const QuadVertex* v, size_t count, BlendMode blend) {
     if (!texture || count == 0) return;
     SDL_Texture* sdl = textureFor(texture);
     if (!sdl) return;
-    if (!_vertices.empty() && (_batchSolid || _batchTexture != sdl || _batchBlend != blend)) flush();
-    _batchSolid = false;
-    _batchTexture = sdl;
-    _batchBlend = blend;
-    size_t base = _vertices.size();
-    _vertices.reserve(base + count * 4);
-    _indices.reserve(_indices.size() + count * 6);
-    for (size_t i = 0; i < count * 4; ++i) {
-        const QuadVertex& q = v[i];
-        _vertices.push_back({q.x * _sx, _outH - q.y * _sy, q.color.r, q.color.g, q.color.b, q.color.a, q.u, q.v});
-    }
-    if (_software) {
-        // The software renderer copies an axis-aligned quad as a plain rectangle, which
-        // cannot show a picture stored turned in its texture (u running up the quad). A
-        // thousandth of a pixel keeps such quads on its triangle path.
-        for (size_t i = 0; i < count; ++i) {
-            Vertex* q = &_vertices[base + i * 4];
-            if (q[0].u != q[2].u) q[2].x += 1e-3f;
-        }
-    }
     for (size_t i = 0; i < count; ++i) {
-        int b = int(base + i * 4);
-        int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
+        Vertex q[4];
+        for (int k = 0; k < 4; ++k) {
+            const QuadVertex& in = v[i * 4 + size_t(k)];
+            q[k] = {in.x * _sx, _outH - in.y * _sy, in.color.r, in.color.g, in.color.b, in.color.a, in.u, in.v};
+        }
+        if (_software) {
+            const QuadShape shape = shapeOf(q);
+            if (shape == QuadShape::TurnedInTexture && sameColour(q)) {
+                flush();
+                copyTurned(sdl, q, blend);
+                ++_quads;
+                continue;
+            }
+            // An upright quad of any other mapping would be copied wrongly as a rectangle: a
+            // thousandth of a pixel keeps it on the triangle path.
+            if (shape != QuadShape::Plain && q[0].x == q[2].x && q[0].y == q[1].y) q[2].x += 1e-3f;
+        }
+        if (!_vertices.empty() && (_batchSolid || _batchTexture != sdl || _batchBlend != blend)) flush();
+        _batchSolid = false;
+        _batchTexture = sdl;
+        _batchBlend = blend;
+        const int b = int(_vertices.size());
+        _vertices.insert(_vertices.end(), q, q + 4);
+        const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
         _indices.insert(_indices.end(), idx, idx + 6);
+        ++_quads;
     }
-    _quads += int(count);
 }
 
 void Renderer::fillRect(const AffineTransform& world, const Rect& rect, Color4B color) {

@@ -67,6 +67,8 @@ private:
     bool setUp(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
     void textureDestroyed(const Texture2D* texture) override;
     void flush();
+    struct Vertex;
+    void copyTurned(SDL_Texture* sdl, const Vertex* quad, BlendMode blend);
 
     struct Vertex {  // laid out as SDL_Vertex
         float x, y;

@@ -67,6 +67,11 @@ public:
     bool isSpriteFramesWithFileLoaded(const std::string& plistPath) const { return _sheets.count(plistPath) > 0; }
     // The frame of a name, or null with one log line naming it.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // The frame of a name, or null, quietly.
+    SpriteFrame* findSpriteFrame(const std::string& name) const {
+        auto it = _frames.find(name);
+        return it == _frames.end() ? nullptr : it->second;
+    }
     // Adds (or replaces) one frame under a name.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     void removeSpriteFrames();

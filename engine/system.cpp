@@ -142,6 +142,7 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& pa
         errno = renameErrno;
         return fail("renaming");
     }
+    ++_written;
     syncFolderOf(path);
     const std::string writable = getWritablePath();
     if (path.compare(0, writable.size(), writable) == 0)
@@ -206,6 +207,10 @@ std::optional<std::string> FileUtils::readAsset(const std::string& relative, siz
         reportAssetError(relative, "file not found under " + _assetRoot);
         return std::nullopt;
     }
+    if (!std::filesystem::is_regular_file(full, ec)) {  // a folder or a named pipe is never opened
+        reportAssetError(relative, "not a regular file");
+        return std::nullopt;
+    }
     auto size = std::filesystem::file_size(full, ec);
     if (!ec && size > maxBytes) {
         reportAssetError(relative, "file too large (" + std::to_string(size) + " bytes)");
@@ -220,7 +225,22 @@ namespace {
 void logLine(std::string text, bool toStderr);
 }
 
+namespace {
+std::function<void(const std::string&, const std::string&)>& assetErrorHandler() {
+    static std::function<void(const std::string&, const std::string&)> handler;
+    return handler;
+}
+}  // namespace
+
+void setAssetErrorHandler(std::function<void(const std::string& file, const std::string& reason)> handler) {
+    assetErrorHandler() = std::move(handler);
+}
+
 void reportAssetError(const std::string& file, const std::string& reason) {
+    if (auto& handler = assetErrorHandler()) {
+        handler(file, reason);
+        return;
+    }
     logLine("asset \"" + file + "\": " + reason, true);
     trace::emit("asset-error", trace::Fields().add("file", file).add("reason", reason));
 }
@@ -295,7 +315,16 @@ namespace {
 
 class SystemRandom : public RandomSource {
 public:
+#ifdef __EMSCRIPTEN__
+    // The browser's C library has no arc4random; getentropy draws from the page's crypto source.
+    uint32_t arc4random() override {
+        uint32_t v = 0;
+        if (getentropy(&v, sizeof v) != 0) v = uint32_t(::lrand48());
+        return v;
+    }
+#else
     uint32_t arc4random() override { return ::arc4random(); }
+#endif
     long lrand48() override { return ::lrand48(); }
 };
 

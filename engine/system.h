@@ -38,6 +38,9 @@ public:
     // write into each other's temporary file. A write under the writable directory is
     // reported to the trace.
     bool writeStringToFile(const std::string& text, const std::string& path);
+    // How many files writeStringToFile has written (the browser build saves its storage
+    // when this changes).
+    unsigned long writtenFiles() const { return _written; }
     bool isFileExist(const std::string& path) const;
 
     // An asset's bytes, with one asset-error line (file and reason) when it cannot be read.
@@ -46,6 +49,7 @@ public:
 private:
     std::string _writable;
     std::string _assetRoot = ".";
+    unsigned long _written = 0;
 };
 
 // Reads a small file that must be a regular one, without ever blocking: a named pipe or a
@@ -71,6 +75,8 @@ private:
 
 // One log line and one asset-error trace event naming the file and what is wrong.
 void reportAssetError(const std::string& file, const std::string& reason);
+// Where asset errors go instead (the asset check lists them); null restores the log and trace.
+void setAssetErrorHandler(std::function<void(const std::string& file, const std::string& reason)> handler);
 
 // ---- log and standard output ----------------------------------------------------------
 

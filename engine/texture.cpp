@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -27,27 +28,40 @@ std::vector<Texture2D::Observer*>& observers() {
 }
 
 std::atomic<uint64_t> g_serial{0};
-bool g_deterministic = false;
+// A build without threads (the browser's) has no workers: its loads take the deterministic
+// path, decoded on the main thread one a frame.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
+std::atomic<size_t> g_decoded{0};
+bool g_deterministic = !kWorkerThread;
+bool g_headless = false;
 
-// Reads and decodes without reporting (safe on the worker); `error` says what went wrong.
-bool loadPicture(const std::string& relative, const std::string& full, Image& image, std::string& error) {
+// Reads a picture file whole, without reporting (safe on a worker); `error` says what went wrong.
+std::optional<std::string> readPicture(const std::string& full, std::string& error) {
     std::error_code ec;
     if (!std::filesystem::exists(full, ec)) {
         error = "file not found under " + FileUtils::getInstance()->getAssetRoot();
-        return false;
+        return std::nullopt;
     }
     auto size = std::filesystem::file_size(full, ec);
     if (!ec && size > kMaxPictureBytes) {
         error = "file too large (" + std::to_string(size) + " bytes)";
-        return false;
+        return std::nullopt;
     }
     auto data = FileUtils::getInstance()->readFile(full, kMaxPictureBytes);
-    if (!data) {
-        error = "file could not be read";
-        return false;
-    }
-    (void)relative;
-    return decodeImage(*data, image, error);
+    if (!data) error = "file could not be read";
+    return data;
+}
+
+// Reads and decodes without reporting (safe on a worker).
+bool decodePicture(const std::string& full, Image& image, std::string& error) {
+    auto data = readPicture(full, error);
+    if (!data || !decodeImage(*data, image, error)) return false;
+    ++g_decoded;
+    return true;
 }
 
 }  // namespace
@@ -68,19 +82,55 @@ Texture2D::~Texture2D() {
 
 bool Texture2D::initWithFile(const std::string& relativePath) {
     _path = relativePath;
+    _fromFile = true;
     std::string error;
-    if (!loadPicture(relativePath, FileUtils::getInstance()->fullPathForFilename(relativePath), _image, error)) {
+    auto data = readPicture(FileUtils::getInstance()->fullPathForFilename(relativePath), error);
+    if (!data || !checkImage(*data, _width, _height, error)) {
         reportAssetError(relativePath, error);
         return false;
     }
     return true;
 }
 
+bool Texture2D::initWithFile(const std::string& relativePath, Image decoded) {
+    if (!initWithImage(std::move(decoded), relativePath)) return false;
+    _fromFile = true;
+    return true;
+}
+
 bool Texture2D::initWithImage(Image image, const std::string& name) {
     if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height)) return false;
     _image = std::move(image);
+    _width = _image.width;
+    _height = _image.height;
     _path = name;
     return true;
+}
+
+const Image& Texture2D::getImage() {
+    if (_image.empty() && _fromFile && !_decodeFailed) {
+        std::string error;
+        Image image;
+        if (!decodePicture(FileUtils::getInstance()->fullPathForFilename(_path), image, error)) {
+            _decodeFailed = true;
+            reportAssetError(_path, error);
+        } else if (image.width != _width || image.height != _height) {
+            _decodeFailed = true;
+            reportAssetError(_path, "the picture changed size while the game ran");
+        } else {
+            _image = std::move(image);
+        }
+    }
+    return _image;
+}
+
+void Texture2D::adoptPixels(Image decoded) {
+    if (!_image.empty() || decoded.width != _width || decoded.height != _height) return;
+    _image = std::move(decoded);
+}
+
+void Texture2D::releasePixels() {
+    if (_fromFile) _image = Image();
 }
 
 // ---- asynchronous loads --------------------------------------------------------------------
@@ -89,28 +139,33 @@ struct TextureCache::AsyncJob {
     std::string path, fullPath;
     AsyncCallback callback;
     long queuedFrame = 0;
-    std::atomic<bool> decoded{false};  // set by the worker when image/error are final
+    std::atomic<bool> decoded{false};  // set by a worker when image/error are final
     bool ok = false;
     Image image;
     std::string error;
 };
 
-// One thread decodes the queued pictures in queue order.
+// A few threads decode the queued pictures, taking them in queue order; completions are
+// still delivered in queue order (see deliverCompletions).
 struct TextureCache::Worker {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::shared_ptr<AsyncJob>> jobs;
     bool stopping = false;
-    std::thread thread;
+    std::vector<std::thread> threads;
 
-    Worker() : thread([this] { run(); }) {}
+    Worker() {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned count = std::clamp(cores / 2, 1u, 4u);
+        for (unsigned i = 0; i < count; ++i) threads.emplace_back([this] { run(); });
+    }
     ~Worker() {
         {
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
         }
         wake.notify_all();
-        thread.join();
+        for (auto& t : threads) t.join();
     }
     void push(std::shared_ptr<AsyncJob> job) {
         {
@@ -129,7 +184,7 @@ struct TextureCache::Worker {
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
-            job->ok = loadPicture(job->path, job->fullPath, job->image, job->error);
+            job->ok = decodePicture(job->fullPath, job->image, job->error);
             job->decoded.store(true, std::memory_order_release);
         }
     }
@@ -150,8 +205,11 @@ TextureCache::~TextureCache() {
     removeAllTextures();
 }
 
-void TextureCache::setDeterministic(bool deterministic) { g_deterministic = deterministic; }
+void TextureCache::setDeterministic(bool deterministic) { g_deterministic = deterministic || !kWorkerThread; }
 bool TextureCache::isDeterministic() { return g_deterministic; }
+void TextureCache::setHeadless(bool headless) { g_headless = headless; }
+bool TextureCache::isHeadless() { return g_headless; }
+size_t TextureCache::decodedPictureCount() { return g_decoded.load(); }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (auto* t = getTextureForKey(path)) return t;
@@ -189,7 +247,8 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
     job->callback = std::move(callback);
     job->queuedFrame = Director::getInstance()->getTotalFrames();
     _queue.push_back(job);
-    if (!g_deterministic && !getTextureForKey(path) && !_failed.count(path)) {
+    Texture2D* cached = getTextureForKey(path);
+    if (!g_deterministic && !g_headless && !(cached && cached->hasPixels()) && !_failed.count(path)) {
         if (!_worker) _worker = std::make_unique<Worker>();
         _worker->push(job);
     } else {
@@ -211,19 +270,28 @@ void TextureCache::cancelAsyncLoads() {
 }
 
 Texture2D* TextureCache::finishJob(AsyncJob& job) {
-    if (auto* t = getTextureForKey(job.path)) return t;  // loaded meanwhile (or twice queued)
-    if (_failed.count(job.path)) return nullptr;
-    if (!job.ok) {
-        // Decoded nothing yet (deterministic mode or a path that was cached when queued).
-        if (job.error.empty()) return addImage(job.path);
+    Texture2D* texture = getTextureForKey(job.path);  // loaded meanwhile (or twice queued)
+    if (!texture && _failed.count(job.path)) return nullptr;
+    if (job.ok) {
+        if (texture) {
+            texture->adoptPixels(std::move(job.image));
+            return texture;
+        }
+        texture = new Texture2D();
+        texture->initWithFile(job.path, std::move(job.image));
+        _textures[job.path] = texture;
+        return texture;
+    }
+    if (!job.error.empty() && !texture) {
         reportAssetError(job.path, job.error);
         _failed.insert(job.path);
         return nullptr;
     }
-    auto* t = new Texture2D();
-    t->initWithImage(std::move(job.image), job.path);
-    _textures[job.path] = t;
-    return t;
+    // Decoded nothing yet (deterministic or headless mode, or the pixels were there when
+    // queued): the header now, and the pixels too unless no one will ever draw them.
+    if (!texture) texture = addImage(job.path);
+    if (texture && !g_headless) texture->getImage();
+    return texture;
 }
 
 void TextureCache::deliverCompletions() {

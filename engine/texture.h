@@ -1,7 +1,10 @@
 // Pictures and the texture cache: one texture per relative asset path.
 //
-// A texture keeps its decoded pixels in memory; each renderer uploads it on first use
-// (headless runs never upload anything). Pictures are PNG or JPEG, told apart by content.
+// A texture read from a file knows its size from the file's header; its pixels are decoded
+// the first time something asks for them (a renderer uploading it, or an asynchronous load
+// completing in a window), and a renderer that holds its own copy frees them again (they are
+// decoded anew if another renderer asks). Headless runs draw nothing, so they decode nothing.
+// Pictures are PNG or JPEG, told apart by content.
 #pragma once
 
 #include <cstdint>
@@ -30,21 +33,38 @@ public:
 
     Texture2D();
     ~Texture2D() override;
-    // Decodes an asset now; false after one asset-error line naming the file and the reason.
+    // Reads an asset's header and checks its structure (no pixels are decoded); false after
+    // one asset-error line naming the file and the reason.
     bool initWithFile(const std::string& relativePath);
+    // A picture read from a file whose pixels are already decoded.
+    bool initWithFile(const std::string& relativePath, Image decoded);
+    // Pixels made in memory; they stay for the texture's life.
     bool initWithImage(Image image, const std::string& name = std::string());
+    // The set-up engine::create calls: a texture of a decoded image.
+    bool init(Image image, const std::string& name) { return initWithImage(std::move(image), name); }
 
-    int getPixelsWide() const { return _image.width; }
-    int getPixelsHigh() const { return _image.height; }
-    Size getContentSize() const { return {float(_image.width), float(_image.height)}; }
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    Size getContentSize() const { return {float(_width), float(_height)}; }
     const std::string& getPath() const { return _path; }
-    const Image& getImage() const { return _image; }
+    // The pixels, decoding the file now when they are not in memory. Empty when the file
+    // cannot be decoded (one asset-error line, the first time). Main thread only.
+    const Image& getImage();
+    bool hasPixels() const { return !_image.empty(); }
+    bool isFromFile() const { return _fromFile; }
+    // Takes pixels decoded elsewhere (a worker) when it has none yet.
+    void adoptPixels(Image decoded);
+    // Frees the decoded pixels of a picture read from a file; they are decoded again when
+    // asked for. Pictures made in memory keep theirs.
+    void releasePixels();
     // Unique for the whole run (never reused, unlike the address).
     uint64_t getSerial() const { return _serial; }
 
 private:
     std::string _path;
     Image _image;
+    int _width = 0, _height = 0;
+    bool _fromFile = false, _decodeFailed = false;
     uint64_t _serial;
 };
 
@@ -69,10 +89,17 @@ public:
     void addImageAsync(const std::string& relativePath, AsyncCallback callback);
     // Deterministic mode (headless runs, seeded runs): no worker thread; exactly one queued
     // load completes per frame, so the same run always sees its completions at the same
-    // frames. Otherwise decoding runs on a worker thread and every load finished by a frame
-    // is delivered in that frame, still in queue order.
+    // frames, its pixels decoded on the main thread. Otherwise decoding runs on worker
+    // threads and every load finished by a frame is delivered in that frame, still in queue
+    // order.
     static void setDeterministic(bool deterministic);
     static bool isDeterministic();
+    // Headless runs: a completed load reads only the picture's header; pixels are decoded
+    // only when something is drawn (a screenshot).
+    static void setHeadless(bool headless);
+    static bool isHeadless();
+    // Pictures decoded from files since the program started (on any thread).
+    static size_t decodedPictureCount();
     size_t pendingAsyncCount() const { return _queue.size(); }
     // Forgets queued loads without calling back (the scene runner was reset).
     void cancelAsyncLoads();

@@ -10,7 +10,7 @@
 #include "game/assets.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
-#include "game/shell/scene_flow.h"
+#include "game/layout.h"
 
 namespace game {
 

@@ -13,8 +13,8 @@
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
+#include "game/layout.h"
 #include "game/roster/helper_scene.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 

@@ -5,7 +5,6 @@
 #include "engine/trace.h"
 #include "game/fight/fight_internal.h"
 #include "game/hud/game_hud.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 

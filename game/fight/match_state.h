@@ -19,6 +19,10 @@ class HelloWorld;
 
 inline constexpr size_t kNameSize = 100;
 
+// Installs the trace's state line: the process-wide match variables and, in a fight, the
+// HUD's four gauge values.
+void registerStateDump();
+
 // Copies at most 99 characters of `source` (null reads as empty) and the terminator.
 void copyName(char (&target)[kNameSize], const char* source);
 

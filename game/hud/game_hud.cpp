@@ -13,7 +13,7 @@
 #include "engine/system.h"
 #include "game/assets.h"
 #include "game/fight/match_state.h"
-#include "game/shell/scene_flow.h"
+#include "game/layout.h"
 
 namespace game {
 

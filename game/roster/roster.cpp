@@ -1,5 +1,6 @@
 #include "game/roster/roster.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -86,6 +87,15 @@ Fighter* createRosterFighter(int index) {
 }
 
 const char* rosterStem(int index) { return index < 0 || index >= kRosterSize ? nullptr : assets::kStems[index]; }
+
+const char* const* rosterStems() {
+    static const std::array<const char*, kRosterSize + 1> stems = [] {
+        std::array<const char*, kRosterSize + 1> s{};
+        for (int i = 0; i < kRosterSize; ++i) s[size_t(i)] = rosterStem(i);
+        return s;
+    }();
+    return stems.data();
+}
 
 int rosterIndexOf(const char* stem) {
     if (!stem) return -1;

@@ -44,5 +44,7 @@ Fighter* createRosterFighter(int index);
 const char* rosterStem(int index);
 // The roster index of a stem, or -1.
 int rosterIndexOf(const char* stem);
+// The twelve roster stems in roster order, followed by a null.
+const char* const* rosterStems();
 
 }  // namespace game

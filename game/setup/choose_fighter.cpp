@@ -11,10 +11,10 @@
 #include "engine/transition.h"
 #include "game/assets.h"
 #include "game/fight/match_state.h"
+#include "game/layout.h"
 #include "game/roster/helper_scene.h"
 #include "game/setup/fight_against.h"
 #include "game/shell/menu_scene.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 

@@ -14,8 +14,8 @@
 #include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
+#include "game/layout.h"
 #include "game/roster/helper_scene.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 #include "engine/scene.h"
 #include "engine/transition.h"
 #include "engine/view.h"
+#include "game/fight/match_state.h"
 #include "game/shell/scene_flow.h"
 
 namespace game {

@@ -13,8 +13,8 @@
 #include "engine/texture.h"
 #include "game/assets.h"
 #include "game/fight/match_state.h"
+#include "game/layout.h"
 #include "game/shell/menu_scene.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 

@@ -10,8 +10,8 @@
 #include "engine/system.h"
 #include "engine/transition.h"
 #include "game/assets.h"
+#include "game/layout.h"
 #include "game/shell/load_scene.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 

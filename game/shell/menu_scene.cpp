@@ -7,8 +7,8 @@
 #include "engine/sprite.h"
 #include "engine/transition.h"
 #include "game/assets.h"
+#include "game/layout.h"
 #include "game/setup/choose_fighter.h"
-#include "game/shell/scene_flow.h"
 
 namespace game {
 

@@ -1,7 +1,5 @@
 #include "game/shell/scene_flow.h"
 
-#include <array>
-
 #include "engine/sprite_frame.h"
 #include "game/assets.h"
 #include "game/fight/match_state.h"
@@ -30,25 +28,6 @@ bool prepareFight(const std::string& stem1, const std::string& stem2, engine::Sc
     chosenDifficulty = 1;
     *out = FightAgainst::createScene(chosenDifficulty, 1, 0, 0);
     return *out != nullptr;
-}
-
-const char* const* rosterStems() {
-    static const std::array<const char*, kRosterSize + 1> stems = [] {
-        std::array<const char*, kRosterSize + 1> s{};
-        for (int i = 0; i < kRosterSize; ++i) s[size_t(i)] = rosterStem(i);
-        return s;
-    }();
-    return stems.data();
-}
-
-void resizeNode(engine::Node* node, float w, float h) {
-    if (!node) return;
-    // A node with no size (a picture that did not load) keeps its scale: dividing by its
-    // zero width would give it an infinite scale and every node placed from it no position.
-    const float width = node->getBoundingBox().size.width;
-    if (width != 0) node->setScaleX(w / width);
-    const float height = node->getBoundingBox().size.height;
-    if (height != 0) node->setScaleY(h / height);
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include "engine/director.h"
 #include "engine/node.h"
-#include "game/shell/scene_flow.h"
+#include "game/layout.h"
 
 TEST(Resize, StretchesTheBoundingBoxToExactlyTheGivenSize) {
     struct Case {

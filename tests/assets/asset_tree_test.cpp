@@ -101,11 +101,14 @@ const Strikes kStrikes[] = {
     {"quorran", {120, 68}, {120, 90}, {105, 50}, {115, 50}}, {"ezzrak", {120, 88}, {100, 90}, {160, 50}, {160, 50}},
 };
 
+// A frame's rectangle in the texture, and where that (trimmed) picture lies in the untrimmed
+// frame of sw x sh: its left and bottom edges, in frame pixels from the lower-left corner.
 struct SheetFrame {
   int x, y, w, h;
+  double sw = 0, sh = 0, left = 0, bottom = 0;
 };
 
-// Frame rectangles of a sheet by name.
+// Frames of a sheet by name.
 std::map<std::string, SheetFrame> sheetFrames(const std::string& stem) {
   std::map<std::string, SheetFrame> out;
   pugi::xml_document doc;
@@ -115,12 +118,18 @@ std::map<std::string, SheetFrame> sheetFrames(const std::string& stem) {
     if (std::string(k.text().get()) == "frames") frames = k.next_sibling("dict");
   for (pugi::xml_node k = frames.child("key"); k; k = k.next_sibling("key")) {
     pugi::xml_node d = k.next_sibling("dict");
-    for (pugi::xml_node fk = d.child("key"); fk; fk = fk.next_sibling("key"))
-      if (std::string(fk.text().get()) == "frame") {
-        SheetFrame f{};
-        std::sscanf(fk.next_sibling("string").text().get(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h);
-        out[k.text().get()] = f;
-      }
+    SheetFrame f{};
+    double ox = 0, oy = 0;
+    for (pugi::xml_node fk = d.child("key"); fk; fk = fk.next_sibling("key")) {
+      const std::string key = fk.text().get();
+      const char* value = fk.next_sibling("string").text().get();
+      if (key == "frame") std::sscanf(value, "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h);
+      if (key == "offset") std::sscanf(value, "{%lf,%lf}", &ox, &oy);
+      if (key == "sourceSize") std::sscanf(value, "{%lf,%lf}", &f.sw, &f.sh);
+    }
+    f.left = (f.sw - f.w) / 2 + ox;
+    f.bottom = (f.sh - f.h) / 2 + oy;
+    out[k.text().get()] = f;
   }
   return out;
 }
@@ -172,7 +181,7 @@ TEST(FighterFrames, AttacksLandOnTheHitBoxPoints) {
     auto frames = sheetFrames(stem);
     ASSERT_TRUE(frames.count(stem + "punch2.png"));
     SheetFrame f = frames[stem + "punch2.png"];
-    int px = f.x + static_cast<int>(s.punch[0]), py = f.y + f.h - 1 - static_cast<int>(s.punch[1]);
+    int px = f.x + static_cast<int>(s.punch[0] - f.left), py = f.y + f.h - 1 - static_cast<int>(s.punch[1] - f.bottom);
     EXPECT_GT(sheet.alpha(px, py), 128) << stem << ": nothing drawn at the punch point";
   }
 }
@@ -185,6 +194,7 @@ TEST(FighterFrames, EveryActionFrameStandsOnTheBottomEdge) {
     for (const auto& [name, f] : sheetFrames(s.stem)) {
       if (name.find("avatar") != std::string::npos) continue;
       ++frames;
+      EXPECT_EQ(f.bottom, 0) << name << ": trimmed from the bottom, so the feet do not reach it";
       int bottom = f.y + f.h - 1, opaque = 0;
       for (int x = f.x; x < f.x + f.w; ++x) opaque += sheet.alpha(x, bottom) > 128;
       EXPECT_GT(opaque, 0) << name << " does not touch the frame's bottom edge";
@@ -194,7 +204,7 @@ TEST(FighterFrames, EveryActionFrameStandsOnTheBottomEdge) {
 }
 
 // A damaged copy of the tree fails the check, and every line of the report
-// names the damaged file.
+// names the damaged file, in the words of the game's own loader.
 TEST(AssetCheck, DamagedTreeFailsNamingTheFile) {
   struct Damage {
     const char* file;
@@ -202,11 +212,11 @@ TEST(AssetCheck, DamagedTreeFailsNamingTheFile) {
     void (*apply)(const fs::path& file);
   };
   const Damage cases[] = {
-      {"res/images/backscape/test2.jpg", "missing", [](const fs::path& p) { fs::remove(p); }},
-      {"res/images/yoran.png", "cannot be decoded",
+      {"res/images/backscape/test2.jpg", "file not found", [](const fs::path& p) { fs::remove(p); }},
+      {"res/images/yoran.png", "truncated PNG",
        [](const fs::path& p) { std::string s = slurp(p); spit(p, s.substr(0, s.size() / 2)); }},
       {"res/sounds/zap.mp3", "truncated", [](const fs::path& p) { spit(p, slurp(p).substr(0, 100)); }},
-      {"res/Particles/block.plist", "not valid XML",
+      {"res/Particles/block.plist", "not a readable XML",
        [](const fs::path& p) { std::string s = slurp(p); spit(p, s.substr(0, s.size() / 2)); }},
       {"res/images/lumek.plist", "missing frame lumekpunch2.png",
        [](const fs::path& p) {
@@ -214,7 +224,7 @@ TEST(AssetCheck, DamagedTreeFailsNamingTheFile) {
          s.replace(s.find("<key>lumekpunch2.png</key>"), 26, "<key>lumekpunch9.png</key>");
          spit(p, s);
        }},
-      {"fonts/arial-unicode-26.fnt", "char lines",
+      {"fonts/arial-unicode-26.fnt", ": line ",
        [](const fs::path& p) { std::string s = slurp(p); spit(p, s.substr(0, s.size() / 2)); }},
       {"res/images/buttons/kickDown.png", "the same picture",
        [](const fs::path& p) { fs::copy_file(p.parent_path() / "kickUp.png", p, fs::copy_options::overwrite_existing); }},
@@ -225,7 +235,7 @@ TEST(AssetCheck, DamagedTreeFailsNamingTheFile) {
          s.replace(at + 8, 40, "H4sIAAAAAAAAA");
          spit(p, s);
        }},
-      {"fonts/Marker Felt.TTF", "not a TrueType", [](const fs::path& p) { spit(p, "not a font at all"); }},
+      {"fonts/Marker Felt.TTF", "not a readable TrueType", [](const fs::path& p) { spit(p, "not a font at all"); }},
   };
   for (const Damage& d : cases) {
     fs::path copy = scratch("damaged");

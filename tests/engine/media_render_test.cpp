@@ -94,6 +94,15 @@ TEST_F(Render, SheetFramesRotatedInTheTextureShowUpright) {
     s->setScale(10);
     s->setPosition(568, 320);
     scene->addChild(s);
+    Sprite* mirrored = Sprite::createWithSpriteFrameName("turned.png");  // mirrored: blue left, red right
+    mirrored->setScale(10);
+    mirrored->setFlippedX(true);
+    mirrored->setPosition(568, 520);
+    scene->addChild(mirrored);
+    Sprite* upsideDown = Sprite::createWithSpriteFrameName("turned.png");
+    upsideDown->setScale(10, -10);  // mirrored by its scale: still red left, blue right
+    upsideDown->setPosition(568, 100);
+    scene->addChild(upsideDown);
     Sprite* trimmed = Sprite::createWithSpriteFrameName("hero2.png");  // 8 x 8 green in 12 x 12, offset (1, -1)
     trimmed->setScale(10);
     trimmed->setPosition(300, 200);  // picture spans x 270..350, y 150..230 (offset is y up)
@@ -103,6 +112,10 @@ TEST_F(Render, SheetFramesRotatedInTheTextureShowUpright) {
     EXPECT_EQ(at(img, 616, 320), hex(kBlue));
     EXPECT_EQ(at(img, 520, 335), hex(kRed));
     EXPECT_EQ(at(img, 568, 345), hex(kBlack));  // 40 high: nothing above y 340
+    EXPECT_EQ(at(img, 520, 520), hex(kBlue));
+    EXPECT_EQ(at(img, 616, 520), hex(kRed));
+    EXPECT_EQ(at(img, 520, 100), hex(kRed));
+    EXPECT_EQ(at(img, 616, 100), hex(kBlue));
     EXPECT_EQ(at(img, 275, 155), hex(kGreen));
     EXPECT_EQ(at(img, 345, 225), hex(kGreen));
     EXPECT_EQ(at(img, 265, 200), hex(kBlack));

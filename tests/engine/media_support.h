@@ -14,6 +14,7 @@
 #include "engine/animation.h"
 #include "engine/director.h"
 #include "engine/label.h"
+#include "engine/particles.h"
 #include "engine/ref.h"
 #include "engine/scene.h"
 #include "engine/sprite_frame.h"
@@ -44,6 +45,7 @@ protected:
         engine::AnimationCache::getInstance()->removeAllAnimations();
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
         engine::purgeFontCaches();
+        engine::ParticleSystem::purgeDefinitionCache();
         engine::AutoreleasePool::drain();
         engine::TextureCache::getInstance()->removeAllTextures();
         engine::TextureCache::setDeterministic(false);

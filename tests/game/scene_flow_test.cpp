@@ -9,6 +9,7 @@
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
 #include "game/roster/helper_scene.h"
+#include "game/roster/roster.h"
 #include "game/setup/fight_against.h"
 #include "game/shell/scene_flow.h"
 #include "fight_driver.h"

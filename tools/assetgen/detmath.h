@@ -72,6 +72,7 @@ inline double acos(double x) {
 }
 
 inline double exp(double x) {
+  if (std::isnan(x)) return x;  // as std::exp; the exponent below would be NaN cast to int
   if (x < -700) return 0.0;
   if (x > 700) x = 700;
   double k = std::nearbyint(x / 0.69314718055994530942);

@@ -1,6 +1,7 @@
-// Sprite sheets: every fighter's 50 animation frames and three portrait frames
-// packed in one texture with its property list, the small mascot sheet, and the
-// contact sheet for reviewers.
+// Sprite sheets: every fighter's 50 animation frames and three portrait frames, each
+// trimmed to what it shows and packed tightly in one texture with its property list (the
+// offsets and untrimmed sizes put every picture back in place), the small mascot sheet, and
+// the contact sheet for reviewers.
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,12 +18,14 @@ namespace ag {
 
 namespace {
 
-constexpr int kColumns = 10;
-constexpr int kPad = 2;
+constexpr int kPad = 2;  // transparent pixels between pictures, so that filtering never bleeds
 
+// A frame in the sheet: its trimmed picture at (x, y), and where that picture lay in the
+// untrimmed frame of sw x sh (left, top).
 struct Placed {
   std::string name;
   int x, y, w, h;
+  int left = 0, top = 0, sw = 0, sh = 0;
 };
 
 std::string sheetPlist(const std::vector<Placed>& frames, const std::string& texture, int w, int h) {
@@ -30,12 +33,20 @@ std::string sheetPlist(const std::vector<Placed>& frames, const std::string& tex
   pl.beginDict("");
   pl.beginDict("frames");
   for (const Placed& p : frames) {
+    const int sw = p.sw ? p.sw : p.w, sh = p.sh ? p.sh : p.h;
+    // The trimmed picture's centre against the untrimmed frame's, y up.
+    const double ox = p.left + p.w / 2.0 - sw / 2.0, oy = sh / 2.0 - (p.top + p.h / 2.0);
     pl.beginDict(p.name);
     pl.string("frame", rectText(p.x, p.y, p.w, p.h));
-    pl.string("offset", "{0,0}");
+    std::string offset = "{";
+    offset += fmtReal(ox);
+    offset += ',';
+    offset += fmtReal(oy);
+    offset += '}';
+    pl.string("offset", offset);
     pl.boolean("rotated", false);
-    pl.string("sourceColorRect", rectText(0, 0, p.w, p.h));
-    pl.string("sourceSize", sizeText(p.w, p.h));
+    pl.string("sourceColorRect", rectText(p.left, p.top, p.w, p.h));
+    pl.string("sourceSize", sizeText(sw, sh));
     pl.endDict();
   }
   pl.endDict();
@@ -62,6 +73,70 @@ void applyMask(Image& img, const Image& mask) {
       float m = mask.at(x, y)[3];
       for (int c = 0; c < 4; ++c) p[c] *= m;
     }
+}
+
+// The smallest rectangle holding every pixel that is not fully transparent (at least 1 x 1).
+void visibleBox(const Image& img, int& x0, int& y0, int& w, int& h) {
+  int minX = img.width(), minY = img.height(), maxX = -1, maxY = -1;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.at(x, y)[3] * 255 >= 0.5) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+  if (maxX < 0) minX = minY = maxX = maxY = 0;
+  x0 = minX, y0 = minY, w = maxX - minX + 1, h = maxY - minY + 1;
+}
+
+// Packs trimmed pictures in shelves, tallest first, into a sheet about as wide as it is
+// high; the order is fixed, so two generations give the same sheet.
+struct Packed {
+  int w = 0, h = 0;
+};
+Packed packShelves(std::vector<Placed>& frames) {
+  long area = 0;
+  int widest = 0;
+  for (const Placed& p : frames) {
+    area += long(p.w + kPad) * (p.h + kPad);
+    widest = std::max(widest, p.w + kPad);
+  }
+  const int width = std::max(widest, int(std::ceil(std::sqrt(double(area) * 1.1))));
+  std::vector<size_t> order(frames.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a].h > frames[b].h; });
+  Packed out;
+  int x = 0, y = 0, shelf = 0;
+  for (size_t i : order) {
+    Placed& p = frames[i];
+    if (x > 0 && x + p.w > width) {
+      y += shelf + kPad;
+      x = shelf = 0;
+    }
+    p.x = x, p.y = y;
+    x += p.w + kPad;
+    shelf = std::max(shelf, p.h);
+    out.w = std::max(out.w, p.x + p.w);
+  }
+  out.h = y + shelf;
+  return out;
+}
+
+// Trims every picture to what it shows, packs them and writes the sheet and its list.
+void writeSheet(const std::string& root, const std::string& stem, const std::vector<std::string>& names,
+                const std::vector<Image>& pictures) {
+  std::vector<Placed> placed;
+  std::vector<Image> trimmed;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    int x0, y0, w, h;
+    visibleBox(pictures[i], x0, y0, w, h);
+    trimmed.push_back(pictures[i].crop(x0, y0, w, h));
+    placed.push_back({names[i], 0, 0, w, h, x0, y0, pictures[i].width(), pictures[i].height()});
+  }
+  const Packed size = packShelves(placed);
+  Image sheet(size.w, size.h);
+  for (size_t i = 0; i < placed.size(); ++i) sheet.draw(trimmed[i], placed[i].x, placed[i].y);
+  savePng(sheet, prepare(root, game::assets::sheetPicture(stem)));
+  writeText(prepare(root, game::assets::sheetList(stem)), sheetPlist(placed, stem + ".png", size.w, size.h));
 }
 
 }  // namespace
@@ -136,40 +211,25 @@ Image renderAvatar(const FighterDef& f, int kind) {
 }
 
 void writeFighterSheet(const std::string& root, const FighterDef& f) {
-  const int fw = f.frameW, fh = f.frameH;
-  int rows = (totalActionFrames() + kColumns - 1) / kColumns;
-  Image a0 = renderAvatar(f, 0), a1 = renderAvatar(f, 1), a2 = renderAvatar(f, 2);
-  int sheetW = std::max(kColumns * (fw + kPad), a0.width() + a1.width() + a2.width() + 3 * kPad);
-  int sheetH = rows * (fh + kPad) + std::max(a0.height(), a1.height()) + kPad;
-  Image sheet(sheetW, sheetH);
-  std::vector<Placed> placed;
-  int index = 0;
-  for (size_t a = 0; a < actions().size(); ++a) {
-    for (int k = 1; k <= actions()[a].frames; ++k, ++index) {
-      int x = (index % kColumns) * (fw + kPad), y = (index / kColumns) * (fh + kPad);
-      Image frame = renderFrame(f, static_cast<int>(a), k);
-      sheet.draw(frame, x, y);
-      placed.push_back({game::assets::actionFrame(f.stem, actions()[a].name, k), x, y, fw, fh});
+  std::vector<std::string> names;
+  std::vector<Image> pictures;
+  for (size_t a = 0; a < actions().size(); ++a)
+    for (int k = 1; k <= actions()[a].frames; ++k) {
+      names.push_back(game::assets::actionFrame(f.stem, actions()[a].name, k));
+      pictures.push_back(renderFrame(f, static_cast<int>(a), k));
     }
-  }
-  int ay = rows * (fh + kPad);
-  int ax = 0;
-  const Image* avatars[3] = {&a0, &a1, &a2};
   for (int i = 0; i < 3; ++i) {
-    sheet.draw(*avatars[i], ax, ay);
-    placed.push_back({game::assets::avatarFrame(f.stem, game::assets::kAvatarVariants[i]), ax, ay, avatars[i]->width(),
-                      avatars[i]->height()});
-    ax += avatars[i]->width() + kPad;
+    names.push_back(game::assets::avatarFrame(f.stem, game::assets::kAvatarVariants[i]));
+    pictures.push_back(renderAvatar(f, i));
   }
-  savePng(sheet, prepare(root, game::assets::sheetPicture(f.stem)));
-  writeText(prepare(root, game::assets::sheetList(f.stem)), sheetPlist(placed, f.stem + ".png", sheetW, sheetH));
+  writeSheet(root, f.stem, names, pictures);
 }
 
 // A round little mascot bouncing in four frames.
 void writeMonsterSheet(const std::string& root) {
   const int w = 64, h = 64, n = 4;
-  Image sheet(n * (w + kPad), h);
-  std::vector<Placed> placed;
+  std::vector<std::string> names;
+  std::vector<Image> pictures;
   for (int k = 0; k < n; ++k) {
     Image fr(w, h);
     double squash = 1.0 + 0.12 * dm::sin(k * dm::kPi / 2);
@@ -189,13 +249,10 @@ void writeMonsterSheet(const std::string& root) {
           shaded(hex(0xf0d070), 3, 1.2, hex(0x1a0c24)));
     paint(fr, v, polygon({c + Vec2{14, -ry + 4}, c + Vec2{9, -ry - 9}, c + Vec2{5, -ry + 2}}),
           shaded(hex(0xf0d070), 3, 1.2, hex(0x1a0c24)));
-    int x = k * (w + kPad);
-    sheet.draw(fr, x, 0);
-    placed.push_back({"mon1_" + std::to_string(k + 1) + ".png", x, 0, w, h});
+    names.push_back("mon1_" + std::to_string(k + 1) + ".png");
+    pictures.push_back(std::move(fr));
   }
-  savePng(sheet, prepare(root, game::assets::sheetPicture(game::assets::kMonsterStem)));
-  writeText(prepare(root, game::assets::sheetList(game::assets::kMonsterStem)),
-            sheetPlist(placed, "mon1.png", sheet.width(), sheet.height()));
+  writeSheet(root, game::assets::kMonsterStem, names, pictures);
 }
 
 void writeContactSheet(const std::string& file) {

@@ -1,0 +1,168 @@
+// When pictures are decoded: a file's header gives its size at once, its pixels come when
+// something draws it or when its asynchronous load completes in a window, and a renderer
+// holding its own copy lets the decoded one go.
+#include <chrono>
+#include <thread>
+
+#include "engine/particles.h"
+#include "engine/renderer.h"
+#include "engine/sprite.h"
+#include "media_support.h"
+
+using namespace engine;
+using media_test::MediaTest;
+
+namespace {
+
+class Decode : public MediaTest {
+protected:
+    void TearDown() override {
+        TextureCache::setHeadless(false);
+        MediaTest::TearDown();
+    }
+    static size_t decoded() { return TextureCache::decodedPictureCount(); }
+};
+
+TEST_F(Decode, ASheetsFramesAnswerBeforeItsPixelsAreDecodedAndDrawTheSameAfterwards) {
+    const size_t before = decoded();
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
+    Texture2D* texture = TextureCache::getInstance()->getTextureForKey("sheet.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->hasPixels());
+    EXPECT_EQ(decoded(), before);
+    // Sizes, regions and trims are all there without a pixel.
+    EXPECT_EQ(texture->getContentSize(), Size(32, 16));
+    SpriteFrame* trimmed = SpriteFrameCache::getInstance()->getSpriteFrameByName("hero2.png");
+    ASSERT_NE(trimmed, nullptr);
+    EXPECT_EQ(trimmed->getTexture(), texture);
+    EXPECT_EQ(trimmed->getRect(), Rect(8, 0, 8, 8));
+    EXPECT_EQ(trimmed->getOriginalSize(), Size(12, 12));
+    Sprite* sprite = Sprite::createWithSpriteFrameName("turned.png");
+    EXPECT_EQ(sprite->getContentSize(), Size(12, 4));
+    EXPECT_EQ(decoded(), before);
+
+    // Drawing decodes it once; the renderer keeps its copy and the decoded one goes.
+    Scene* scene = Scene::create();
+    sprite->setScale(10);
+    sprite->setPosition(568, 320);
+    scene->addChild(sprite);
+    auto first = Renderer::createOffscreen(1136, 640);
+    first->render(scene);
+    EXPECT_EQ(decoded(), before + 1);
+    EXPECT_FALSE(texture->hasPixels());
+    first->render(scene);
+    EXPECT_EQ(decoded(), before + 1);
+
+    // A second renderer decodes it again and sees the same picture.
+    auto second = Renderer::createOffscreen(1136, 640);
+    second->render(scene);
+    EXPECT_EQ(decoded(), before + 2);
+    Image a, b;
+    ASSERT_TRUE(first->readPixels(a));
+    ASSERT_TRUE(second->readPixels(b));
+    EXPECT_EQ(a.at(520, 320), 0xffff0000u);  // red left half of the turned frame
+    EXPECT_TRUE(a.pixels == b.pixels);
+    EXPECT_EQ(count("asset-error"), 0u);
+}
+
+TEST_F(Decode, AsynchronousLoadsDecodeOnCompletionInAWindowAndOnlyReadHeadersHeadless) {
+    struct Mode {
+        const char* name;
+        bool deterministic, headless, pixels;
+    };
+    const Mode modes[] = {
+        {"window: a worker decodes", false, false, true},
+        {"seeded window: the main thread decodes", true, false, true},
+        {"headless: the header only", true, true, false},
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        resetEngine();
+        TextureCache::setDeterministic(mode.deterministic);
+        TextureCache::setHeadless(mode.headless);
+        Director::getInstance()->runWithScene(Scene::create());
+        step();
+        const size_t before = decoded();
+        std::vector<Texture2D*> done;
+        for (const char* path : {"quad.png", "sheet.png"})
+            TextureCache::getInstance()->addImageAsync(path, [&](Texture2D* t) { done.push_back(t); });
+        for (int i = 0; i < 500 && done.size() < 2; ++i) {
+            step();
+            if (!mode.deterministic) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(done.size(), 2u);
+        for (Texture2D* t : done) {
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->hasPixels(), mode.pixels) << t->getPath();
+        }
+        EXPECT_EQ(done[1]->getContentSize(), Size(32, 16));
+        EXPECT_EQ(decoded(), before + (mode.pixels ? 2 : 0));
+    }
+}
+
+TEST_F(Decode, AQueuedLoadDecodesTheTextureASheetAlreadyMadeFromItsHeader) {
+    TextureCache::setDeterministic(false);
+    Director::getInstance()->runWithScene(Scene::create());
+    step();
+    Texture2D* done = nullptr;
+    TextureCache::getInstance()->addImageAsync("sheet.png", [&](Texture2D* t) { done = t; });
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");  // header only, now
+    Texture2D* fromSheet = TextureCache::getInstance()->getTextureForKey("sheet.png");
+    ASSERT_NE(fromSheet, nullptr);
+    for (int i = 0; i < 500 && !done; ++i) {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(done, fromSheet);
+    EXPECT_TRUE(fromSheet->hasPixels());
+    EXPECT_EQ(TextureCache::getInstance()->size(), 1u);
+}
+
+TEST_F(Decode, BrokenPicturesAreRefusedFromTheirHeaderAndChunksWithoutDecoding) {
+    const std::string quad = readFixture("quad.png");
+    ASSERT_GT(quad.size(), 60u);
+    std::string longChunk = quad.substr(0, 33);  // signature and header chunk
+    longChunk += std::string("\x01\0\0\0tIME", 8) + std::string(7, '\0');
+    std::string noEnd = quad.substr(0, quad.size() - 12);
+    useScratchAssets({{"long.png", longChunk}, {"noend.png", noEnd}, {"cut.jpg", std::string("\xff\xd8\xff\xc0\0\x11\x08\0\x10\0\x10\x03", 12) + std::string(40, '\x11')}});
+    const size_t before = decoded();
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"long.png", "runs past the end"}, Case{"noend.png", "no end chunk"},
+                          Case{"cut.jpg", "truncated JPEG"}}) {
+        SCOPED_TRACE(c.file);
+        trace.clear();
+        EXPECT_EQ(TextureCache::getInstance()->addImage(c.file), nullptr);
+        ASSERT_EQ(count("asset-error"), 1u);
+        EXPECT_NE(events("asset-error")[0].find(c.reason), std::string::npos) << events("asset-error")[0];
+    }
+    EXPECT_EQ(decoded(), before);
+}
+
+TEST_F(Decode, AParticleDefinitionIsReadOnceForManyEffects) {
+    const std::string definition = readFixture("gravity.plist");
+    useScratchAssets({{"spark.plist", definition}, {"red.png", readFixture("red.png")}});
+    ParticleSystem* first = ParticleSystem::create("spark.plist");
+    ASSERT_GT(first->getTotalParticles(), 0);
+    ASSERT_TRUE(first->isActive());
+    // Gone from the disk: every further effect still comes whole, from what was read.
+    std::filesystem::remove(scratch / "spark.plist");
+    for (int i = 0; i < 20; ++i) {
+        ParticleSystem* again = ParticleSystem::create("spark.plist");
+        EXPECT_TRUE(again->isActive());
+        EXPECT_EQ(again->getTotalParticles(), first->getTotalParticles());
+        EXPECT_EQ(again->getEmissionRate(), first->getEmissionRate());
+        EXPECT_EQ(again->getPosition(), first->getPosition());
+        EXPECT_EQ(again->getTexture(), first->getTexture());
+        EXPECT_EQ(again->getSettings().speed, first->getSettings().speed);
+    }
+    EXPECT_EQ(count("asset-error"), 0u);
+    // Once purged, the file is looked for again.
+    ParticleSystem::purgeDefinitionCache();
+    EXPECT_FALSE(ParticleSystem::create("spark.plist")->isActive());
+    EXPECT_EQ(count("asset-error"), 1u);
+}
+
+}  // namespace
