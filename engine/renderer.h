@@ -27,8 +27,9 @@ namespace engine {
 
 class Renderer : public SceneRenderer, public RenderContext, private Texture2D::Observer {
 public:
-    // For the shell's window (an SDL_Window*): accelerated when the machine has it, the
-    // software renderer otherwise. Null when neither can be made.
+    // For the shell's window (an SDL_Window*): accelerated when the machine has a graphics
+    // device, SDL's software renderer otherwise (or when no accelerated one can be made).
+    // Null when neither can be made.
     static std::unique_ptr<Renderer> createForWindow(void* sdlWindow);
     // Software rendering into a w x h picture; needs no display.
     static std::unique_ptr<Renderer> createOffscreen(int width, int height);
