@@ -120,21 +120,21 @@ bool Runner::loadScript() {
 // The trace file (or standard output) and the sink every trace line goes through.
 bool Runner::openTrace() {
     const Options& options = _options;
+    FILE* file = nullptr;
     if (options.trace == "-") {
         // The trace owns standard output; anything else printed there goes to standard error.
         std::fflush(stdout);
         _savedStdout = dup(STDOUT_FILENO);
-        _traceFile = _savedStdout >= 0 ? fdopen(_savedStdout, "w") : nullptr;
+        file = _savedStdout >= 0 ? fdopen(_savedStdout, "w") : nullptr;
         dup2(STDERR_FILENO, STDOUT_FILENO);
         engine::setStdoutToTraceOnly(true);
     } else if (!options.trace.empty()) {
-        _traceFile = std::fopen(options.trace.c_str(), "w");
-        if (!_traceFile) return fail("cannot write the trace \"" + options.trace + "\"");
+        file = std::fopen(options.trace.c_str(), "w");
+        if (!file) return fail("cannot write the trace \"" + options.trace + "\"");
     }
-    // Unbuffered: each line goes out in one write of its own (see writeTrace).
-    if (_traceFile) std::setvbuf(_traceFile, nullptr, _IONBF, 0);
+    if (file) _traceWriter = std::make_unique<TraceWriter>(file);
     engine::trace::setFrame(0);
-    if (_traceFile || _capture)
+    if (_traceWriter || _capture)
         engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
     else
         engine::trace::setSink(nullptr);
@@ -196,7 +196,7 @@ Runner::~Runner() {
     resetMediaCaches();
     engine::Director::reset();
     if (_recordFile) std::fclose(_recordFile);
-    if (_traceFile) std::fclose(_traceFile);
+    if (_traceWriter) _traceWriter->close();
     if (_savedStdout >= 0) {
         // fclose closed the saved descriptor; standard output stays on standard error.
         engine::setStdoutToTraceOnly(false);
@@ -205,13 +205,7 @@ Runner::~Runner() {
 
 void Runner::writeTrace(const std::string& line) {
     if (_capture) _captured.push_back(line);
-    if (_traceFile) {
-        // One write per line, as it happens: a run killed or hung keeps its trace up to its last
-        // line, and never half a line.
-        _lineBuffer.assign(line);
-        _lineBuffer += '\n';
-        std::fwrite(_lineBuffer.data(), 1, _lineBuffer.size(), _traceFile);
-    }
+    if (_traceWriter) _traceWriter->write(line);
 }
 
 std::vector<std::string> Runner::traceEvents(const std::string& event) const {
@@ -387,7 +381,7 @@ void Runner::finishRun() {
     }
     engine::trace::setFrame(_frame > 0 ? _frame - 1 : 0);
     engine::trace::emitState();
-    if (_traceFile) std::fflush(_traceFile);
+
 }
 
 }  // namespace app

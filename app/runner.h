@@ -3,8 +3,8 @@
 //
 // Frame f: script input of frame f is queued, the engine steps one frame, then a `tree` of
 // frame f writes its tree event, a `dump` (or --dump-every) its state line, and screenshots of
-// frame f are taken. Every trace line is flushed as it is written, so a run that is killed
-// keeps its trace up to the last line. The trace's "frame"
+// frame f are taken. Trace lines go to the file from a writer thread (app/trace_writer.h), each
+// whole and within about a millisecond, so a run that hangs or is killed keeps its trace. The trace's "frame"
 // counts these frames from 0, also while the game is in the background (when the engine
 // steps nothing).
 #pragma once
@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "app/settings.h"
+#include "app/trace_writer.h"
 #include "engine/touch.h"
 
 namespace engine {
@@ -104,8 +105,7 @@ private:
     std::vector<bool> _shotTaken;  // per --screenshot
     int _nextTapId = 100000;
     std::vector<std::pair<long, engine::TouchInput>> _tapEnds;
-    FILE* _traceFile = nullptr;
-    std::string _lineBuffer;
+    std::unique_ptr<TraceWriter> _traceWriter;
     int _savedStdout = -1;
     FILE* _recordFile = nullptr;
     bool _capture = false;

@@ -174,12 +174,7 @@ void ScaleTo::update(float t) {
     if (_target) _target->setScale(_startX + _deltaX * t, _startY + _deltaY * t);
 }
 
-ScaleBy* ScaleBy::create(float d, float sx, float sy) {
-    auto* a = new ScaleBy();
-    a->init(d, sx, sy);
-    a->autorelease();
-    return a;
-}
+ScaleBy* ScaleBy::create(float d, float sx, float sy) { return engine::create<ScaleBy>(d, sx, sy); }
 
 void ScaleBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -226,19 +221,9 @@ void FadeTo::update(float t) {
     if (_target) _target->setOpacity(uint8_t(std::lround(_from + (float(_to) - _from) * t)));
 }
 
-FadeIn* FadeIn::create(float d) {
-    auto* a = new FadeIn();
-    a->init(d, 255);
-    a->autorelease();
-    return a;
-}
+FadeIn* FadeIn::create(float d) { return engine::create<FadeIn>(d, uint8_t(255)); }
 
-FadeOut* FadeOut::create(float d) {
-    auto* a = new FadeOut();
-    a->init(d, 0);
-    a->autorelease();
-    return a;
-}
+FadeOut* FadeOut::create(float d) { return engine::create<FadeOut>(d, uint8_t(0)); }
 
 TintBy* TintBy::create(float d, int16_t dr, int16_t dg, int16_t db) { return engine::create<TintBy>(d, dr, dg, db); }
 

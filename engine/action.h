@@ -15,6 +15,7 @@
 namespace engine {
 
 class Node;
+class Animation;
 
 // Progress comparisons allow for the rounding of summed frame intervals: 30 steps of 1/60 s
 // reach 0.5 s exactly.
@@ -34,6 +35,8 @@ public:
     // The action a composite runs at the moment (a sequence's current step, a repeat's or an
     // ease's inner action), or null; what the trace looks into to name a running animation.
     virtual const Action* getRunningInner() const { return nullptr; }
+    // The animation an animate action plays; null for every other action.
+    virtual const Animation* getPlayedAnimation() const { return nullptr; }
 
     Node* getTarget() const { return _target; }
     void setTag(int tag) { _tag = tag; }

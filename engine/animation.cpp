@@ -47,9 +47,20 @@ void AnimationCache::addAnimation(Animation* animation, const std::string& key) 
     animation->retain();
     auto [it, added] = _animations.emplace(key, animation);
     if (!added) {
+        forgetKey(it->second, it->first);
         it->second->release();
         it->second = animation;
     }
+    _keys[animation] = &it->first;
+}
+
+// The reverse entry of a key that no longer holds `animation`: another key of it, if any.
+void AnimationCache::forgetKey(const Animation* animation, const std::string& key) {
+    auto rev = _keys.find(animation);
+    if (rev == _keys.end() || rev->second != &key) return;
+    _keys.erase(rev);
+    for (const auto& [other, stored] : _animations)
+        if (stored == animation && &other != &key) _keys[animation] = &other;
 }
 
 Animation* AnimationCache::getAnimation(const std::string& key) const {
@@ -57,18 +68,17 @@ Animation* AnimationCache::getAnimation(const std::string& key) const {
     return it == _animations.end() ? nullptr : it->second;
 }
 
-std::string AnimationCache::keyOf(const Animation* animation) const {
-    if (!animation) return {};
-    for (const auto& [key, stored] : _animations)
-        if (stored == animation) return key;
-    return {};
+const std::string& AnimationCache::keyOf(const Animation* animation) const {
+    static const std::string none;
+    auto it = _keys.find(animation);
+    return it == _keys.end() ? none : *it->second;
 }
 
 const Animation* runningAnimation(const Node* node) {
     for (const Action* action : node->getRunningActions()) {
         if (action->isStoppedInternal()) continue;
         for (const Action* a = action; a; a = a->getRunningInner())
-            if (auto* animate = dynamic_cast<const Animate*>(a)) return animate->getAnimation();
+            if (const Animation* played = a->getPlayedAnimation()) return played;
     }
     return nullptr;
 }
@@ -77,6 +87,7 @@ void AnimationCache::removeAnimation(const std::string& key) {
     auto it = _animations.find(key);
     if (it == _animations.end()) return;
     Animation* a = it->second;
+    forgetKey(a, it->first);
     _animations.erase(it);
     a->release();
 }
@@ -84,6 +95,7 @@ void AnimationCache::removeAnimation(const std::string& key) {
 void AnimationCache::removeAllAnimations() {
     auto all = std::move(_animations);
     _animations.clear();
+    _keys.clear();
     for (auto& [key, a] : all) a->release();
 }
 

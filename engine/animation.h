@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/action.h"
@@ -43,14 +44,17 @@ public:
     // The animation of a key, or null.
     Animation* getAnimation(const std::string& key) const;
     // The key an animation is stored under ("lumekwalk"), or empty when it is not stored.
-    std::string keyOf(const Animation* animation) const;
+    const std::string& keyOf(const Animation* animation) const;
     void removeAnimation(const std::string& key);
     void removeAllAnimations();
     size_t size() const { return _animations.size(); }
     ~AnimationCache();
 
 private:
+    void forgetKey(const Animation* animation, const std::string& key);
     std::map<std::string, Animation*> _animations;
+    // Each stored animation to one of its keys (in _animations, whose keys never move).
+    std::unordered_map<const Animation*, const std::string*> _keys;
 };
 
 // Plays an animation on the sprite it runs on; lasts the animation's duration and leaves
@@ -65,6 +69,7 @@ public:
     // The same frames backwards.
     Animate* reverse() const;
     Animation* getAnimation() const { return _animation; }
+    const Animation* getPlayedAnimation() const override { return _animation; }
 
 private:
     Animation* _animation = nullptr;

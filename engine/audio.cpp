@@ -176,6 +176,17 @@ Audio* Audio::getInstance() {
     return &instance;
 }
 
+void Audio::MusicFree::operator()(_Mix_Music* music) const { Mix_FreeMusic(music); }
+void Audio::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+
+// The shell closes the device before SDL goes. A device still open at exit belongs to an SDL
+// that may be gone already: its handles are left to the system rather than freed through it.
+Audio::~Audio() {
+    if (!_device) return;
+    (void)_music.release();
+    for (auto& [file, chunk] : _effects) (void)chunk.release();
+}
+
 bool Audio::openDevice() {
     if (_device) return true;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -198,13 +209,10 @@ bool Audio::openDevice() {
 void Audio::freeAll() {
     if (_music) {
         Mix_HaltMusic();
-        Mix_FreeMusic(_music);
-        _music = nullptr;
+        _music.reset();
     }
     _musicBytes.clear();
     Mix_HaltChannel(-1);
-    for (auto& [file, chunk] : _effects)
-        if (chunk) Mix_FreeChunk(chunk);
     _effects.clear();
 }
 
@@ -241,8 +249,7 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     if (file != _musicFile || !_music) {
         if (_music) {
             Mix_HaltMusic();
-            Mix_FreeMusic(_music);
-            _music = nullptr;
+            _music.reset();
         }
         _musicFile = file;
         auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes);
@@ -255,7 +262,7 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
         }
         _musicBytes = std::move(*data);
         SDL_RWops* rw = SDL_RWFromConstMem(_musicBytes.data(), int(_musicBytes.size()));
-        _music = rw ? Mix_LoadMUSType_RW(rw, musicType(format), 1) : nullptr;
+        _music.reset(rw ? Mix_LoadMUSType_RW(rw, musicType(format), 1) : nullptr);
         if (!_music) {
             reportAssetError(file, std::string("could not read the ") + audioFormatName(format) + " music: " +
                                        Mix_GetError());
@@ -263,7 +270,7 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
             return;
         }
     }
-    Mix_PlayMusic(_music, loop ? -1 : 1);
+    Mix_PlayMusic(_music.get(), loop ? -1 : 1);
 }
 
 void Audio::stopBackgroundMusic() {
@@ -313,7 +320,7 @@ void Audio::setMuted(bool muted) {
 }
 
 Mix_Chunk* Audio::effect(const std::string& file) {
-    if (auto it = _effects.find(file); it != _effects.end()) return it->second;
+    if (auto it = _effects.find(file); it != _effects.end()) return it->second.get();
     Mix_Chunk* chunk = nullptr;
     if (auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes)) {
         AudioFormat format = detectAudioFormat(*data);
@@ -330,7 +337,7 @@ Mix_Chunk* Audio::effect(const std::string& file) {
                                            Mix_GetError());
         }
     }
-    _effects.emplace(file, chunk);
+    _effects.emplace(file, std::unique_ptr<Mix_Chunk, ChunkFree>(chunk));
     return chunk;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ bool checkSoundAsset(const std::string& file);
 class Audio {
 public:
     static Audio* getInstance();
+    ~Audio();
 
     // Opens the output device; false when there is none. Without it every call only
     // reaches the trace.
@@ -65,6 +67,13 @@ public:
     void stopAllEffects();
 
 private:
+    // The mixer's handles, each freed by its owner.
+    struct MusicFree {
+        void operator()(_Mix_Music* music) const;
+    };
+    struct ChunkFree {
+        void operator()(Mix_Chunk* chunk) const;
+    };
     Mix_Chunk* effect(const std::string& file);
     // Without a device: reads and checks a file the first time it is played.
     void checkOnce(const std::string& file);
@@ -81,8 +90,8 @@ private:
     float _channelGain[16] = {};  // the gain each channel's effect was started with
     std::string _musicFile;
     std::string _musicBytes;  // the mixer streams the music from these
-    _Mix_Music* _music = nullptr;
-    std::map<std::string, Mix_Chunk*> _effects;  // null: the file failed (reported once)
+    std::unique_ptr<_Mix_Music, MusicFree> _music;
+    std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> _effects;  // null: the file failed (reported once)
     std::set<std::string> _checked;
 };
 

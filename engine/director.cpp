@@ -26,7 +26,7 @@ std::string sceneLayerName(Scene* scene) {
     scene->sortChildrenIfNeeded();
     const Node* best = nullptr;
     for (const Node* child : scene->getChildren()) {
-        std::string name = child->getClassName();
+        const std::string& name = child->getClassName();
         if (name == "Node" || name == "Layer" || name == "LayerColor" || name == "Scene") continue;
         if (!best || child->getOrderOfArrival() < best->getOrderOfArrival()) best = child;
     }

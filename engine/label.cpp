@@ -381,25 +381,16 @@ bool parseBMFont(std::string_view text, BMFont& font, std::string& error) {
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment h, TextVAlignment v) {
-    auto* l = new Label();
-    l->initWithTTF(TTFConfig(fontFile, fontSize), text, dimensions, h, v, 0);
-    l->autorelease();
-    return l;
+    return engine::create<Label>(TTFConfig(fontFile, fontSize), text, dimensions, h, v, 0.0f);
 }
 
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment h, int maxLineWidth) {
-    auto* l = new Label();
-    l->initWithTTF(config, text, Size(), h, TextVAlignment::TOP, float(maxLineWidth));
-    l->autorelease();
-    return l;
+    return engine::create<Label>(config, text, Size(), h, TextVAlignment::TOP, float(maxLineWidth));
 }
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment h,
                                int maxLineWidth, const Vec2& imageOffset) {
-    auto* l = new Label();
-    l->initWithBMFont(fntFile, text, h, float(maxLineWidth), imageOffset);
-    l->autorelease();
-    return l;
+    return engine::create<Label>(fntFile, text, h, float(maxLineWidth), imageOffset);
 }
 
 Label::Label() { _anchorPoint = {0.5f, 0.5f}; }
@@ -531,11 +522,9 @@ void Label::layoutTTF() {
         SDL_UnlockSurface(argb);
         SDL_FreeSurface(argb);
     }
-    auto* t = new Texture2D();
-    if (!t->initWithImage(std::move(image), _fontFile + " text")) {
-        t->release();
-        return;
-    }
+    Texture2D* t = engine::create<Texture2D>(std::move(image), _fontFile + " text");
+    if (!t) return;
+    t->retain();
     _rendered = t;
     QuadCorners q;
     const float w = float(boxW), h = float(boxH);

@@ -93,6 +93,16 @@ public:
                      TextVAlignment v, float maxLineWidth);
     bool initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment h, float maxLineWidth,
                         const Vec2& imageOffset);
+    // The set-ups engine::create calls: a TrueType label, a bitmap-font label.
+    using Node::init;
+    bool init(const TTFConfig& config, const std::string& text, const Size& dimensions, TextHAlignment h,
+              TextVAlignment v, float maxLineWidth) {
+        return initWithTTF(config, text, dimensions, h, v, maxLineWidth);
+    }
+    bool init(const std::string& fntFile, const std::string& text, TextHAlignment h, float maxLineWidth,
+              const Vec2& imageOffset) {
+        return initWithBMFont(fntFile, text, h, maxLineWidth, imageOffset);
+    }
 
 private:
     void layout();

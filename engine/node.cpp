@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/action.h"
 #include "engine/director.h"
@@ -204,14 +205,20 @@ bool Node::isVisibleInTree() const {
     return true;
 }
 
-std::string Node::getClassName() const {
-    const char* mangled = typeid(*this).name();
+const std::string& Node::getClassName() const {
+    // Demangled once per class: the trace asks for names on every state line and tree.
+    static std::unordered_map<const std::type_info*, std::string> names;
+    const std::type_info& type = typeid(*this);
+    auto found = names.find(&type);
+    if (found != names.end()) return found->second;
+    const char* mangled = type.name();
     int status = 0;
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = (status == 0 && demangled) ? demangled : mangled;
     std::free(demangled);
     auto pos = name.rfind("::");
-    return pos == std::string::npos ? name : name.substr(pos + 2);
+    if (pos != std::string::npos) name = name.substr(pos + 2);
+    return names.emplace(&type, std::move(name)).first->second;
 }
 
 // ---- actions -----------------------------------------------------------------------------

@@ -119,7 +119,7 @@ public:
     int getLocalZOrder() const { return _localZOrder; }
     unsigned getOrderOfArrival() const { return _orderOfArrival; }
     // The class name of the object, without namespace ("LoadScene").
-    std::string getClassName() const;
+    const std::string& getClassName() const;
 
     // ---- actions ---------------------------------------------------------------------
     Action* runAction(Action* action);

@@ -85,17 +85,11 @@ std::map<std::string, CachedDefinition>& definitions() {
 // ---- set-up -----------------------------------------------------------------------------------
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* p = new ParticleSystem();
-    p->initWithFile(plistFile);  // an unusable file leaves an empty, silent system
-    p->autorelease();
-    return p;
+    return engine::create<ParticleSystem>(plistFile);
 }
 
 ParticleSystem* ParticleSystem::createWithSettings(const ParticleSettings& settings, Texture2D* texture) {
-    auto* p = new ParticleSystem();
-    p->initWithSettings(settings, texture);
-    p->autorelease();
-    return p;
+    return engine::create<ParticleSystem>(settings, texture);
 }
 
 ParticleSystem::ParticleSystem() { _anchorPoint = {0.5f, 0.5f}; }

@@ -82,6 +82,14 @@ public:
     bool initWithDefinition(const PlistValue& definition, const std::string& folder, const std::string& name,
                             std::string& error);
     bool initWithSettings(const ParticleSettings& settings, Texture2D* texture);
+    // The set-ups engine::create calls. A file that cannot be used still makes a system, empty
+    // and silent (the problem has been reported), so that a scene never loses the node.
+    using Node::init;
+    bool init(const std::string& plistFile) {
+        initWithFile(plistFile);
+        return true;
+    }
+    bool init(const ParticleSettings& settings, Texture2D* texture) { return initWithSettings(settings, texture); }
 
     const ParticleSettings& getSettings() const { return _settings; }
     // Particles per second.

@@ -40,6 +40,8 @@ public:
     bool initWithFile(const std::string& relativePath, Image decoded);
     // Pixels made in memory; they stay for the texture's life.
     bool initWithImage(Image image, const std::string& name = std::string());
+    // The set-up engine::create calls: a texture of a decoded image.
+    bool init(Image image, const std::string& name) { return initWithImage(std::move(image), name); }
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }

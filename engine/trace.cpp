@@ -1,6 +1,9 @@
 #include "engine/trace.h"
 
+#include <charconv>
+#include <cstring>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 
 #include "engine/director.h"
@@ -41,10 +44,47 @@ size_t utf8Length(std::string_view s) {
 }
 }  // namespace
 
-std::string escape(std::string_view text) {
-    std::string out = "\"";
-    out.reserve(text.size() + 2);
-    for (size_t i = 0; i < text.size();) {
+namespace {
+// Appends `text` as a quoted JSON string.
+// The length of the start of `text` that goes into a JSON string as it is.
+// Eight bytes at a time: a word goes as it is when none of its bytes is a control character,
+// a quote, a backslash, DEL or above.
+size_t plainPrefix(std::string_view text) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto hasZero = [](uint64_t w) { return (w - ones) & ~w & highs; };
+    size_t plain = 0;
+    for (; plain + 8 <= text.size(); plain += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + plain, 8);
+        const uint64_t special = (w & highs) | ((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * 0x22)) |
+                                 hasZero(w ^ (ones * 0x5C)) | hasZero(w ^ (ones * 0x7F));
+        if (special) break;
+    }
+    while (plain < text.size()) {
+        const unsigned char c = text[plain];
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
+        ++plain;
+    }
+    return plain;
+}
+
+bool isPlain(std::string_view text) { return plainPrefix(text) == text.size(); }
+
+void appendEscaped(std::string& out, std::string_view text) {
+    // Most texts (keys, names, file paths) need no escape at all: one copy, quotes around.
+    const size_t plain = plainPrefix(text);
+    const size_t at = out.size();
+    if (plain == text.size()) {
+        out.resize(at + text.size() + 2);
+        char* p = out.data() + at;
+        *p = '"';
+        std::memcpy(p + 1, text.data(), text.size());
+        p[text.size() + 1] = '"';
+        return;
+    }
+    out += '"';
+    out.append(text.data(), plain);
+    for (size_t i = plain; i < text.size();) {
         const unsigned char c = text[i];
         if (c >= 0x80) {
             // Valid UTF-8 goes through as it is; any other byte becomes the character of its
@@ -73,46 +113,80 @@ std::string escape(std::string_view text) {
         }
         ++i;
     }
-    return out + "\"";
+    out += '"';
 }
+}  // namespace
+
+std::string escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    appendEscaped(out, text);
+    return out;
+}
+
+namespace {
+// Appends the shortest form of `v` that reads back as the same float (the game's values are
+// floats); whole numbers without a point; null for what JSON cannot hold.
+void appendNumber(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    char buf[64];
+    std::to_chars_result r;
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        r = std::to_chars(buf, buf + sizeof buf, (long long)v);
+    else if (std::fabs(v) <= std::numeric_limits<float>::max())
+        r = std::to_chars(buf, buf + sizeof buf, float(v));
+    else
+        r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+}  // namespace
 
 std::string number(double v) {
-    if (!std::isfinite(v)) return "null";
-    if (v == std::floor(v) && std::fabs(v) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-        return buf;
-    }
-    // Shortest form that reads back as the same float (the game's values are floats).
-    char buf[32];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, v);
-        if (float(std::strtod(buf, nullptr)) == float(v)) break;
-    }
-    return buf;
+    std::string out;
+    appendNumber(out, v);
+    return out;
 }
 
+// A state line has some fifty fields, written every frame of a traced fight: the usual key
+// (plain ASCII) is copied in one go with its comma, quotes and colon.
 void Fields::key(std::string_view k) {
-    if (!_body.empty()) _body += ',';
-    _body += escape(k);
+    const size_t at = _body.size();
+    const size_t comma = at ? 1 : 0;
+    if (isPlain(k)) {
+        _body.resize(at + comma + k.size() + 3);
+        char* p = _body.data() + at;
+        if (comma) *p++ = ',';
+        *p++ = '"';
+        std::memcpy(p, k.data(), k.size());
+        p += k.size();
+        p[0] = '"';
+        p[1] = ':';
+        return;
+    }
+    if (comma) _body += ',';
+    appendEscaped(_body, k);
     _body += ':';
 }
 
 Fields& Fields::add(std::string_view k, std::string_view value) {
     key(k);
-    _body += escape(value);
+    appendEscaped(_body, value);
     return *this;
 }
 
 Fields& Fields::add(std::string_view k, double value) {
     key(k);
-    _body += number(value);
+    appendNumber(_body, value);
     return *this;
 }
 
 Fields& Fields::add(std::string_view k, long long value) {
     key(k);
-    _body += std::to_string(value);
+    char buf[24];
+    _body.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
     return *this;
 }
 
@@ -135,9 +209,19 @@ long frame() { return g_frame; }
 
 void emit(std::string_view event, const Fields& fields) {
     if (!sink()) return;
-    std::string line = "{\"frame\":" + std::to_string(g_frame) + ",\"event\":" + escape(event);
-    if (!fields.body().empty()) line += "," + fields.body();
-    line += "}";
+    // One buffer for every line: the sink copies what it keeps.
+    static std::string line;
+    line.clear();
+    line += "{\"frame\":";
+    char frameText[24];
+    line.append(frameText, std::to_chars(frameText, frameText + sizeof frameText, g_frame).ptr);
+    line += ",\"event\":";
+    appendEscaped(line, event);
+    if (!fields.body().empty()) {
+        line += ',';
+        line += fields.body();
+    }
+    line += '}';
     sink()(line);
 }
 
@@ -145,7 +229,10 @@ void setStateProvider(StateProvider p) { stateProvider() = std::move(p); }
 
 void emitState() {
     if (!sink()) return;
-    Fields f;
+    // Reused: a state line every frame allocates nothing once it has grown (about 1.3 KB in a
+    // fight).
+    static Fields f;
+    f.clear();
     f.add("scene", Director::getInstance()->getRunningSceneName());
     if (stateProvider()) stateProvider()(f);
     emit("state", f);

@@ -26,6 +26,7 @@ public:
     // A value that is already JSON (an object or array).
     Fields& addRaw(std::string_view key, std::string_view json);
     const std::string& body() const { return _body; }  // "k":v,"k2":v2 (no braces)
+    void clear() { _body.clear(); }
 
 private:
     void key(std::string_view k);

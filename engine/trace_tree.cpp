@@ -53,7 +53,7 @@ std::string runningOf(const Node& node) {
         for (const Action* a = action; a; a = a->getRunningInner()) {
             auto* animate = dynamic_cast<const Animate*>(a);
             if (!animate) continue;
-            std::string key = cache->keyOf(animate->getAnimation());
+            const std::string& key = cache->keyOf(animate->getAnimation());
             if (!key.empty()) item(escape(key));
             break;
         }

@@ -106,23 +106,26 @@ void addFighterState(engine::trace::Fields& f) {
     HelloWorld* layer = _fightLayer;
     if (!layer) return;
     auto* cache = engine::AnimationCache::getInstance();
-    auto sprite = [&](const char* prefix, const engine::Sprite* s) {
-        const std::string p = prefix;
+    using Keys = const char* const[4];
+    auto sprite = [&](Keys& k, const engine::Sprite* s) {
         if (!s) {
-            for (const char* k : {"X", "Y", "Flipped", "Animation"}) f.addRaw(p + k, "null");
+            for (const char* key : k) f.addRaw(key, "null");
             return;
         }
-        f.add(p + "X", s->getPositionX());
-        f.add(p + "Y", s->getPositionY());
-        f.add(p + "Flipped", s->isFlippedX());
-        const std::string key = cache->keyOf(engine::runningAnimation(s));
+        f.add(k[0], s->getPositionX());
+        f.add(k[1], s->getPositionY());
+        f.add(k[2], s->isFlippedX());
+        const std::string& key = cache->keyOf(engine::runningAnimation(s));
         if (key.empty())
-            f.addRaw(p + "Animation", "null");
+            f.addRaw(k[3], "null");
         else
-            f.add(p + "Animation", key);
+            f.add(k[3], key);
     };
-    sprite("fighterSprite", layer->fighterSprite);
-    sprite("computerSprite", layer->computerSprite);
+    static Keys fighter = {"fighterSpriteX", "fighterSpriteY", "fighterSpriteFlipped", "fighterSpriteAnimation"};
+    static Keys computer = {"computerSpriteX", "computerSpriteY", "computerSpriteFlipped",
+                            "computerSpriteAnimation"};
+    sprite(fighter, layer->fighterSprite);
+    sprite(computer, layer->computerSprite);
     f.add("fightLayerX", layer->getPositionX());
     f.add("fighterPowerGains", layer->fighterPowerGains);
     int projectiles = 0;

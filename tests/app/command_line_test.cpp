@@ -80,6 +80,10 @@ TEST(CommandLine, BadUsageNamesTheProblem) {
         {{"--frames", "+5"}, "--frames needs a whole number"},
         {{"--seconds", "0x10"}, "--seconds needs a number"},
         {{"--seconds", " 1"}, "--seconds needs a number"},
+        {{"--tree-at"}, "--tree-at needs a number of seconds"},
+        {{"--tree-at", "-1"}, "--tree-at needs a number of seconds"},
+        {{"--dump-every", "0"}, "--dump-every needs a whole number of frames, 1 or more"},
+        {{"--dump-every", "1.5"}, "--dump-every needs a whole number of frames"},
         {{"--bot"}, "--bot takes idle, masher, random, fighter or turtle"},
         {{"--bot", "champion"}, "--bot takes"},
         {{"--bot", "Fighter"}, "--bot takes"},
@@ -94,7 +98,8 @@ TEST(CommandLine, BadUsageNamesTheProblem) {
 
 TEST(CommandLine, GoodUsageFillsTheOptions) {
     auto r = app::parseOptions({"--headless", "--seconds", "2.5", "--seed", "42", "--trace", "-", "--screenshot",
-                                "a.png", "--at", "1", "--screenshot", "b.png", "--at", "5", "--start", "splash"});
+                                "a.png", "--at", "1", "--screenshot", "b.png", "--at", "5", "--start", "splash",
+                                "--tree-at", "7", "--tree-at", "0.5", "--dump-every", "60"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_DOUBLE_EQ(r.options.seconds, 2.5);
@@ -104,6 +109,8 @@ TEST(CommandLine, GoodUsageFillsTheOptions) {
     EXPECT_EQ(r.options.screenshots[1].file, "b.png");
     EXPECT_DOUBLE_EQ(r.options.screenshots[1].at, 5);
     EXPECT_EQ(r.options.start, "splash");
+    EXPECT_EQ(r.options.treeAt, (std::vector<double>{7, 0.5}));
+    EXPECT_EQ(r.options.dumpEvery, 60);
 }
 
 TEST(CommandLine, OptionsAfterCheckAssetsAreNotTakenForItsFolder) {
@@ -167,7 +174,7 @@ TEST(CommandLine, HelpTellsEveryOption) {
     EXPECT_EQ(r.status, 0);
     for (const char* opt : {"--headless", "--frames", "--seconds", "--seed", "--writable-dir", "--assets", "--trace",
                             "--script", "--record", "--start", "--fight", "--screenshot", "--check-assets",
-                            "--fullscreen", "--settings", "--verbose", "--version"})
+                            "--fullscreen", "--settings", "--verbose", "--version", "--tree-at", "--dump-every"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 

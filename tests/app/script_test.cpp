@@ -18,9 +18,9 @@ TEST(InputScript, ParsesTimesCommandsAndComments) {
         "\n"
         "at 0.1 dump\n"
         "frame 12 ended 1 110.5 200\n"
-        "at 3 background\nat 4 foreground\nat 5 back\nat 6 quit\n");
+        "at 3 background\nat 4 foreground\nat 5 back\nat 6 quit\nframe 361 tree\n");
     ASSERT_EQ(p.error, "");
-    ASSERT_EQ(p.events.size(), 9u);
+    ASSERT_EQ(p.events.size(), 10u);
     EXPECT_EQ(p.events[0].frame, 6);  // 0.1 s is the nearest frame, 6
     EXPECT_EQ(p.events[0].kind, app::ScriptEvent::Dump);
     EXPECT_EQ(p.events[1].kind, app::ScriptEvent::Began);  // same frame: file order
@@ -29,6 +29,7 @@ TEST(InputScript, ParsesTimesCommandsAndComments) {
     EXPECT_EQ(p.events[4].frame, 90);
     EXPECT_EQ(p.events[4].kind, app::ScriptEvent::Tap);
     EXPECT_EQ(p.events[8].kind, app::ScriptEvent::Quit);
+    EXPECT_EQ(p.events[9].kind, app::ScriptEvent::Tree);
 }
 
 TEST(InputScript, MalformedLinesAreRejectedWithTheirLineNumber) {
@@ -61,6 +62,12 @@ TEST(InputScript, MalformedLinesAreRejectedWithTheirLineNumber) {
 }
 
 TEST(InputScript, FormattedEventsReadBackTheSame) {
+    app::ScriptEvent tree{7, app::ScriptEvent::Tree, 0, {}};
+    auto t = app::parseScript(app::formatScriptEvent(tree) + "\n");
+    ASSERT_EQ(t.events.size(), 1u);
+    EXPECT_EQ(t.events[0].kind, app::ScriptEvent::Tree);
+    EXPECT_EQ(t.events[0].frame, 7);
+
     app::ScriptEvent e{42, app::ScriptEvent::Moved, 3, {123.25f, 0.1f}};
     auto p = app::parseScript(app::formatScriptEvent(e) + "\n");
     ASSERT_EQ(p.events.size(), 1u);

@@ -36,6 +36,11 @@ TEST(TraceEscape, EveryTextBecomesAValidJsonStringThatKeepsWhatItCan) {
         {"encoded surrogate", "\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},
         {"past U+10FFFF", "\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},
         {"invalid then valid", "\xff\xc3\xa9", "\xc3\xbf\xc3\xa9"},
+        // Long texts are checked eight bytes at a time: a special byte anywhere in a word.
+        {"quote after a long plain run", "res/images/\"x\".png", "res/images/\"x\".png"},
+        {"control in the second word", "abcdefgh\x01jklmnop", "abcdefgh\x01jklmnop"},
+        {"high byte at a word's end", "abcdefg\xff", "abcdefg\xc3\xbf"},
+        {"DEL in a word", "abc\x7f" "efgh", "abc\x7f" "efgh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,80 @@
+#include "app/trace_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string_view>
+
+namespace app {
+
+namespace {
+// How long a line may wait: short beside a frame (16 ms), long enough that the game never
+// has to wake the writer.
+constexpr auto kLatency = std::chrono::milliseconds(1);
+
+void writeWhole(int fd, std::string_view line) {
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a full disk or a closed pipe: the trace stops, the game goes on
+        done += size_t(n);
+    }
+}
+}  // namespace
+
+TraceWriter::TraceWriter(FILE* file) : _file(file) {
+    std::fflush(_file);
+    _thread = std::thread([this] { run(); });
+}
+
+TraceWriter::~TraceWriter() { close(); }
+
+void TraceWriter::write(const std::string& line) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_closing) return;
+    _pending += line;
+    _pending += '\n';
+}
+
+void TraceWriter::close() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_closing) return;
+        _closing = true;
+    }
+    _wake.notify_one();
+    if (_thread.joinable()) _thread.join();
+    std::fclose(_file);
+    _file = nullptr;
+}
+
+void TraceWriter::run() {
+    // The two buffers swap places, so that neither side allocates once they have grown.
+    std::string batch;
+    std::unique_lock<std::mutex> lock(_mutex);
+    while (true) {
+        _wake.wait_for(lock, kLatency, [this] { return _closing; });
+        batch.swap(_pending);
+        const bool last = _closing;
+        lock.unlock();
+        drain(batch);
+        batch.clear();
+        lock.lock();
+        if (last && _pending.empty()) return;
+    }
+}
+
+// One write per line: a run killed during a write loses at most the line being written, and
+// the file never ends inside a line that was written whole.
+void TraceWriter::drain(const std::string& batch) {
+    const int fd = fileno(_file);
+    for (size_t start = 0; start < batch.size();) {
+        const size_t end = batch.find('\n', start) + 1;  // every line ends in one
+        writeWhole(fd, std::string_view(batch).substr(start, end - start));
+        start = end;
+    }
+}
+
+}  // namespace app

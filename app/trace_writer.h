@@ -1,0 +1,42 @@
+// Writes the trace's lines to a file from a thread of its own, so that a traced frame costs
+// the game little more than building its lines.
+//
+// Each line goes out in a write() of its own, whole, at most about a millisecond after the
+// game gave it: a hung game keeps its trace up to its last line, and a killed one up to that
+// last millisecond, never half a line. close() (or the destructor) writes what is left.
+#pragma once
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace app {
+
+class TraceWriter {
+public:
+    // Takes over the file (closing it on close()).
+    explicit TraceWriter(FILE* file);
+    ~TraceWriter();
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+
+    // Queues one line (without its newline).
+    void write(const std::string& line);
+    // Writes everything queued and closes the file; later writes are dropped.
+    void close();
+
+private:
+    void run();
+    void drain(const std::string& batch);
+
+    FILE* _file;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::string _pending;  // whole lines with their newlines, in order
+    bool _closing = false;
+    std::thread _thread;
+};
+
+}  // namespace app
