@@ -86,6 +86,7 @@ bool Renderer::setUp(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* w
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
         _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        _vsync = window && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         _maxTextureW = info.max_texture_width;
         _maxTextureH = info.max_texture_height;
     }
@@ -98,6 +99,14 @@ Renderer::~Renderer() {
     for (auto& [t, sdl] : _uploaded) SDL_DestroyTexture(sdl);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
+}
+
+bool Renderer::setVsync(bool on) {
+    if (!_window) return !on;
+    if (on == _vsync) return true;
+    if (SDL_RenderSetVSync(_renderer, on ? 1 : 0) != 0) return false;
+    _vsync = on;
+    return true;
 }
 
 int Renderer::getOutputWidth() const {

@@ -46,6 +46,10 @@ public:
     int getOutputWidth() const;
     int getOutputHeight() const;
     bool isSoftware() const { return _software; }
+    // Whether showing a frame waits for the display's vertical blank; setVsync asks for it
+    // (true when the renderer does as asked).
+    bool presentsOnVsync() const { return _vsync; }
+    bool setVsync(bool on);
     SDL_Renderer* getSDLRenderer() const { return _renderer; }
     // Draw calls (batches) and quads of the last frame.
     int getLastBatchCount() const { return _lastBatches; }
@@ -79,7 +83,7 @@ private:
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _surface = nullptr;  // off-screen target, owned
     SDL_Window* _window = nullptr;    // not owned
-    bool _software = false;
+    bool _software = false, _vsync = false;
     int _maxTextureW = 0, _maxTextureH = 0;
     std::unordered_map<const Texture2D*, SDL_Texture*> _uploaded;
     float _sx = 1, _sy = 1, _outH = 0;
