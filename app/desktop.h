@@ -37,6 +37,7 @@ public:
     int finish();
 
     Runner& runner() { return *_runner; }
+    SdlInput& input() { return *_input; }
     SDL_Window* window() const { return _window; }
     engine::SceneRenderer* renderer() const { return _renderer; }
     // Seconds until the next frame is due (negative when it is late).
