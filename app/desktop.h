@@ -37,6 +37,7 @@ public:
     int finish();
 
     Runner& runner() { return *_runner; }
+    SdlInput& input() { return *_input; }
     SDL_Window* window() const { return _window; }
 
 private:

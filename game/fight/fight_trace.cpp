@@ -1,6 +1,7 @@
 // The fight's own trace events (routine, hitbox, contact, knockout, projectile, brain) and
 // the fighters' fields of the state line. Each event costs one check while the trace is off.
 #include <cctype>
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -65,7 +66,9 @@ void contact(int a, int b, const char* result, float damage, const char* side) {
     if (!engine::trace::enabled()) return;
     engine::trace::Fields f;
     f.add("a", a).add("b", b).add("result", result);
-    if (side) f.add("damage", damage).add("side", side);
+    // The health lost, to a ten-thousandth: 100 - 96.4 is 3.5999985 in the gauge's floats,
+    // and a reader wants the 3.6 the blow did.
+    if (side) f.add("damage", std::round(double(damage) * 1e4) / 1e4).add("side", side);
     engine::trace::emit("contact", f);
 }
 
