@@ -150,6 +150,15 @@ std::string number(double v) {
     return out;
 }
 
+std::string box(const Rect& r) {
+    std::string out = "[";
+    for (float v : {r.origin.x, r.origin.y, r.size.width, r.size.height}) {
+        if (out.size() > 1) out += ',';
+        appendNumber(out, v);
+    }
+    return out += ']';
+}
+
 // A state line has some fifty fields, written every frame of a traced fight: the usual key
 // (plain ASCII) is copied in one go with its comma, quotes and colon.
 void Fields::key(std::string_view k) {
