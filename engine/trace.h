@@ -12,7 +12,8 @@
 
 namespace engine::trace {
 
-// Builds the fields of one JSON object, in insertion order.
+// Builds the fields of one JSON object, in insertion order. Keys are names of the code's own
+// (plain ASCII, written as they are); values are escaped.
 class Fields {
 public:
     Fields& add(std::string_view key, std::string_view value);
