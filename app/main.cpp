@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/browser.h"
 #include "app/check_assets.h"
 #include "app/desktop.h"
 #include "app/options.h"
@@ -32,7 +33,16 @@ int main(int argc, char** argv) {
                               : options.checkAssetsDir;
         return app::checkAssets(dir, std::cout);
     }
+#ifdef __EMSCRIPTEN__
+    // A headless run would hold the page until it ends.
+    if (options.headless) {
+        std::fprintf(stderr, "twelvefists: --headless is not for the browser\n");
+        return 2;
+    }
+    return app::runInBrowser(options);
+#else
     if (!options.headless) return app::runDesktop(options);
+#endif
 
     app::Runner runner(options);
     if (!runner.ok()) {

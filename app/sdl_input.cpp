@@ -55,6 +55,12 @@ void SdlInput::finger(const SDL_TouchFingerEvent& f, Uint32 type) {
     _runner.touch(phase, id, p.x, p.y);
 }
 
+void SdlInput::background() {
+    _keys.releaseAll();
+    _menuSticks.clear();
+    _runner.background();
+}
+
 void SdlInput::pointerUsed() {
     _focus.hide();
     _faded = false;
@@ -170,13 +176,15 @@ bool SdlInput::handle(const SDL_Event& e) {
                     if (_view) _view->setFrameSize(float(e.window.data1), float(e.window.data2));
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    _keys.releaseAll();
-                    _menuSticks.clear();
-                    _runner.background();
-                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: background(); break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_FOCUS_GAINED: _runner.foreground(); break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (_visibilityIsBackground) background();
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (_visibilityIsBackground) _runner.foreground();
+                    break;
                 default: break;
             }
             break;

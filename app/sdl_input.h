@@ -34,6 +34,10 @@ public:
 
     // Hands one event to the game; false when it asks to quit (the window's close, Ctrl+Q).
     bool handle(const SDL_Event& e);
+    // In a browser the page being hidden (another tab, the phone's home screen) is the
+    // background and its coming back the foreground: SDL says so with the window's hidden
+    // and shown events, which a desktop window also sends when it opens and is minimised.
+    void setVisibilityIsBackground(bool on) { _visibilityIsBackground = on; }
     // Handles every pending event; false when one of them asks to quit.
     bool poll();
 
@@ -58,6 +62,7 @@ public:
 private:
     engine::Vec2 toDesign(float px, float py) const;
     void finger(const SDL_TouchFingerEvent& f, Uint32 type);
+    void background();
     bool shellKey(const SDL_KeyboardEvent& k);
     void keyDown(const SDL_Event& e);
     void buttonDown(const SDL_Event& e);
@@ -79,6 +84,7 @@ private:
     std::map<SDL_JoystickID, MenuStick> _menuSticks;
     float _windowWidth, _windowHeight;
     bool _mouseDown = false;
+    bool _visibilityIsBackground = false;
     bool _fadeOverlay = false, _faded = false;
 };
 

@@ -9,6 +9,13 @@
 namespace app {
 
 namespace {
+// A build without threads (the browser's) writes each line as it comes.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
 // How long a line may wait: short beside a frame (16 ms), long enough that the game never
 // has to wake the writer.
 constexpr auto kLatency = std::chrono::milliseconds(1);
@@ -29,7 +36,7 @@ void writeWhole(int fd, std::string_view line) {
 
 TraceWriter::TraceWriter(FILE* file) : _file(file) {
     std::fflush(_file);
-    _thread = std::thread([this] { run(); });
+    if (kThreads) _thread = std::thread([this] { run(); });
 }
 
 TraceWriter::~TraceWriter() { close(); }
@@ -43,6 +50,10 @@ void TraceWriter::write(const std::string& line) {
     if (_closing) return;
     _pending += line;
     _pending += '\n';
+    if (!kThreads) {  // written at once, by the game's own thread
+        drain(_pending);
+        _pending.clear();
+    }
 }
 
 void TraceWriter::close() {

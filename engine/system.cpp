@@ -142,6 +142,7 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& pa
         errno = renameErrno;
         return fail("renaming");
     }
+    ++_written;
     syncFolderOf(path);
     const std::string writable = getWritablePath();
     if (path.compare(0, writable.size(), writable) == 0)
@@ -204,6 +205,10 @@ std::optional<std::string> FileUtils::readAsset(const std::string& relative, siz
     std::error_code ec;
     if (!std::filesystem::exists(full, ec)) {
         reportAssetError(relative, "file not found under " + _assetRoot);
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(full, ec)) {  // a folder or a named pipe is never opened
+        reportAssetError(relative, "not a regular file");
         return std::nullopt;
     }
     auto size = std::filesystem::file_size(full, ec);
@@ -310,7 +315,16 @@ namespace {
 
 class SystemRandom : public RandomSource {
 public:
+#ifdef __EMSCRIPTEN__
+    // The browser's C library has no arc4random; getentropy draws from the page's crypto source.
+    uint32_t arc4random() override {
+        uint32_t v = 0;
+        if (getentropy(&v, sizeof v) != 0) v = uint32_t(::lrand48());
+        return v;
+    }
+#else
     uint32_t arc4random() override { return ::arc4random(); }
+#endif
     long lrand48() override { return ::lrand48(); }
 };
 

@@ -38,6 +38,9 @@ public:
     // write into each other's temporary file. A write under the writable directory is
     // reported to the trace.
     bool writeStringToFile(const std::string& text, const std::string& path);
+    // How many files writeStringToFile has written (the browser build saves its storage
+    // when this changes).
+    unsigned long writtenFiles() const { return _written; }
     bool isFileExist(const std::string& path) const;
 
     // An asset's bytes, with one asset-error line (file and reason) when it cannot be read.
@@ -46,6 +49,7 @@ public:
 private:
     std::string _writable;
     std::string _assetRoot = ".";
+    unsigned long _written = 0;
 };
 
 // Reads a small file that must be a regular one, without ever blocking: a named pipe or a

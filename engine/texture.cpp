@@ -28,8 +28,15 @@ std::vector<Texture2D::Observer*>& observers() {
 }
 
 std::atomic<uint64_t> g_serial{0};
+// A build without threads (the browser's) has no workers: its loads take the deterministic
+// path, decoded on the main thread one a frame.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
 std::atomic<size_t> g_decoded{0};
-bool g_deterministic = false;
+bool g_deterministic = !kWorkerThread;
 bool g_headless = false;
 
 // Reads a picture file whole, without reporting (safe on a worker); `error` says what went wrong.
@@ -198,7 +205,7 @@ TextureCache::~TextureCache() {
     removeAllTextures();
 }
 
-void TextureCache::setDeterministic(bool deterministic) { g_deterministic = deterministic; }
+void TextureCache::setDeterministic(bool deterministic) { g_deterministic = deterministic || !kWorkerThread; }
 bool TextureCache::isDeterministic() { return g_deterministic; }
 void TextureCache::setHeadless(bool headless) { g_headless = headless; }
 bool TextureCache::isHeadless() { return g_headless; }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/director.h"
 
@@ -135,13 +136,27 @@ void appendNumber(std::string& out, double v) {
     }
     char buf[64];
     std::to_chars_result r;
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
+    if (v == std::floor(v) && std::fabs(v) < 1e15) {
         r = std::to_chars(buf, buf + sizeof buf, (long long)v);
-    else if (std::fabs(v) <= std::numeric_limits<float>::max())
+        out.append(buf, r.ptr);
+        return;
+    }
+#if defined(__cpp_lib_to_chars)
+    if (std::fabs(v) <= std::numeric_limits<float>::max())
         r = std::to_chars(buf, buf + sizeof buf, float(v));
     else
         r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
+#else
+    // A C++ library without floating-point to_chars (the browser build's): the fewest digits
+    // that read back as the same value, as to_chars gives.
+    const bool single = std::fabs(v) <= std::numeric_limits<float>::max();
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (single ? std::strtof(buf, nullptr) == float(v) : std::strtod(buf, nullptr) == v) break;
+    }
+    out += buf;
+#endif
 }
 }  // namespace
 

@@ -97,30 +97,51 @@ TEST(SdlInput, TwoFingersCrouchAndPunchAtOnce) {
     }
 }
 
-// The window's focus and the quit request: losing the focus lets go of a held key and sends
-// the game to the background (its frames stop), getting it back resumes it.
-TEST(SdlInput, FocusIsTheBackgroundAndQuitEndsTheLoop) {
+// Leaving the game (the window's focus, minimising, and in a browser the page being hidden)
+// lets go of a held key and sends the game to the background; coming back resumes it. A
+// desktop window's hidden and shown events (sent as it opens) change nothing.
+TEST(SdlInput, LeavingTheWindowIsTheBackground) {
+    struct Case {
+        const char* what;
+        Uint8 away, back;
+        bool visibility, leaves;
+    } cases[] = {
+        {"focus", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, false, true},
+        {"minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, false, true},
+        {"page hidden", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, true, true},
+        {"desktop window hidden", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fight f;
+        ASSERT_TRUE(f.runner.ok()) << f.runner.error();
+        app::SdlInput input(f.runner, engine::Director::getInstance()->getView());
+        input.setVisibilityIsBackground(c.visibility);
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_RIGHT;
+        input.handle(key);
+        f.runner.step(2);
+        ASSERT_TRUE(game::right);
+
+        SDL_Event window{};
+        window.type = SDL_WINDOWEVENT;
+        window.window.event = c.away;
+        input.handle(window);
+        auto* director = engine::Director::getInstance();
+        const auto before = director->getTotalFrames();
+        f.runner.step(10);
+        EXPECT_EQ(director->getTotalFrames() - before, c.leaves ? 0 : 10) << "frozen while away";
+        window.window.event = c.back;
+        input.handle(window);
+        f.runner.step(2);
+        EXPECT_EQ(director->getTotalFrames() - before, c.leaves ? 2 : 12) << "resumed";
+        EXPECT_EQ(game::right, !c.leaves);
+    }
+
     Fight f;
-    ASSERT_TRUE(f.runner.ok()) << f.runner.error();
     app::SdlInput input(f.runner, engine::Director::getInstance()->getView());
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_RIGHT;
-    input.handle(key);
-    f.runner.step(2);
-    ASSERT_TRUE(game::right);
-
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    input.handle(focus);
-    f.runner.step(10);
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    input.handle(focus);
-    f.runner.step(2);
-    EXPECT_FALSE(game::right);
-
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    EXPECT_FALSE(input.handle(quit));
+    EXPECT_FALSE(input.handle(quit)) << "a quit request ends the loop";
 }

@@ -1,0 +1,118 @@
+#include "app/browser.h"
+
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/desktop.h"
+#include "app/runner.h"
+#include "app/sdl_input.h"
+#include "engine/system.h"
+
+namespace app {
+
+namespace {
+
+struct BrowserRun {
+    Options options;
+    std::unique_ptr<DesktopGame> game;
+    unsigned long savedWrites = 0;
+    bool over = false;
+};
+
+BrowserRun* g_run = nullptr;
+
+// The storage is read back from IndexedDB before the game starts; a failure only costs the
+// counts of earlier visits, so the game starts anyway.
+void mountStorage(const char* dir) {
+    EM_ASM(
+        {
+            var dir = UTF8ToString($0);
+            try {
+                FS.mkdir(dir);
+            } catch (e) {
+            }
+            FS.mount(IDBFS, {}, dir);
+            Module.tfStorageReady = false;
+            FS.syncfs(true, function(err) {
+                if (err) console.error("twelvefists: cannot read the saved counts: " + err);
+                Module.tfStorageReady = true;
+            });
+            // Writes the folder to IndexedDB in one transaction; one save at a time, and one
+            // more when files were written while it ran.
+            Module.tfSave = function() {
+                if (Module.tfSaving) {
+                    Module.tfSaveAgain = true;
+                    return;
+                }
+                Module.tfSaving = true;
+                FS.syncfs(false, function(err) {
+                    Module.tfSaving = false;
+                    if (err) console.error("twelvefists: cannot save the won and lost counts: " + err);
+                    if (Module.tfSaveAgain) {
+                        Module.tfSaveAgain = false;
+                        Module.tfSave();
+                    }
+                });
+            };
+        },
+        dir);
+}
+
+bool storageReady() { return EM_ASM_INT({ return Module.tfStorageReady ? 1 : 0; }) != 0; }
+
+void saveIfWritten(BrowserRun& run) {
+    unsigned long writes = engine::FileUtils::getInstance()->writtenFiles();
+    if (writes == run.savedWrites) return;
+    run.savedWrites = writes;
+    EM_ASM({ Module.tfSave(); });
+}
+
+void end(BrowserRun& run, int status) {
+    run.over = true;
+    emscripten_cancel_main_loop();
+    if (run.game) run.game->finish();
+    saveIfWritten(run);
+    EM_ASM({ if (Module.tfEnded) Module.tfEnded($0); }, status);
+}
+
+void frame() {
+    BrowserRun& run = *g_run;
+    if (run.over) return;
+    if (!run.game) {
+        if (!storageReady()) return;
+        int status = 0;
+        run.game = DesktopGame::open(run.options, &status);
+        if (!run.game) {
+            end(run, status);
+            return;
+        }
+        run.game->input().setVisibilityIsBackground(true);
+        EM_ASM({ document.title = "Twelve Fists"; });  // SDL names the page after the window
+        run.savedWrites = engine::FileUtils::getInstance()->writtenFiles();
+    }
+    // The page's frames come at the display's rate, a little early or late: a game frame is
+    // due when at most half a frame early, and each callback runs one at most.
+    DesktopGame::Step step = run.game->step(0.5 / 60);
+    saveIfWritten(run);
+    if (step == DesktopGame::Step::Over) end(run, run.game->finish());
+}
+
+}  // namespace
+
+int runInBrowser(const Options& options) {
+    g_run = new BrowserRun;  // lives as long as the page
+    g_run->options = options;
+    if (g_run->options.writableDir.empty()) g_run->options.writableDir = kBrowserSaveDir;
+    mountStorage(g_run->options.writableDir.c_str());
+    // The browser calls frame() before each repaint; this call never returns.
+    emscripten_set_main_loop(frame, 0, 1);
+    return 0;
+}
+
+}  // namespace app
+
+#endif  // __EMSCRIPTEN__
