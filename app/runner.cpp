@@ -156,7 +156,9 @@ bool Runner::launch() {
     }
 
     // The computer's level and the player's bot, before the first fight is made.
-    game::computerDifficulty = options.difficulty == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
+    // --difficulty, else the settings' difficulty.
+    const std::string& level = options.difficultyGiven ? options.difficulty : _settings.settings.difficulty;
+    game::computerDifficulty = level == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
     if (!options.bot.empty()) {
         _bot = Bot::create(options.bot, options.seed ? *options.seed : std::random_device{}());
         if (!_bot) return fail("--bot: unknown bot \"" + options.bot + "\"", true);
