@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/media.h"
 #include "app/runner.h"
@@ -160,14 +163,79 @@ int DesktopGame::finish() {
     return _status;
 }
 
+double DesktopGame::secondsUntilDue() const {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    return (double(_next) - double(now)) / double(_frequency);
+}
+
+void DesktopGame::restartClock() { _next = SDL_GetPerformanceCounter(); }
+
+namespace {
+
+// Frames are paced by one clock: the display's vertical blank when the renderer waits for it
+// at the game's 60 Hz, the system timer otherwise, never both (sleeping to a timer and then
+// waiting for the blank made a tenth of the frames late).
+class FramePacer {
+public:
+    explicit FramePacer(DesktopGame& game) : _game(game) {
+        SDL_DisplayMode mode{};
+        const bool sixty = SDL_GetWindowDisplayMode(game.window(), &mode) == 0 && mode.refresh_rate >= 59 &&
+                           mode.refresh_rate <= 61;
+        _vsync = sixty && windowRendererWaitsForVsync(game.renderer());
+        if (!_vsync) setWindowRendererVsync(game.renderer(), false);
+        _last = SDL_GetPerformanceCounter();
+    }
+
+    // One turn of the loop; false once the run is over.
+    bool turn() {
+        if (_vsync) {
+            // Every frame is due: showing it waits for the blank.
+            if (_game.step(kAlwaysDue) == DesktopGame::Step::Over) return false;
+            watchTheBlank();
+            return true;
+        }
+        const DesktopGame::Step s = _game.step();
+        if (s == DesktopGame::Step::Over) return false;
+        if (s == DesktopGame::Step::Waiting) {
+            // Sleep to the frame's time: the system's timer wakes within some 0.1 ms (polling
+            // with 1-ms sleeps came up to a millisecond late).
+            const double wait = std::min(_game.secondsUntilDue(), 0.05);
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+        return true;
+    }
+
+private:
+    static constexpr double kAlwaysDue = 1e6;
+
+    // A present that stops waiting (a hidden window, a driver that drops vsync) would run
+    // the game fast: after half a second of frames far shorter than the display's, the
+    // timer takes over.
+    void watchTheBlank() {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double seconds = double(now - _last) / double(SDL_GetPerformanceFrequency());
+        _last = now;
+        _quick = seconds < 0.7 / 60 ? _quick + 1 : 0;
+        if (_quick < 30) return;
+        _vsync = false;
+        setWindowRendererVsync(_game.renderer(), false);
+        _game.restartClock();
+    }
+
+    DesktopGame& _game;
+    bool _vsync = false;
+    Uint64 _last = 0;
+    int _quick = 0;
+};
+
+}  // namespace
+
 int runDesktop(const Options& options) {
     int status = 0;
     std::unique_ptr<DesktopGame> game = DesktopGame::open(options, &status);
     if (!game) return status;
-    for (;;) {
-        DesktopGame::Step s = game->step();
-        if (s == DesktopGame::Step::Over) break;
-        if (s == DesktopGame::Step::Waiting) SDL_Delay(1);
+    FramePacer pacer(*game);
+    while (pacer.turn()) {
     }
     return game->finish();
 }

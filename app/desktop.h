@@ -39,6 +39,11 @@ public:
     Runner& runner() { return *_runner; }
     SdlInput& input() { return *_input; }
     SDL_Window* window() const { return _window; }
+    engine::SceneRenderer* renderer() const { return _renderer; }
+    // Seconds until the next frame is due (negative when it is late).
+    double secondsUntilDue() const;
+    // The next frame is due now (after the pacing changed its clock).
+    void restartClock();
 
 private:
     DesktopGame() = default;

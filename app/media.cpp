@@ -48,6 +48,16 @@ engine::SceneRenderer* createWindowRenderer(void* sdlWindow) {
 
 void destroyWindowRenderer(engine::SceneRenderer* renderer) { delete renderer; }
 
+bool windowRendererWaitsForVsync(engine::SceneRenderer* renderer) {
+    auto* r = dynamic_cast<engine::Renderer*>(renderer);
+    return r && r->presentsOnVsync();
+}
+
+bool setWindowRendererVsync(engine::SceneRenderer* renderer, bool on) {
+    auto* r = dynamic_cast<engine::Renderer*>(renderer);
+    return r ? r->setVsync(on) : !on;
+}
+
 void setWindowOverlay(engine::SceneRenderer* renderer, std::function<void(engine::RenderContext&)> overlay) {
     if (auto* r = dynamic_cast<engine::Renderer*>(renderer)) r->setOverlay(std::move(overlay));
 }

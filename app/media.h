@@ -28,6 +28,10 @@ namespace app {
 
 // A renderer drawing into the shell's window (an SDL_Window*); null when none can be made.
 engine::SceneRenderer* createWindowRenderer(void* sdlWindow);
+// Whether the window renderer's frames wait for the display's vertical blank; asking for it
+// to stop waiting (or start) is answered true when it does as asked.
+bool windowRendererWaitsForVsync(engine::SceneRenderer* renderer);
+bool setWindowRendererVsync(engine::SceneRenderer* renderer, bool on);
 void destroyWindowRenderer(engine::SceneRenderer* renderer);
 // Draws `overlay` over each frame of a window renderer, after the scene.
 void setWindowOverlay(engine::SceneRenderer* renderer, std::function<void(engine::RenderContext&)> overlay);

@@ -190,6 +190,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--difficulty") {
             if (!value(v) || (v != "normal" && v != "easy")) return fail("--difficulty takes \"normal\" or \"easy\"");
             o.difficulty = v;
+            o.difficultyGiven = true;
         } else if (a == "--check-assets") {
             o.checkAssets = true;
             if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) o.checkAssetsDir = args[++i];

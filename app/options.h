@@ -35,6 +35,7 @@ struct Options {
     long dumpEvery = 0;          // a state line every this many frames (0: none)
     std::string bot;             // the player bot ("": the player plays)
     std::string difficulty = "normal";  // "normal" or "easy"
+    bool difficultyGiven = false;       // on the command line (else the settings' holds)
     bool checkAssets = false;
     std::string checkAssetsDir;
 };

@@ -44,6 +44,8 @@ bool Runner::setUpPaths() {
         return fail("--assets: \"" + options.assets + "\" " +
                         (fs::exists(options.assets, ec) ? "is not a folder" : "does not exist"),
                     true);
+    if (!options.assets.empty() && !fs::is_directory(fs::path(options.assets) / "res", ec))
+        return fail("--assets: \"" + options.assets + "\" holds no asset tree (it has no res/ folder)", true);
     engine::setLogToStderr(options.verbose);
     std::string assets = options.assets.empty() ? findAssetDir() : options.assets;
     if (assets.empty()) {
@@ -156,7 +158,9 @@ bool Runner::launch() {
     }
 
     // The computer's level and the player's bot, before the first fight is made.
-    game::computerDifficulty = options.difficulty == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
+    // --difficulty, else the settings' difficulty.
+    const std::string& level = options.difficultyGiven ? options.difficulty : _settings.settings.difficulty;
+    game::computerDifficulty = level == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
     if (!options.bot.empty()) {
         _bot = Bot::create(options.bot, options.seed ? *options.seed : std::random_device{}());
         if (!_bot) return fail("--bot: unknown bot \"" + options.bot + "\"", true);

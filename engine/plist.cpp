@@ -26,6 +26,12 @@ bool parseNumber(std::string_view text, double& out) {
     return true;
 }
 
+// A name or text of the file as a message quotes it: at most 20 characters.
+std::string clip(const char* text) {
+    std::string s(text);
+    return s.size() > 20 ? s.substr(0, 20) + "..." : s;
+}
+
 struct Converter {
     size_t values = 0;
     std::string error;
@@ -45,13 +51,13 @@ struct Converter {
             for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
                 if (c.type() != pugi::node_element) continue;
                 if (std::strcmp(c.name(), "key") != 0) {
-                    error = std::string("<") + c.name() + "> where a <key> was expected in a <dict>";
+                    error = "<" + clip(c.name()) + "> where a <key> was expected in a <dict>";
                     return false;
                 }
                 pugi::xml_node v = c.next_sibling();
                 while (v && v.type() != pugi::node_element) v = v.next_sibling();
                 if (!v) {
-                    error = std::string("key \"") + c.child_value() + "\" has no value";
+                    error = "key \"" + clip(c.child_value()) + "\" has no value";
                     return false;
                 }
                 out.dict.push_back(PlistEntry{c.child_value(), PlistValue()});
@@ -90,12 +96,12 @@ struct Converter {
         if (!std::strcmp(name, "integer") || !std::strcmp(name, "real")) {
             out.type = name[0] == 'i' ? PlistValue::Type::Integer : PlistValue::Type::Real;
             if (!parseNumber(out.text, out.number)) {
-                error = std::string("<") + name + "> holds \"" + out.text.substr(0, 40) + "\", not a number";
+                error = std::string("<") + name + "> holds \"" + clip(out.text.c_str()) + "\", not a number";
                 return false;
             }
             return true;
         }
-        error = std::string("unknown element <") + name + ">";
+        error = "unknown element <" + clip(name) + ">";
         return false;
     }
 };

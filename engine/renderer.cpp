@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "engine/physics.h"
 #include "engine/scene.h"
@@ -21,11 +23,35 @@ namespace {
 SDL_BlendMode sdlBlend(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 }  // namespace
 
+namespace {
+
+// A machine with no graphics device (no DRM node: a virtual machine, a container, a virtual X
+// server) has OpenGL only as an emulation on the CPU, which takes 70 ms and 70 MB to start and
+// draws no faster than SDL's own software renderer.
+bool hasGraphicsDevice() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<Renderer> Renderer::createForWindow(void* sdlWindow) {
     auto* window = static_cast<SDL_Window*>(sdlWindow);
     if (!window) return nullptr;
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* r = nullptr;
+    // A renderer asked for by name (SDL_RENDER_DRIVER) is SDL's choice to make.
+    const bool software = !SDL_getenv("SDL_RENDER_DRIVER") && !hasGraphicsDevice();
+    if (!software) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) {
+        // The window's own pixels, shown by the X server (or the compositor) directly, not
+        // through an OpenGL texture.
+        if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!r) {
         log("renderer: no renderer for the window: %s", SDL_GetError());
         return nullptr;
@@ -60,6 +86,7 @@ bool Renderer::setUp(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* w
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
         _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        _vsync = window && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         _maxTextureW = info.max_texture_width;
         _maxTextureH = info.max_texture_height;
     }
@@ -72,6 +99,14 @@ Renderer::~Renderer() {
     for (auto& [t, sdl] : _uploaded) SDL_DestroyTexture(sdl);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
+}
+
+bool Renderer::setVsync(bool on) {
+    if (!_window) return !on;
+    if (on == _vsync) return true;
+    if (SDL_RenderSetVSync(_renderer, on ? 1 : 0) != 0) return false;
+    _vsync = on;
+    return true;
 }
 
 int Renderer::getOutputWidth() const {

@@ -27,8 +27,9 @@ namespace engine {
 
 class Renderer : public SceneRenderer, public RenderContext, private Texture2D::Observer {
 public:
-    // For the shell's window (an SDL_Window*): accelerated when the machine has it, the
-    // software renderer otherwise. Null when neither can be made.
+    // For the shell's window (an SDL_Window*): accelerated when the machine has a graphics
+    // device, SDL's software renderer otherwise (or when no accelerated one can be made).
+    // Null when neither can be made.
     static std::unique_ptr<Renderer> createForWindow(void* sdlWindow);
     // Software rendering into a w x h picture; needs no display.
     static std::unique_ptr<Renderer> createOffscreen(int width, int height);
@@ -45,6 +46,10 @@ public:
     int getOutputWidth() const;
     int getOutputHeight() const;
     bool isSoftware() const { return _software; }
+    // Whether showing a frame waits for the display's vertical blank; setVsync asks for it
+    // (true when the renderer does as asked).
+    bool presentsOnVsync() const { return _vsync; }
+    bool setVsync(bool on);
     SDL_Renderer* getSDLRenderer() const { return _renderer; }
     // Draw calls (batches) and quads of the last frame.
     int getLastBatchCount() const { return _lastBatches; }
@@ -78,7 +83,7 @@ private:
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _surface = nullptr;  // off-screen target, owned
     SDL_Window* _window = nullptr;    // not owned
-    bool _software = false;
+    bool _software = false, _vsync = false;
     int _maxTextureW = 0, _maxTextureH = 0;
     std::unordered_map<const Texture2D*, SDL_Texture*> _uploaded;
     float _sx = 1, _sy = 1, _outH = 0;

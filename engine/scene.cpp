@@ -18,16 +18,6 @@ bool Scene::init() {
     return true;
 }
 
-Scene* Scene::createWithPhysics() {
-    auto* s = new Scene();
-    if (s->initWithPhysics()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
-}
-
 bool Scene::initWithPhysics() {
     if (!init()) return false;
     _physicsWorld = std::make_unique<PhysicsWorld>(this);

@@ -13,11 +13,14 @@ class Scene : public Node {
 public:
     static Scene* create() { return engine::create<Scene>(); }
     // A scene whose world steps every frame; bodies of its nodes join it.
-    static Scene* createWithPhysics();
+    static Scene* createWithPhysics() { return engine::create<Scene>(WithPhysics{}); }
     Scene();
     ~Scene() override;
     bool init() override;
     bool initWithPhysics();
+    // The set-up engine::create calls for a scene with a world.
+    struct WithPhysics {};
+    bool init(WithPhysics) { return initWithPhysics(); }
     PhysicsWorld* getPhysicsWorld() const { return _physicsWorld.get(); }
     virtual bool isTransition() const { return false; }
 

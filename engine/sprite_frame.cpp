@@ -119,7 +119,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
         const std::string& name = item.first;
         const PlistValue& entry = item.second;
         auto bad = [&](const std::string& why) {
-            if (problems++ == 0) firstProblem = "frame \"" + name + "\" " + why;
+            if (problems++ == 0)
+                firstProblem = "frame \"" + (name.size() > 40 ? name.substr(0, 40) + "..." : name) + "\" " + why;
         };
         if (!entry.isDict()) {
             bad("is not a dictionary");

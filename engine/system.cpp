@@ -207,6 +207,10 @@ std::optional<std::string> FileUtils::readAsset(const std::string& relative, siz
         reportAssetError(relative, "file not found under " + _assetRoot);
         return std::nullopt;
     }
+    if (!std::filesystem::is_regular_file(full, ec)) {  // a folder or a named pipe is never opened
+        reportAssetError(relative, "not a regular file");
+        return std::nullopt;
+    }
     auto size = std::filesystem::file_size(full, ec);
     if (!ec && size > maxBytes) {
         reportAssetError(relative, "file too large (" + std::to_string(size) + " bytes)");

@@ -32,9 +32,10 @@ void keepInside(engine::Sprite* sprite, float L, float R) {
 
 // A combatant resting on the other (above its ground line, its feet over the other's middle)
 // slides off to the side it is on, or to the other side when the strip ends there: the
-// bodies' slopes hold it by friction, for minutes if nothing else moves. At 12 units a tick
-// (600 a second) it clears any fighter within half a second.
-constexpr float kSlidePerTick = 12;
+// bodies' slopes hold it by friction, for minutes if nothing else moves. At 20 units a tick
+// (1,000 a second) it clears any fighter within a third of a second, and within a second
+// even while its own leg sweep (600 a second) carries it the other way.
+constexpr float kSlidePerTick = 20;
 
 // The strip the fighters may use: 80 % of the arena's width, centred on it.
 struct Strip {
@@ -52,10 +53,13 @@ void slideOff(engine::Sprite* top, bool jumping, float ground, const engine::Spr
     const engine::Rect a = top->getBoundingBox(), b = below->getBoundingBox();
     const float dx = top->getPositionX() - below->getPositionX();
     if (std::abs(dx) >= (a.size.width + b.size.width) / 2 || a.getMinY() < b.getMidY()) return;
+    // Off the other's body: the two outlines are 0.8 of their boxes wide, and the top's lower
+    // slopes rest on the other's upper ones until the outlines no longer overlap. When that place
+    // is past the strip's end (where the walking tick holds the top), the other side.
     float dir = dx < 0 ? -1.0f : 1.0f;
-    const float half = a.size.width / 2;
-    if (dir < 0 && b.getMinX() - half < strip.L) dir = 1;
-    else if (dir > 0 && b.getMaxX() + half > strip.R) dir = -1;
+    const float clear = 0.4f * (a.size.width + b.size.width), half = a.size.width / 2;
+    if (dir < 0 && below->getPositionX() - clear < strip.L + half) dir = 1;
+    else if (dir > 0 && below->getPositionX() + clear > strip.R - half) dir = -1;
     top->setPositionX(top->getPositionX() + dir * kSlidePerTick);
 }
 

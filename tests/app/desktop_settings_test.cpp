@@ -26,13 +26,14 @@ std::string readAll(const std::string& path) {
     return ss.str();
 }
 
-// SDL's offscreen video driver: real windows and renderers without a display.
-struct OffscreenVideo {
-    OffscreenVideo() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+// SDL's dummy video driver: real windows with software renderers, without a display (and
+// without the GL drivers the offscreen one loads, which leak as far as the sanitizer sees).
+struct DummyVideo {
+    DummyVideo() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    ~OffscreenVideo() {
+    ~DummyVideo() {
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("SDL_AUDIODRIVER");
     }
@@ -86,7 +87,7 @@ TEST(Letterbox, TheViewKeepsItsShapeWithBars) {
 
 // The window's picture: black bars, the scene between them.
 TEST(Letterbox, TheWindowShowsBarsAroundTheScene) {
-    OffscreenVideo video;
+    DummyVideo video;
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("t", 0, 0, 1136, 1136, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -122,7 +123,7 @@ TEST(Letterbox, TheWindowShowsBarsAroundTheScene) {
 // The shell keys change the settings file, and the next start opens as they were left:
 // full screen and muted.
 TEST(DesktopSettings, ShellKeysAreKeptForTheNextStart) {
-    OffscreenVideo video;
+    DummyVideo video;
     const std::string dir = testing::TempDir() + "tf_desktop_settings";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

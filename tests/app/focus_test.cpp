@@ -254,3 +254,47 @@ TEST(FocusCursor, TheHighlightIsDrawnAroundItsItem) {
     EXPECT_EQ(pixel(box->getMinX() - 5, box->getMidY()), 0xffd640u);
     EXPECT_NE(pixel(box->getMidX(), box->getMidY()), 0xffd640u);
 }
+
+// A controller unplugged in the middle of a fight lets go of what it held; one plugged in
+// later plays at once. With the "fade" overlay the controls go faint at the first button and
+// come back at the next touch.
+TEST(FocusCursor, ControllersComeAndGoAndTheOverlayFades) {
+    app::Options o = flowOptions();
+    o.fight = "yoran,lumek";
+    app::Runner r(o, true);
+    ASSERT_TRUE(r.ok()) << r.error();
+    engine::Director::getInstance()->replaceScene(game::HelloWorld::createScene("yoran", "lumek", 1, 1, 0, 0));
+    r.stepSeconds(3);
+    app::SdlInput in(r, engine::Director::getInstance()->getView());
+    in.setFadeControls(true);
+
+    in.handle(buttonEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+    in.applyOverlay();
+    r.step(2);
+    ASSERT_TRUE(game::right);
+    ASSERT_NE(game::_hud, nullptr);
+    EXPECT_LT(game::_hud->punchButton->getOpacity(), 128) << "faint while a controller plays";
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 7;
+    in.handle(removed);
+    r.step(2);
+    EXPECT_FALSE(game::right) << "the unplugged controller still holds the joystick";
+
+    SDL_Event other = buttonEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    other.cbutton.which = 8;
+    in.handle(other);
+    r.step(2);
+    EXPECT_TRUE(game::left);
+    other.type = SDL_CONTROLLERBUTTONUP;
+    in.handle(other);
+    r.step(2);
+    EXPECT_FALSE(game::left);
+
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    in.handle(down);
+    in.applyOverlay();
+    EXPECT_EQ(game::_hud->punchButton->getOpacity(), 255) << "a click brings the controls back";
+}

@@ -8,6 +8,7 @@
 
 #include "app/runner.h"
 #include "app/settings.h"
+#include "game/fight/match_state.h"
 
 namespace {
 
@@ -264,4 +265,27 @@ TEST(Settings, TheGameReadsItsFileAndTracesItsProblems) {
     EXPECT_EQ(r.settings().musicVolume, 100);
     EXPECT_EQ(r.settings().scaling, Scaling::Letterbox);
     EXPECT_TRUE(r.traceEvents("settings-error").empty());
+}
+
+// The settings' difficulty holds unless the command line names one.
+TEST(Settings, DifficultyComesFromTheFileUnlessGivenOnTheCommandLine) {
+    const std::string dir = tempDir("tf_settings_difficulty");
+    { std::ofstream(dir + "/settings.ini") << "[fight]\ndifficulty = easy\n"; }
+    struct Case {
+        std::vector<std::string> args;
+        game::Difficulty expected;
+    } cases[] = {
+        {{"--headless", "--writable-dir", dir}, game::Difficulty::Easy},
+        {{"--headless", "--writable-dir", dir, "--difficulty", "normal"}, game::Difficulty::Normal},
+        {{"--headless", "--writable-dir", dir + "/none"}, game::Difficulty::Normal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        auto parsed = app::parseOptions(c.args);
+        ASSERT_EQ(parsed.error, "");
+        game::computerDifficulty = game::Difficulty::Normal == c.expected ? game::Difficulty::Easy : game::Difficulty::Normal;
+        app::Runner r(parsed.options, true);
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(game::computerDifficulty, c.expected);
+    }
 }

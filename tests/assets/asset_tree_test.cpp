@@ -258,3 +258,26 @@ TEST(AssetCheck, MissingFolderIsOneProblem) {
   EXPECT_EQ(app::checkAssets("/nonexistent/asset/tree", out), 1);
   EXPECT_EQ(out.str(), "/nonexistent/asset/tree: no such asset folder\n");
 }
+
+// The generated sounds are sounds, not noise: a filter that ran away once filled the fight
+// theme with full-scale bursts and silence (a quarter of its samples at the peak).
+TEST(AssetTree, SoundsStayClearOfTheirPeak) {
+  for (const char* file : {"res/sounds/orvalenshutheme1.mp3", "res/sounds/punch2.mp3", "res/sounds/zap.mp3"}) {
+    SCOPED_TRACE(file);
+    const std::string wav = slurp(fs::path(kTree) / file);
+    ASSERT_EQ(wav.compare(0, 4, "RIFF"), 0);
+    size_t at = wav.find("data");
+    ASSERT_NE(at, std::string::npos);
+    const size_t count = (wav.size() - at - 8) / 2;
+    ASSERT_GT(count, 1000u);
+    int peak = 0;
+    std::vector<int> samples(count);
+    for (size_t i = 0; i < count; ++i) {
+      samples[i] = static_cast<int16_t>(uint16_t(uint8_t(wav[at + 8 + 2 * i])) | uint16_t(uint8_t(wav[at + 9 + 2 * i])) << 8);
+      peak = std::max(peak, std::abs(samples[i]));
+    }
+    size_t nearPeak = 0;
+    for (int v : samples) nearPeak += std::abs(v) >= peak * 0.98;
+    EXPECT_LT(double(nearPeak) / double(count), 0.01) << nearPeak << " of " << count << " samples at the peak";
+  }
+}

@@ -263,6 +263,8 @@ TEST(FightWalking, RestingOnTheOtherSlidesOffWithinASecond) {
         {"computer on the player", true, 500, 5, true},
         {"player on the computer at the right end", false, 1330, 10, false},
         {"player on the computer at the left end", false, -190, -10, true},
+        // Off its right shoulder would be past the strip's end, where the tick holds it.
+        {"computer on the player near the right end", true, 1150, 20, false},
     };
     Fight f;
     for (const Case& c : cases) {

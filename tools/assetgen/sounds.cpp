@@ -67,6 +67,9 @@ struct SVF {
   void set(double cutoff, double resonance) {
     f = 2.0 * dm::sin(dm::kPi * std::min(cutoff, kRate * 0.2) / kRate);
     q = 1.0 / std::max(0.5, resonance);
+    // The filter grows without bound once f * f + 2 f q reaches 4 (a 7 kHz hat at this
+    // rate did, and filled the fight theme with noise); stay well inside.
+    f = std::min(f, 0.9 * (dm::sqrt(q * q + 4) - q));
   }
   // Returns low, band and high pass outputs.
   void step(double in, double& lo, double& bp, double& hi) {

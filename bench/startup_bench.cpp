@@ -1,0 +1,332 @@
+// The game as a player starts it, measured from outside: launch to the first menu frame,
+// resident memory in a fight, a whole headless minute, the loading screen's bar, and how
+// evenly a window's frames come, headless and in a window on a virtual X server (Xvfb; the
+// window figures are skipped, with a message, when it is not installed).
+//
+// Each run starts the real program with "--trace - --dump-every 1": a state line is written
+// once each frame has been drawn (and shown, in a window), so the time a line arrives is the
+// time its frame was done. Every figure is the median of a few runs and is printed against
+// its limit; the program fails when one is missed.
+//
+//   build/bench/startup_bench [--benchmark_filter=Headless]
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bench/console_reporter.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kLateMs = 1.5;  // a frame interval longer than 16.67 + 1.5 ms is late
+
+struct Limit {
+    const char* figure;
+    double limit;
+    bool atMost;  // false: at least
+    const char* unit;
+};
+const std::map<std::string, Limit> kLimits = {
+    {"headless_launch", {"launch to the first menu frame, headless", 0.06, true, "s"}},
+    {"headless_rss", {"resident memory, headless fight", 50, true, "MB"}},
+    {"headless_speed", {"a whole headless 60-s run (--seconds 60)", 1000, false, "x real time"}},
+    {"window_launch", {"launch to the first menu frame, window", 0.25, true, "s"}},
+    {"window_rss", {"resident memory, window, a fight", 120, true, "MB"}},
+    {"window_late", {"window frame intervals more than 1.5 ms late", 1, true, "%"}},
+    {"loading_steps", {"loading screen: bar values drawn", 3, false, "values"}},
+};
+
+// One run of the game: when each state line arrived, the scene and bar of each, peak memory.
+struct Run {
+    bool ok = false;
+    double seconds = 0;  // launch to exit
+    double maxRssMb = 0;
+    struct Frame {
+        double at;  // seconds since launch
+        std::string scene;
+        double progress = -1;
+    };
+    std::vector<Frame> frames;
+    double firstFrameOf(const std::string& scene) const {
+        for (const Frame& f : frames)
+            if (f.scene == scene) return f.at;
+        return -1;
+    }
+};
+
+std::string field(const std::string& line, const std::string& key) {
+    const std::string k = "\"" + key + "\":";
+    size_t at = line.find(k);
+    if (at == std::string::npos) return "";
+    at += k.size();
+    if (line[at] == '"') {
+        size_t end = line.find('"', at + 1);
+        return line.substr(at + 1, end - at - 1);
+    }
+    size_t end = line.find_first_of(",}", at);
+    return line.substr(at, end - at);
+}
+
+Run runGame(const std::vector<std::string>& args, const std::string& display) {
+    Run run;
+    int out[2];
+    if (pipe(out) != 0) return run;
+    std::vector<std::string> all = {TF_TWELVEFISTS_BIN};
+    all.insert(all.end(), args.begin(), args.end());
+    for (const char* a : {"--trace", "-", "--dump-every", "1"}) all.push_back(a);
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("WAYLAND_DISPLAY=", 0) != 0) env.push_back(v);
+    }
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    env.push_back("SDL_AUDIODRIVER=dummy");  // the same silent device on every machine
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        return run;
+    }
+    std::string pending;
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        const double at = std::chrono::duration<double>(Clock::now() - start).count();
+        pending.append(buf, size_t(n));
+        size_t nl;
+        while ((nl = pending.find('\n')) != std::string::npos) {
+            std::string line = pending.substr(0, nl);
+            pending.erase(0, nl + 1);
+            if (line.find("\"event\":\"state\"") == std::string::npos) continue;
+            const std::string progress = field(line, "progressValue");
+            run.frames.push_back({at, field(line, "scene"), progress.empty() ? -1 : std::atof(progress.c_str())});
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.maxRssMb = double(usage.ru_maxrss) / 1024;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+// A virtual X server for the window runs, on a display number it picks itself.
+struct VirtualDisplay {
+    pid_t pid = 0;
+    std::string display;
+    VirtualDisplay() {
+        const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
+        const char* xvfb = nullptr;
+        for (const char* c : candidates)
+            if (access(c, X_OK) == 0) xvfb = c;
+        if (!xvfb) return;
+        int fd[2];
+        if (pipe(fd) != 0) return;
+        const std::string displayFd = std::to_string(fd[1]);
+        const char* argv[] = {xvfb, "-displayfd", displayFd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                              nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fd[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid, xvfb, &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fd[1]);
+        char number[16] = {};
+        ssize_t n = pid ? read(fd[0], number, sizeof number - 1) : 0;
+        close(fd[0]);
+        if (n > 0) {
+            char name[24];
+            std::snprintf(name, sizeof name, ":%d", std::atoi(number));
+            display = name;
+        }
+    }
+    ~VirtualDisplay() {
+        if (!pid) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+VirtualDisplay& virtualDisplay() {
+    static VirtualDisplay d;
+    return d;
+}
+
+std::map<std::string, std::vector<double>> g_samples;
+std::vector<std::string> g_notes;
+
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+const std::vector<std::string> kFight = {"--fight", "yoran,hakkor"};
+
+void BM_HeadlessLaunchToMenu(benchmark::State& state) {
+    for (auto _ : state) {
+        Run r = runGame({"--headless", "--seconds", "1"}, "");
+        const double menu = r.firstFrameOf("MenuScene");
+        if (!r.ok || menu < 0) {
+            state.SkipWithError("the headless run did not reach the menu");
+            return;
+        }
+        g_samples["headless_launch"].push_back(menu);
+        state.SetIterationTime(menu);
+    }
+}
+
+void BM_HeadlessFight(benchmark::State& state) {
+    for (auto _ : state) {
+        Run r = runGame({"--headless", "--seconds", "60", "--fight", "yoran,hakkor"}, "");
+        if (!r.ok || r.firstFrameOf("HelloWorld") < 0) {
+            state.SkipWithError("the headless fight did not run");
+            return;
+        }
+        g_samples["headless_rss"].push_back(r.maxRssMb);
+        g_samples["headless_fight_speed"].push_back(60 / r.seconds);
+        state.SetIterationTime(r.seconds);
+        state.counters["MB"] = r.maxRssMb;
+    }
+}
+
+void BM_HeadlessMinute(benchmark::State& state) {
+    for (auto _ : state) {
+        Run r = runGame({"--headless", "--seconds", "60"}, "");
+        if (!r.ok || r.frames.size() < 3600) {
+            state.SkipWithError("the headless minute did not run");
+            return;
+        }
+        g_samples["headless_speed"].push_back(60 / r.seconds);
+        state.SetIterationTime(r.seconds);
+    }
+}
+
+bool haveDisplay(benchmark::State& state) {
+    if (!virtualDisplay().display.empty()) return true;
+    state.SkipWithError("Xvfb is not installed (scripts/install-deps installs it): no window figures");
+    return false;
+}
+
+void BM_WindowLaunchToMenu(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    for (auto _ : state) {
+        Run r = runGame({"--seconds", "1"}, virtualDisplay().display);
+        const double menu = r.firstFrameOf("MenuScene");
+        if (!r.ok || menu < 0) {
+            state.SkipWithError("the window run did not reach the menu");
+            return;
+        }
+        g_samples["window_launch"].push_back(menu);
+        // The bar's values on the frames the loading screen drew.
+        std::vector<double> shown;
+        for (const Run::Frame& f : r.frames)
+            if (f.scene == "LoadScene" && (shown.empty() || shown.back() != f.progress)) shown.push_back(f.progress);
+        g_samples["loading_steps"].push_back(double(shown.size()));
+        if (g_notes.empty()) {
+            std::string bar = "loading screen's bar, drawn in the first window run:";
+            for (double p : shown) {
+                bar += ' ';
+                bar += std::to_string(int(p));
+                bar += " %";
+            }
+            g_notes.push_back(bar);
+        }
+        state.SetIterationTime(menu);
+    }
+}
+
+void BM_WindowFight(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    for (auto _ : state) {
+        Run r = runGame({"--fight", "yoran,hakkor", "--seconds", "10"}, virtualDisplay().display);
+        if (!r.ok || r.frames.size() < 120) {
+            state.SkipWithError("the window fight did not run");
+            return;
+        }
+        // Intervals between frames shown, after the first second (the window settling).
+        int late = 0, intervals = 0;
+        double worst = 0;
+        for (size_t i = 61; i < r.frames.size(); ++i) {
+            const double ms = (r.frames[i].at - r.frames[i - 1].at) * 1000;
+            worst = std::max(worst, ms);
+            late += ms > kFrameMs + kLateMs;
+            ++intervals;
+        }
+        g_samples["window_rss"].push_back(r.maxRssMb);
+        g_samples["window_late"].push_back(100.0 * late / std::max(1, intervals));
+        state.counters["MB"] = r.maxRssMb;
+        state.counters["late%"] = 100.0 * late / std::max(1, intervals);
+        state.counters["worst_ms"] = worst;
+        state.SetIterationTime(r.seconds);
+    }
+}
+
+BENCHMARK(BM_HeadlessLaunchToMenu)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessMinute)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFight)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowLaunchToMenu)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFight)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TerminalAwareReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    bool allMet = true;
+    std::printf("\n");
+    for (const std::string& note : g_notes) std::printf("%s\n", note.c_str());
+    if (g_samples.count("headless_fight_speed"))
+        std::printf("a whole headless 60-s fight (--fight yoran,hakkor): %.0f x real time\n",
+                    median(g_samples["headless_fight_speed"]));
+    for (const auto& [key, limit] : kLimits) {
+        if (!g_samples.count(key)) continue;
+        const double value = median(g_samples[key]);
+        const bool met = limit.atMost ? value <= limit.limit : value >= limit.limit;
+        allMet = allMet && met;
+        std::printf("%-48s %10.3f %-12s (limit %s %g) %s\n", limit.figure, value, limit.unit,
+                    limit.atMost ? "at most" : "at least", limit.limit, met ? "OK" : "MISSED");
+    }
+    return allMet ? 0 : 1;
+}
