@@ -98,6 +98,12 @@ class Session:
           return {mean: sum / (x.length / 4), far: far / (x.length / 4)};
         })()""" % (json.dumps(data), json.dumps(native_url)), timeout=60)
 
+    def until_frame(self, frame, timeout=20):
+        """Waits until the game has run the given frame (its state lines, --dump-every, say so):
+        a busy machine slows the page's frames, and the game's time with them."""
+        e = self.phone.wait_trace(lambda e: e.get("event") == "state" and e["frame"] >= frame, timeout)
+        check(e, f"the game never reached frame {frame}")
+
     def poll(self, expression, timeout):
         """Evaluates the expression until it is true (errors count as false); its last value."""
         deadline = time.monotonic() + timeout
@@ -144,14 +150,16 @@ def case_fight(s):
     """Touch from the menu into a fight: play opens the selection, two cards pick the
     fighters, the versus screen leads to the fight; a thumb on punch punches, and with a
     second thumb holding the joystick down the punch is a crouching one."""
-    s.open("--seed=1", "--trace=-")
+    s.open("--seed=1", "--trace=-", "--dump-every=5")
     menu = s.scene("MenuScene")
-    time.sleep(0.3)
+    s.until_frame(menu["frame"] + 10)
     s.phone.tap(*PLAY)
     choose = s.scene("ChooseFighter", timeout=10, after=menu["frame"])
-    time.sleep(0.6)  # past the fade
+    s.until_frame(choose["frame"] + 30)  # past the fade
     s.phone.tap(*CARD_1)
-    time.sleep(0.4)
+    first = s.phone.wait_trace(lambda e: e.get("event") == "sound" and "zap" in e.get("file", ""), 10)
+    check(first, "the first card was not picked")
+    s.until_frame(first["frame"] + 50)  # the picked card grows and flies over the second
     s.phone.tap(*CARD_2)
     versus = s.scene("FightAgainst", timeout=15, after=choose["frame"])
     fight = s.scene("HelloWorld", timeout=20, after=versus["frame"])
