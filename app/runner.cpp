@@ -44,6 +44,8 @@ bool Runner::setUpPaths() {
         return fail("--assets: \"" + options.assets + "\" " +
                         (fs::exists(options.assets, ec) ? "is not a folder" : "does not exist"),
                     true);
+    if (!options.assets.empty() && !fs::is_directory(fs::path(options.assets) / "res", ec))
+        return fail("--assets: \"" + options.assets + "\" holds no asset tree (it has no res/ folder)", true);
     engine::setLogToStderr(options.verbose);
     std::string assets = options.assets.empty() ? findAssetDir() : options.assets;
     if (assets.empty()) {

@@ -19,6 +19,9 @@ constexpr bool kThreads = true;
 // How long a line may wait: short beside a frame (16 ms), long enough that the game never
 // has to wake the writer.
 constexpr auto kLatency = std::chrono::milliseconds(1);
+// What may wait at most: a reader slower than the game (a pipe into a pager) holds the game
+// back, as a plain write would, instead of the queue taking all memory.
+constexpr size_t kMaxPending = 16u << 20;
 
 void writeWhole(int fd, std::string_view line) {
     size_t done = 0;
@@ -39,7 +42,11 @@ TraceWriter::TraceWriter(FILE* file) : _file(file) {
 TraceWriter::~TraceWriter() { close(); }
 
 void TraceWriter::write(const std::string& line) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::unique_lock<std::mutex> lock(_mutex);
+    if (_pending.size() > kMaxPending) {
+        _wake.notify_one();
+        _drained.wait(lock, [this] { return _pending.size() <= kMaxPending || _closing; });
+    }
     if (_closing) return;
     _pending += line;
     _pending += '\n';
@@ -66,10 +73,11 @@ void TraceWriter::run() {
     std::string batch;
     std::unique_lock<std::mutex> lock(_mutex);
     while (true) {
-        _wake.wait_for(lock, kLatency, [this] { return _closing; });
+        _wake.wait_for(lock, kLatency, [this] { return _closing || _pending.size() > kMaxPending; });
         batch.swap(_pending);
         const bool last = _closing;
         lock.unlock();
+        _drained.notify_all();
         drain(batch);
         batch.clear();
         lock.lock();

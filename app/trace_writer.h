@@ -3,7 +3,8 @@
 //
 // Each line goes out in a write() of its own, whole, at most about a millisecond after the
 // game gave it: a hung game keeps its trace up to its last line, and a killed one up to that
-// last millisecond, never half a line. close() (or the destructor) writes what is left.
+// last millisecond, never half a line. A reader slower than the game holds it back once 16 MB
+// wait besides those being written. close() (or the destructor) writes what is left.
 #pragma once
 
 #include <condition_variable>
@@ -33,7 +34,8 @@ private:
 
     FILE* _file;
     std::mutex _mutex;
-    std::condition_variable _wake;
+    std::condition_variable _wake;     // the writer: lines are waiting, or closing
+    std::condition_variable _drained;  // the game: the queue has room again
     std::string _pending;  // whole lines with their newlines, in order
     bool _closing = false;
     std::thread _thread;

@@ -3,12 +3,14 @@
 // once with no trace and once writing a trace file with a state line every frame and every
 // fight event (routine, hitbox, contact, knockout, projectile, brain). Both runs see the same
 // frames. Reports the time per frame of each and the ratio of the traced run to the plain one,
-// from the median of five runs each (at most 1.5 is the target; the program fails above it).
+// the median of five pairs run by turns (at most 1.5 is the target; the program fails above
+// it).
 //
 //   build/bench/trace_bench [--benchmark_min_time=...]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 
 #include "app/runner.h"
 #include "bench/console_reporter.h"
+#include "engine/trace.h"
 
 namespace {
 
@@ -70,13 +73,15 @@ app::Options fightOptions(bool traced) {
 }
 
 void runFight(benchmark::State& state, bool traced) {
-    app::Runner runner(fightOptions(traced));
-    if (!runner.ok()) {
-        state.SkipWithError(runner.error().c_str());
-        return;
+    {
+        app::Runner runner(fightOptions(traced));
+        if (!runner.ok()) {
+            state.SkipWithError(runner.error().c_str());
+            return;
+        }
+        runner.step(kIntoTheFight);
+        for (auto _ : state) runner.frame();
     }
-    runner.step(kIntoTheFight);
-    for (auto _ : state) runner.frame();
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     if (traced) {
         std::error_code ec;
@@ -84,39 +89,72 @@ void runFight(benchmark::State& state, bool traced) {
     }
 }
 
-void BM_FightWithoutTrace(benchmark::State& state) { runFight(state, false); }
-void BM_FightWithFullTrace(benchmark::State& state) { runFight(state, true); }
+// One fight state line, built and handed to a sink that keeps nothing: what the line itself
+// costs, apart from the frame and the writer.
+void BM_StateLine(benchmark::State& state) {
+    app::Runner runner(fightOptions(false));
+    runner.step(kIntoTheFight + 60);
+    size_t bytes = 0;
+    engine::trace::setSink([&bytes](const std::string& line) { bytes += line.size(); });
+    for (auto _ : state) engine::trace::emitState();
+    engine::trace::setSink(nullptr);
+    state.counters["bytes"] = double(bytes) / double(state.iterations());
+}
 
-BENCHMARK(BM_FightWithoutTrace)->Iterations(kFrames)->Repetitions(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FightWithFullTrace)->Iterations(kFrames)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+constexpr int kPairs = 5;
 
-// Keeps the median time per frame of each benchmark for the ratio printed at the end.
-class MedianReporter : public TerminalAwareReporter {
+// Keeps each run's time per frame (real and this thread's processor time), by name.
+class PairReporter : public TerminalAwareReporter {
 public:
-    std::map<std::string, double> perFrame;
+    std::map<std::string, std::pair<double, double>> perFrame;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                perFrame[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration)
+                perFrame[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 }  // namespace
 
+// The two kinds run by turns, pair after pair, so that both meet the same load of a shared
+// machine; the verdict is the median of the pairs' ratios of real time.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    MedianReporter reporter;
+    for (int i = 1; i <= kPairs; ++i) {
+        for (bool traced : {false, true}) {
+            const std::string name = std::string(traced ? "FightWithFullTrace/" : "FightWithoutTrace/") +
+                                     std::to_string(i);
+            benchmark::RegisterBenchmark(name.c_str(), [traced](benchmark::State& st) { runFight(st, traced); })
+                ->Iterations(kFrames)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+    benchmark::RegisterBenchmark("StateLine", BM_StateLine)->Unit(benchmark::kMicrosecond);
+    PairReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const char* name : {"script.txt", "trace.jsonl"}) std::filesystem::remove(scratch(name));
     std::error_code ec;
     std::filesystem::remove_all(scratch("wd"), ec);
-    auto& t = reporter.perFrame;
-    if (!t.count("BM_FightWithoutTrace") || !t.count("BM_FightWithFullTrace")) return 0;  // filtered out
-    const double ratio = t["BM_FightWithFullTrace"] / t["BM_FightWithoutTrace"];
-    std::printf("fight frame with a full trace / without: %.2f (median of five runs; target at most %.2f): %s\n", ratio,
-                kTargetRatio, ratio <= kTargetRatio ? "OK" : "NOT MET");
+    std::vector<double> real, cpu;
+    for (int i = 1; i <= kPairs; ++i) {
+        const auto plain = reporter.perFrame.find("FightWithoutTrace/" + std::to_string(i));
+        const auto traced = reporter.perFrame.find("FightWithFullTrace/" + std::to_string(i));
+        if (plain == reporter.perFrame.end() || traced == reporter.perFrame.end()) continue;
+        real.push_back(traced->second.first / plain->second.first);
+        cpu.push_back(traced->second.second / plain->second.second);
+    }
+    if (real.empty()) return 0;  // filtered out
+    const double ratio = median(real);
+    std::printf("fight frame with a full trace / without: %.2f (median of %zu pairs, real time; the game's own "
+                "thread's processor time: %.2f); target at most %.2f: %s\n",
+                ratio, real.size(), median(cpu), kTargetRatio, ratio <= kTargetRatio ? "OK" : "NOT MET");
     return ratio <= kTargetRatio ? 0 : 1;
 }

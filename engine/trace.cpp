@@ -1,5 +1,6 @@
 #include "engine/trace.h"
 
+#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -69,7 +70,7 @@ size_t plainPrefix(std::string_view text) {
     return plain;
 }
 
-bool isPlain(std::string_view text) { return plainPrefix(text) == text.size(); }
+[[maybe_unused]] bool isPlain(std::string_view text) { return plainPrefix(text) == text.size(); }
 
 void appendEscaped(std::string& out, std::string_view text) {
     // Most texts (keys, names, file paths) need no escape at all: one copy, quotes around.
@@ -165,25 +166,30 @@ std::string number(double v) {
     return out;
 }
 
-// A state line has some fifty fields, written every frame of a traced fight: the usual key
-// (plain ASCII) is copied in one go with its comma, quotes and colon.
+std::string box(const Rect& r) {
+    std::string out = "[";
+    for (float v : {r.origin.x, r.origin.y, r.size.width, r.size.height}) {
+        if (out.size() > 1) out += ',';
+        appendNumber(out, v);
+    }
+    return out += ']';
+}
+
+// A state line has some fifty fields, written every frame of a traced fight: a key (a name of
+// the code's own, plain ASCII; debug builds check it) is copied in one go with its comma,
+// quotes and colon.
 void Fields::key(std::string_view k) {
+    assert(isPlain(k) && "trace keys are plain ASCII names");
     const size_t at = _body.size();
     const size_t comma = at ? 1 : 0;
-    if (isPlain(k)) {
-        _body.resize(at + comma + k.size() + 3);
-        char* p = _body.data() + at;
-        if (comma) *p++ = ',';
-        *p++ = '"';
-        std::memcpy(p, k.data(), k.size());
-        p += k.size();
-        p[0] = '"';
-        p[1] = ':';
-        return;
-    }
-    if (comma) _body += ',';
-    appendEscaped(_body, k);
-    _body += ':';
+    _body.resize(at + comma + k.size() + 3);
+    char* p = _body.data() + at;
+    if (comma) *p++ = ',';
+    *p++ = '"';
+    std::memcpy(p, k.data(), k.size());
+    p += k.size();
+    p[0] = '"';
+    p[1] = ':';
 }
 
 Fields& Fields::add(std::string_view k, std::string_view value) {

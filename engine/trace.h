@@ -8,9 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/geometry.h"
+
 namespace engine::trace {
 
-// Builds the fields of one JSON object, in insertion order.
+// Builds the fields of one JSON object, in insertion order. Keys are names of the code's own
+// (plain ASCII, written as they are); values are escaped.
 class Fields {
 public:
     Fields& add(std::string_view key, std::string_view value);
@@ -35,6 +38,7 @@ private:
 
 std::string escape(std::string_view text);  // quoted JSON string
 std::string number(double value);           // shortest exact form: 1, 0.5, 2.56
+std::string box(const Rect& r);              // [x,y,width,height]
 
 using Sink = std::function<void(const std::string& line)>;
 void setSink(Sink sink);

@@ -16,15 +16,6 @@ namespace engine::trace {
 
 namespace {
 
-std::string box(const Rect& r) {
-    std::string out = "[";
-    for (float v : {r.origin.x, r.origin.y, r.size.width, r.size.height}) {
-        if (out.size() > 1) out += ',';
-        out += number(v);
-    }
-    return out += ']';
-}
-
 // A JSON array of one quoted name, or an empty one.
 std::string oneName(Scene* scene) {
     std::string out = "[";

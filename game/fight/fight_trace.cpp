@@ -19,13 +19,7 @@ const char* sideName(bool computer) { return computer ? "computer" : "fighter"; 
 
 std::string sceneBox(const engine::Node* node) {
     const engine::Size size = node->getContentSize();
-    const engine::Rect r = node->getNodeToWorldTransform().applyRect({0, 0, size.width, size.height});
-    std::string out = "[";
-    for (float v : {r.origin.x, r.origin.y, r.size.width, r.size.height}) {
-        if (out.size() > 1) out += ',';
-        out += engine::trace::number(v);
-    }
-    return out += ']';
+    return engine::trace::box(node->getNodeToWorldTransform().applyRect({0, 0, size.width, size.height}));
 }
 
 bool isProjectile(const engine::Node* node) {

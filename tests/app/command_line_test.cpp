@@ -214,6 +214,7 @@ TEST(CommandLine, UnusableFilesAndFoldersAreNamedBeforeTheRun) {
         {"--headless --frames 3 --writable-dir " + dir + "file/sub", 1, "cannot make the writable folder"},
         {run + "--assets " + dir + "nothing", 2, "--assets: \"" + dir + "nothing\" does not exist"},
         {run + "--assets " + dir + "file", 2, "is not a folder"},
+        {run + "--assets " + dir + "folder", 2, "holds no asset tree (it has no res/ folder)"},
         {run + "--screenshot " + dir + "nothing/a.png --at 0", 1, "cannot write the screenshot"},
         {run + "--screenshot " + dir + "folder --at 0", 1, "cannot write the screenshot"},
         {run + "--screenshot " + dir + "late.png --at 5", 1, "was not taken: the run stopped after 3 frames"},

@@ -1,0 +1,58 @@
+// The trace writer: every line whole and in order, and a reader slower than the game holds
+// the game back instead of the queue growing without end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "app/trace_writer.h"
+
+namespace {
+
+TEST(TraceWriter, ASlowReaderHoldsTheGameBackAndGetsEveryLineInOrder) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    FILE* out = fdopen(fds[1], "w");
+    ASSERT_NE(out, nullptr);
+    constexpr int kLines = 60000;
+    const std::string padding(990, 'x');  // about 1 KB a line, 60 MB in all
+    std::atomic<int> given{0};
+    std::thread game([&] {
+        app::TraceWriter writer(out);
+        for (int i = 0; i < kLines; ++i) {
+            writer.write("{\"n\":" + std::to_string(i) + ",\"pad\":\"" + padding + "\"}");
+            given = i + 1;
+        }
+    });
+    // Nobody reads yet: the game stops once the queue is full, far short of 60 MB.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int before = given;
+    EXPECT_GT(before, 1000);
+    EXPECT_LT(before, 34500) << "16 MB queued, 16 MB being written, and the pipe's own buffer";
+
+    std::string text;
+    char buf[1 << 16];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+    game.join();
+    close(fds[0]);
+    EXPECT_EQ(given, kLines);
+    size_t start = 0;
+    int expected = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the last line is whole";
+        const std::string line = text.substr(start, end - start);
+        ASSERT_EQ(line.rfind("{\"n\":" + std::to_string(expected) + ",", 0), 0u) << line.substr(0, 40);
+        ASSERT_EQ(line.size(), 5 + std::to_string(expected).size() + 8 + padding.size() + 2)
+            << "line " << expected << " is whole";
+        ++expected;
+        start = end + 1;
+    }
+    EXPECT_EQ(expected, kLines);
+}
+
+}  // namespace
