@@ -1,5 +1,6 @@
 #include "app/bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/runner.h"
@@ -11,6 +12,7 @@
 #include "game/fight/match_state.h"
 #include "game/hud/controls.h"
 #include "game/hud/game_hud.h"
+#include "game/roster/fighter.h"
 
 namespace app {
 
@@ -36,9 +38,21 @@ bool look(Bot::View& v) {
     const engine::Sprite* player = layer->fighterSprite;
     const engine::Sprite* computer = layer->computerSprite;
     v.gap = computer->getPositionX() - player->getPositionX();
-    // The bodies stop each other at about 0.8 of their half widths; a punch reaches a little
-    // past that.
-    v.reach = (player->getBoundingBox().size.width + computer->getBoundingBox().size.width) / 2 * 0.95f;
+    // A hit box (30 units of the sprite's frame, centred on the record's point for the facing)
+    // reaches the computer's body, 0.8 of its box wide.
+    const game::Fighter* info = layer->fighterInfo;
+    const bool left = player->isFlippedX();
+    const float half = player->getContentSize().width / 2, scale = std::fabs(player->getScaleX());
+    const float body = 0.4f * computer->getBoundingBox().size.width;
+    auto reachOf = [&](engine::Vec2 game::Fighter::*l, engine::Vec2 game::Fighter::*r) {
+        if (!info) return 0.0f;
+        return (std::fabs((info->*(left ? l : r)).x - half) + 15) * scale + body;
+    };
+    v.reachPunch = reachOf(&game::Fighter::punchPointLeft, &game::Fighter::punchPointRight);
+    v.reachKick = reachOf(&game::Fighter::kickPointLeft, &game::Fighter::kickPointRight);
+    v.reachSitPunch = reachOf(&game::Fighter::sitPunchPointLeft, &game::Fighter::sitPunchPointRight);
+    v.reachSitKick = reachOf(&game::Fighter::sitKickPointLeft, &game::Fighter::sitKickPointRight);
+    v.reach = std::max({v.reachPunch, v.reachKick, v.reachSitPunch, v.reachSitKick});
     v.playerFree = game::fighterIdle && !game::fighterJumping;
     v.crouching = game::sitting;
     v.blocking = game::blockFighter;
@@ -92,7 +106,8 @@ public:
     }
 };
 
-// Reads the fight: walks into reach, punches, kicks and crouch-kicks there, throws at 50
+// Reads the fight: walks into reach of its longest move, punches, kicks and crouch-kicks there
+// with the moves that reach (each hit box's place on the fighter's record), throws at 50
 // power or more, holds the block hint when it shows and jumps over the computer's sweep. It
 // thinks every few frames, as a quick player would.
 class FighterBot : public Bot {
@@ -114,7 +129,20 @@ public:
         }
         if (now() < _nextThought) return;
         _nextThought = now() + 4 + long(draw(6));
-        if (std::fabs(v.gap) > v.reach) {
+        // One of the moves that reach from here, with a little to spare; none: closer.
+        const float gap = std::fabs(v.gap);
+        const struct {
+            float reach;
+            bool crouched;
+            Control button;
+        } moves[] = {{v.reachPunch, false, Control::Punch},
+                     {v.reachKick, false, Control::Kick},
+                     {v.reachSitPunch, true, Control::Punch},
+                     {v.reachSitKick, true, Control::Kick}};
+        int reaching[4], n = 0;
+        for (int i = 0; i < 4; ++i)
+            if (gap <= moves[i].reach * 0.9f) reaching[n++] = i;
+        if (n == 0) {
             release(Control::Down);
             walkTowards(v);
             return;
@@ -126,18 +154,15 @@ public:
             tap(Control::Power);
             return;
         }
-        switch (draw(4)) {
-            case 0: release(Control::Down), tap(Control::Punch); break;
-            case 1: release(Control::Down), tap(Control::Kick); break;
-            case 2:  // a crouching kick: down held, then kick
-                if (!held(Control::Down)) hold(Control::Down);
-                tap(Control::Kick);
-                break;
-            default:
-                if (!held(Control::Down)) hold(Control::Down);
-                tap(Control::Punch);
-                break;
+        const auto& move = moves[reaching[draw(uint32_t(n))]];
+        if (move.crouched && !v.crouching) {
+            // A crouching attack starts only from the crouch: down first, the button once down.
+            if (!held(Control::Down)) hold(Control::Down);
+            _nextThought = now() + 2;
+            return;
         }
+        if (!move.crouched) release(Control::Down);
+        tap(move.button);
     }
 
 private:
@@ -151,7 +176,7 @@ public:
     void play(const View& v) override {
         if (!held(Control::Block)) hold(Control::Block);
         if (!held(Control::Down) && !chance(98)) hold(Control::Down);
-        if (std::fabs(v.gap) <= v.reach && v.playerFree && chance(2)) tap(chance(50) ? Control::Punch : Control::Kick);
+        if (std::fabs(v.gap) <= v.reachKick && v.playerFree && chance(2)) tap(chance(50) ? Control::Punch : Control::Kick);
     }
 };
 

@@ -31,7 +31,10 @@ public:
     // What a bot sees of the running fight (filled only while a fight takes touches).
     struct View {
         float gap;             // the computer's x minus the player's (fight layer units)
-        float reach;           // the gap under which a punch or kick lands
+        // The gaps under which the punch, kick, crouching punch and crouching kick reach the
+        // computer's body, for the player's facing now.
+        float reachPunch, reachKick, reachSitPunch, reachSitKick;
+        float reach;           // the longest of them
         bool playerFree;       // the player can start an action
         bool crouching;        // the player is crouched (down held)
         bool blocking;         // the block area is held

@@ -56,29 +56,32 @@ bool checkPngChunks(std::string_view bytes, std::string& error) {
     return false;
 }
 
+// The next segment marker of a JPEG at or after byte `i`, fill bytes and the markers without
+// a length skipped; `i` is left on it. 0 when the bytes end or no marker stands there.
+unsigned nextJpegMarker(const unsigned char* p, size_t n, size_t& i) {
+    while (i + 4 <= n && p[i] == 0xff) {
+        const unsigned marker = p[i + 1];
+        if (marker == 0xff) {  // fill byte
+            ++i;
+        } else if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {
+            i += 2;
+        } else {
+            return marker;
+        }
+    }
+    return 0;
+}
+
 // The JPEG decoder fills a picture cut short with grey and says nothing: the scan data must
 // be followed by the end-of-image marker (0xff 0xd9 cannot occur inside scan data).
 bool checkJpegEnd(std::string_view bytes, std::string& error) {
     auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
     size_t i = 2;
-    while (i + 4 <= n) {
-        if (p[i] != 0xff) break;
-        const unsigned marker = p[i + 1];
-        if (marker == 0xff) {
-            ++i;
-            continue;
-        }
-        if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {
-            i += 2;
-            continue;
-        }
+    for (unsigned marker; (marker = nextJpegMarker(p, bytes.size(), i)) != 0; i += 2 + be16(p + i + 2))
         if (marker == 0xda) {
             if (bytes.find("\xff\xd9", i + 2) != std::string_view::npos) return true;
             break;
         }
-        i += 2 + be16(p + i + 2);
-    }
     error = "truncated JPEG (no end-of-image marker after the scan)";
     return false;
 }
@@ -114,20 +117,7 @@ bool peekImageSize(std::string_view bytes, int& width, int& height, std::string&
     case ImageFormat::JPEG: {
         // Walk the markers up to the first start-of-frame.
         size_t i = 2;
-        while (i + 4 <= n) {
-            if (p[i] != 0xff) {
-                error = "damaged JPEG (marker expected at byte " + std::to_string(i) + ")";
-                return false;
-            }
-            unsigned marker = p[i + 1];
-            if (marker == 0xff) {  // fill byte
-                ++i;
-                continue;
-            }
-            if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {
-                i += 2;
-                continue;
-            }
+        for (unsigned marker; (marker = nextJpegMarker(p, n, i)) != 0;) {
             unsigned len = be16(p + i + 2);
             if (len < 2) {
                 error = "damaged JPEG (segment length " + std::to_string(len) + ")";
@@ -142,6 +132,10 @@ bool peekImageSize(std::string_view bytes, int& width, int& height, std::string&
             }
             if (marker == 0xd9 || marker == 0xda) break;  // end of image, or scan data before any frame
             i += 2 + len;
+        }
+        if (i + 4 <= n && p[i] != 0xff) {
+            error = "damaged JPEG (marker expected at byte " + std::to_string(i) + ")";
+            return false;
         }
         error = "truncated JPEG (no frame header)";
         return false;

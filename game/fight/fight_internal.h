@@ -100,7 +100,8 @@ inline const HelloWorld::Attack kSitKickAttack{"sitkick",
                                                true};
 
 // What the difficulty changes (brain.cpp): the computer brain's interval and the divisor of
-// the computer's block rating (normal: 0.2 s and 1, the computer blocks with its full rating).
+// the computer's block rating (normal: 0.2 s and 1, the computer blocks with its full rating;
+// easy: 0.25 s and 2, tuned with the match lab).
 struct DifficultyTuning {
     float brainInterval;
     int computerBlockDivisor;

@@ -184,7 +184,7 @@ TEST(FightDifficulty, EasyThinksLessOftenAndBlocksLess) {
         bool lumekBlocksDraw50;
     } cases[] = {
         {game::Difficulty::Normal, 30, 30, true},
-        {game::Difficulty::Easy, 8, 20, false},
+        {game::Difficulty::Easy, 12, 29, false},  // less often, and at least every 0.5 s
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level == game::Difficulty::Easy ? "easy" : "normal");

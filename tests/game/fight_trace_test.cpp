@@ -133,6 +133,49 @@ TEST(FightTrace, PunchWritesItsRoutineAndItsHitBoxOnItsLiveFrames) {
     EXPECT_NEAR(world[3].number, r.size.height, 0.01);
 }
 
+// Every routine line names the routine as the code does, whichever helper it goes through.
+TEST(FightTrace, RoutineLinesNameTheRoutinesAsTheCodeDoes) {
+    using Routine = void (HelloWorld::*)();
+    struct Case {
+        Routine routine;
+        const char* name;
+        bool crouched;  // a crouching attack starts from a crouch
+    } cases[] = {
+        {&HelloWorld::makeFighterWalk, "makeFighterWalk", false},
+        {&HelloWorld::makeFighterWalkReverse, "makeFighterWalkReverse", false},
+        {&HelloWorld::makeFighterSitPunch, "makeFighterSitPunch", true},
+        {&HelloWorld::makeFighterBlockHigh, "makeFighterBlockHigh", false},
+        {&HelloWorld::makeFighterPowerHit, "makeFighterPowerHit", false},
+        {&HelloWorld::makeComputerSitKick, "makeComputerSitKick", true},
+        {&HelloWorld::makeComputerBlockLow, "makeComputerBlockLow", false},
+        {&HelloWorld::makeComputerKickHit, "makeComputerKickHit", false},
+        {&HelloWorld::makeComputerQuetChan, "makeComputerQuetChan", false},
+        {&HelloWorld::makeComputerWon, "makeComputerWon", false},
+        {&HelloWorld::makeComputerJump, "makeComputerJump", false},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.fresh();
+        f.settle();
+        game::sitting = game::computerSitting = c.crouched;
+        const size_t before = f.runner.traceEvents("routine").size();
+        (f.layer()->*c.routine)();
+        auto lines = eventsSince(f.runner, "routine", before);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0]["name"].string, c.name);
+        EXPECT_EQ(lines[0]["side"].string, std::string(c.name).find("Computer") != std::string::npos ? "computer"
+                                                                                                       : "fighter");
+    }
+    // A routine its guard stops writes nothing.
+    f.fresh();
+    f.settle();
+    game::fighterIdle = false;
+    const size_t before = f.runner.traceEvents("routine").size();
+    f.layer()->makeFighterPunch();
+    EXPECT_EQ(f.runner.traceEvents("routine").size(), before);
+}
+
 // A punch that reaches the computer: one contact line on the frame the box switches on, with
 // the two tags, what came of it and, when it lands, the damage and who took it.
 TEST(FightTrace, ContactLinesTellALandedPunchFromABlockedOne) {

@@ -56,9 +56,15 @@ TEST(MatchObserver, EveryInvariantIsCaught) {
          nullptr},
         {"resting on the other",
          {scene, state(300, R"("fighterSpriteX":800,"fighterSpriteY":520)"),
-          state(340, R"("fighterSpriteX":800,"fighterSpriteY":520)"),
-          state(370, R"("fighterSpriteX":800,"fighterSpriteY":520)")},
+          state(340, R"("fighterSpriteX":800,"fighterSpriteY":521)"),
+          state(370, R"("fighterSpriteX":800,"fighterSpriteY":520)"),
+          state(410, R"("fighterSpriteX":800,"fighterSpriteY":519)")},
          "rested on the other"},
+        {"flying past in a knock-back",
+         {scene, state(300, R"("fighterSpriteX":800,"fighterSpriteY":520)"),
+          state(340, R"("fighterSpriteX":800,"fighterSpriteY":480)"),
+          state(370, R"("fighterSpriteX":800,"fighterSpriteY":440)")},
+         nullptr},
         {"carried by the other's jump",
          {scene, state(300, R"("fighterSpriteX":800,"fighterSpriteY":520,"computerJumping":1)"),
           state(400, R"("fighterSpriteX":800,"fighterSpriteY":520,"computerJumping":1)")},
@@ -167,7 +173,7 @@ TEST(MatchReport, IntervalsAndProblemsAreReported) {
     const std::string md = lab::reportMarkdown(results, info);
     EXPECT_NE(md.find("hung: lumek vs yoran, seed 2, normal: no result within 3600 s"), std::string::npos) << md;
     EXPECT_NE(md.find("rested on the other"), std::string::npos);
-    EXPECT_NE(md.find("| normal | 1 | 1 | 100 %"), std::string::npos) << md;
+    EXPECT_NE(md.find("| normal | 1 | 1 | 100.0 %"), std::string::npos) << md;
     const std::string csv = lab::resultsCsv(results);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
     EXPECT_NE(csv.find(",hung,"), std::string::npos);

@@ -28,6 +28,7 @@ constexpr long kLongestRound = 5 * 60 * 60;   // 5 minutes of game time, with th
 constexpr long kLongestRest = 60;             // 1 s on the other's head
 constexpr double kRestHeight = 30;            // above the ground line
 constexpr double kRestReach = 250;            // centres closer than this
+constexpr double kRestDrift = 6;              // units up or down between two state lines
 constexpr int kViolationsKept = 3;            // of each kind, per match
 
 enum Kind { kPower, kHealth, kFlags, kStrip, kRest, kRoundLength, kKinds };
@@ -157,8 +158,12 @@ void MatchObserver::state(const JsonLine& j, long frame) {
     } sides[2] = {{"the player", "fighterSpriteY", "originFighterY", "fighterJumping"},
                   {"the computer", "computerSpriteY", "originComputerY", "computerJumping"}};
     for (int s = 0; s < 2; ++s) {
-        // Carried by the other's jump is not resting on it.
-        const bool resting = fought && j.number(sides[s].y) > j.number(sides[s].ground) + kRestHeight &&
+        // Up above its ground beside the other and still there, neither jumping: flying past in a
+        // knock-back or carried by the other's jump is not resting on it.
+        const double y = j.number(sides[s].y);
+        const bool still = std::fabs(y - _lastY[s]) <= kRestDrift;
+        _lastY[s] = y;
+        const bool resting = fought && still && y > j.number(sides[s].ground) + kRestHeight &&
                              std::fabs(fx - cx) < kRestReach && j.number(sides[s].jumping) == 0 &&
                              j.number(sides[1 - s].jumping) == 0;
         if (!resting) {

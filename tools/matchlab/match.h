@@ -67,6 +67,7 @@ private:
     double _lastHealth[2] = {101, 101};
     int _lastRound = -1;
     long _restingSince[2] = {-1, -1};
+    double _lastY[2] = {-1e9, -1e9};
     int _violationsOfKind[8] = {};
 };
 

@@ -10,9 +10,9 @@ namespace lab {
 
 namespace {
 
-std::string percent(double v) {
+std::string percent(double v, int digits = 0) {
     char b[16];
-    std::snprintf(b, sizeof b, "%.0f %%", v * 100);
+    std::snprintf(b, sizeof b, "%.*f %%", digits, v * 100);
     return b;
 }
 
@@ -106,8 +106,8 @@ std::string reportMarkdown(const std::vector<MatchResult>& results, const RunInf
         for (const MatchResult& m : results)
             if (m.status == MatchResult::Status::Decided && m.spec.difficulty == level)
                 length += m.seconds, rounds += m.playerRounds + m.computerRounds;
-        md << "| " << level << " | " << r.wins << " | " << r.games << " | " << percent(r.value()) << " | "
-           << percent(lo) << " to " << percent(hi) << " | " << fixed(r.games ? length / r.games : 0) << " s | "
+        md << "| " << level << " | " << r.wins << " | " << r.games << " | " << percent(r.value(), 1) << " | "
+           << percent(lo, 1) << " to " << percent(hi, 1) << " | " << fixed(r.games ? length / r.games : 0) << " s | "
            << fixed(r.games ? rounds / r.games : 0, 2) << " |\n";
     }
 
@@ -159,9 +159,10 @@ std::string reportMarkdown(const std::vector<MatchResult>& results, const RunInf
     if (!any) md << "None: every match was decided.\n";
 
     md << "\n## Invariants\n\nChecked on every match: no crash; power within 0 to 100; health never rises "
-          "within a round; at most one direction flag held; both fighters inside the arena's strip; with the "
-          "fighter bot every round ends within 5 minutes of game time; no fighter rests on the other for more "
-          "than 1 s.\n\n";
+          "within a round; at most one direction flag held; both fighters inside the arena's strip while the "
+          "round is fought; with the fighter bot every round ends within 5 minutes of game time; no fighter "
+          "rests on the other for more than 1 s while the round is fought (after the knock-out nothing holds "
+          "them).\n\n";
     any = false;
     for (const MatchResult& m : results)
         for (const std::string& v : m.violations) {
