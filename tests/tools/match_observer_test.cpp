@@ -173,7 +173,7 @@ TEST(MatchReport, IntervalsAndProblemsAreReported) {
     const std::string md = lab::reportMarkdown(results, info);
     EXPECT_NE(md.find("hung: lumek vs yoran, seed 2, normal: no result within 3600 s"), std::string::npos) << md;
     EXPECT_NE(md.find("rested on the other"), std::string::npos);
-    EXPECT_NE(md.find("| normal | 1 | 1 | 100.0 %"), std::string::npos) << md;
+    EXPECT_NE(md.find("| normal | fighter | 1 | 1 | 100.0 %"), std::string::npos) << md;
     const std::string csv = lab::resultsCsv(results);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
     EXPECT_NE(csv.find(",hung,"), std::string::npos);

@@ -79,7 +79,8 @@ bool writeHeatMap(const std::vector<MatchResult>& results, const RunInfo& info, 
         }
         const int x0 = kGap + int(l) * (panel + kGap) + kNames, y0 = kTitle + kNames / 3;
         const Rate all = botRate(results, level);
-        c.text(level + ": the " + info.bot + " bot wins " + std::to_string(int(std::lround(all.value() * 100))) +
+        const std::string who = botsOf(info.bot).size() > 1 ? "the " + info.bot + " bots win " : "the " + info.bot + " bot wins ";
+        c.text(level + ": " + who + std::to_string(int(std::lround(all.value() * 100))) +
                    " % (rows: its fighter, columns: the computer's)",
                x0 - kNames, kTitle / 2, c.font, true);
         for (int i = 0; i < n; ++i) {

@@ -125,7 +125,7 @@ int run(const std::vector<std::string>& args) {
     if (difficulty == "both") levels = {"normal", "easy"};
     else if (difficulty == "normal" || difficulty == "easy") levels = {difficulty};
     else return usageError("--difficulty takes normal, easy or both");
-    const std::vector<std::string> botList = split(bots, ',');
+    const std::vector<std::string> botList = lab::botsOf(bots);
     for (const std::string& b : botList)
         if (b != "idle" && b != "masher" && b != "random" && b != "fighter" && b != "turtle")
             return usageError("--bot: unknown bot \"" + b + "\" (idle, masher, random, fighter, turtle)");
@@ -203,13 +203,14 @@ int run(const std::vector<std::string>& args) {
         hung += r.status == lab::MatchResult::Status::Hung;
         broken += r.violations.size();
     }
-    for (const std::string& level : levels) {
-        const lab::Rate r = lab::botRate(results, level);
-        double lo, hi;
-        r.interval(lo, hi);
-        std::printf("%-7s the %s bot won %d of %d decided matches: %.1f %% (95 %% interval %.1f to %.1f %%)\n",
-                    level.c_str(), bots.c_str(), r.wins, r.games, 100 * r.value(), 100 * lo, 100 * hi);
-    }
+    for (const std::string& level : levels)
+        for (const std::string& bot : botList) {
+            const lab::Rate r = lab::botRate(results, level, bot);
+            double lo, hi;
+            r.interval(lo, hi);
+            std::printf("%-7s the %s bot won %d of %d decided matches: %.1f %% (95 %% interval %.1f to %.1f %%)\n",
+                        level.c_str(), bot.c_str(), r.wins, r.games, 100 * r.value(), 100 * lo, 100 * hi);
+        }
     std::printf("%zu matches in %.1f s with %ld at a time: %.1f matches a second (1,440 would take %.1f s)\n",
                 specs.size(), wall, jobs, double(specs.size()) / wall, 1440 * wall / double(specs.size()));
     std::printf("%zu failed, %zu hung, %zu broken invariants; see %s/report.md\n", failed, hung, broken, out.c_str());

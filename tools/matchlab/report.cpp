@@ -55,10 +55,19 @@ void Rate::interval(double& low, double& high) const {
     low = std::max(0.0, centre - half), high = std::min(1.0, centre + half);
 }
 
-Rate botRate(const std::vector<MatchResult>& results, const std::string& level) {
+std::vector<std::string> botsOf(const std::string& bots) {
+    std::vector<std::string> out;
+    std::stringstream in(bots);
+    for (std::string b; std::getline(in, b, ',');) out.push_back(b);
+    return out;
+}
+
+Rate botRate(const std::vector<MatchResult>& results, const std::string& level, const std::string& bot) {
     Rate r;
     for (const MatchResult& m : results) {
-        if (m.status != MatchResult::Status::Decided || (!level.empty() && m.spec.difficulty != level)) continue;
+        if (m.status != MatchResult::Status::Decided || (!level.empty() && m.spec.difficulty != level) ||
+            (!bot.empty() && m.spec.bot != bot))
+            continue;
         ++r.games;
         if (m.winner == "player") ++r.wins;
     }
@@ -91,25 +100,28 @@ std::string resultsCsv(const std::vector<MatchResult>& results) {
 
 std::string reportMarkdown(const std::vector<MatchResult>& results, const RunInfo& info) {
     std::ostringstream md;
-    md << "# Match lab: the " << info.bot << " bot against the computer\n\n";
+    md << "# Match lab: the " << info.bot << (botsOf(info.bot).size() > 1 ? " bots" : " bot")
+       << " against the computer\n\n";
     md << results.size() << " matches (" << info.fighters.size() << " x " << info.fighters.size() << " pairs, "
        << info.seeds << " seeds";
     if (info.levels.size() > 1) md << ", " << info.levels.size() << " difficulties";
     md << ") in " << fixed(info.wallSeconds, 1) << " s with " << info.jobs << " games at a time.\n\n";
 
-    md << "## Win rates\n\n| difficulty | bot wins | decided | rate | 95 % interval | average length | average rounds |\n"
-          "|---|---|---|---|---|---|---|\n";
-    for (const std::string& level : info.levels) {
-        const Rate r = botRate(results, level);
-        double lo, hi, length = 0, rounds = 0;
-        r.interval(lo, hi);
-        for (const MatchResult& m : results)
-            if (m.status == MatchResult::Status::Decided && m.spec.difficulty == level)
-                length += m.seconds, rounds += m.playerRounds + m.computerRounds;
-        md << "| " << level << " | " << r.wins << " | " << r.games << " | " << percent(r.value(), 1) << " | "
-           << percent(lo, 1) << " to " << percent(hi, 1) << " | " << fixed(r.games ? length / r.games : 0) << " s | "
-           << fixed(r.games ? rounds / r.games : 0, 2) << " |\n";
-    }
+    md << "## Win rates\n\n| difficulty | bot | bot wins | decided | rate | 95 % interval | average length | "
+          "average rounds |\n|---|---|---|---|---|---|---|---|\n";
+    for (const std::string& level : info.levels)
+        for (const std::string& bot : botsOf(info.bot)) {
+            const Rate r = botRate(results, level, bot);
+            double lo, hi, length = 0, rounds = 0;
+            r.interval(lo, hi);
+            for (const MatchResult& m : results)
+                if (m.status == MatchResult::Status::Decided && m.spec.difficulty == level && m.spec.bot == bot)
+                    length += m.seconds, rounds += m.playerRounds + m.computerRounds;
+            md << "| " << level << " | " << bot << " | " << r.wins << " | " << r.games << " | "
+               << percent(r.value(), 1) << " | " << percent(lo, 1) << " to " << percent(hi, 1) << " | "
+               << fixed(r.games ? length / r.games : 0) << " s | " << fixed(r.games ? rounds / r.games : 0, 2)
+               << " |\n";
+        }
 
     for (const std::string& level : info.levels) {
         md << "\n## " << level << ": the bot's win rate per pair\n\nRows: the bot's fighter; columns: the "

@@ -25,8 +25,10 @@ struct RunInfo {
     int jobs = 0;
 };
 
-// The bot's win rate over the decided matches of one difficulty (all of them for "").
-Rate botRate(const std::vector<MatchResult>& results, const std::string& level);
+// The bot's win rate over the decided matches of one difficulty and bot ("": any).
+Rate botRate(const std::vector<MatchResult>& results, const std::string& level, const std::string& bot = "");
+// The bots of a run, in the order given ("fighter,masher" gives two).
+std::vector<std::string> botsOf(const std::string& bots);
 
 std::string resultsCsv(const std::vector<MatchResult>& results);
 std::string reportMarkdown(const std::vector<MatchResult>& results, const RunInfo& info);
