@@ -8,7 +8,10 @@
 // time its frame was done. Every figure is the median of a few runs and is printed against
 // its limit; the program fails when one is missed.
 //
-//   build/bench/startup_bench [--benchmark_filter=Headless]
+//   build/bench/startup_bench [--program PATH] [--benchmark_filter=Headless]
+//
+// --program measures another build of the game (an older one, to compare) instead of this
+// tree's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -56,6 +59,7 @@ const std::map<std::string, Limit> kLimits = {
 // One run of the game: when each state line arrived, the scene and bar of each, peak memory.
 struct Run {
     bool ok = false;
+    int status = -1;     // the exit status
     double seconds = 0;  // launch to exit
     double maxRssMb = 0;
     struct Frame {
@@ -84,13 +88,22 @@ std::string field(const std::string& line, const std::string& key) {
     return line.substr(at, end - at);
 }
 
+std::string g_program = TF_TWELVEFISTS_BIN;
+
 Run runGame(const std::vector<std::string>& args, const std::string& display) {
     Run run;
     int out[2];
     if (pipe(out) != 0) return run;
-    std::vector<std::string> all = {TF_TWELVEFISTS_BIN};
+    // A folder of its own for the counts and settings: a benchmark leaves the player's alone.
+    static const std::string writable = [] {
+        char dir[] = "/tmp/twelvefists-startup-bench-XXXXXX";
+        return std::string(mkdtemp(dir) ? dir : "/tmp");
+    }();
+    std::vector<std::string> all = {g_program};
     all.insert(all.end(), args.begin(), args.end());
     for (const char* a : {"--trace", "-", "--dump-every", "1"}) all.push_back(a);
+    all.push_back("--writable-dir");
+    all.push_back(writable);
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -141,7 +154,8 @@ Run runGame(const std::vector<std::string>& args, const std::string& display) {
     wait4(pid, &status, 0, &usage);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.maxRssMb = double(usage.ru_maxrss) / 1024;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.ok = run.status == 0;
     return run;
 }
 
@@ -198,14 +212,19 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-const std::vector<std::string> kFight = {"--fight", "yoran,hakkor"};
+// Says why a run is no use, and stops the benchmark.
+void failed(benchmark::State& state, const char* what, const Run& r) {
+    const std::string why = std::string(what) + " (exit status " + std::to_string(r.status) + ", " +
+                            std::to_string(r.frames.size()) + " frames)";
+    state.SkipWithError(why.c_str());
+}
 
 void BM_HeadlessLaunchToMenu(benchmark::State& state) {
     for (auto _ : state) {
         Run r = runGame({"--headless", "--seconds", "1"}, "");
         const double menu = r.firstFrameOf("MenuScene");
         if (!r.ok || menu < 0) {
-            state.SkipWithError("the headless run did not reach the menu");
+            failed(state, "the headless run did not reach the menu", r);
             return;
         }
         g_samples["headless_launch"].push_back(menu);
@@ -217,7 +236,7 @@ void BM_HeadlessFight(benchmark::State& state) {
     for (auto _ : state) {
         Run r = runGame({"--headless", "--seconds", "60", "--fight", "yoran,hakkor"}, "");
         if (!r.ok || r.firstFrameOf("HelloWorld") < 0) {
-            state.SkipWithError("the headless fight did not run");
+            failed(state, "the headless fight did not run", r);
             return;
         }
         g_samples["headless_rss"].push_back(r.maxRssMb);
@@ -231,7 +250,7 @@ void BM_HeadlessMinute(benchmark::State& state) {
     for (auto _ : state) {
         Run r = runGame({"--headless", "--seconds", "60"}, "");
         if (!r.ok || r.frames.size() < 3600) {
-            state.SkipWithError("the headless minute did not run");
+            failed(state, "the headless minute did not run", r);
             return;
         }
         g_samples["headless_speed"].push_back(60 / r.seconds);
@@ -251,7 +270,7 @@ void BM_WindowLaunchToMenu(benchmark::State& state) {
         Run r = runGame({"--seconds", "1"}, virtualDisplay().display);
         const double menu = r.firstFrameOf("MenuScene");
         if (!r.ok || menu < 0) {
-            state.SkipWithError("the window run did not reach the menu");
+            failed(state, "the window run did not reach the menu", r);
             return;
         }
         g_samples["window_launch"].push_back(menu);
@@ -278,7 +297,7 @@ void BM_WindowFight(benchmark::State& state) {
     for (auto _ : state) {
         Run r = runGame({"--fight", "yoran,hakkor", "--seconds", "10"}, virtualDisplay().display);
         if (!r.ok || r.frames.size() < 120) {
-            state.SkipWithError("the window fight did not run");
+            failed(state, "the window fight did not run", r);
             return;
         }
         // Intervals between frames shown, after the first second (the window settling).
@@ -308,6 +327,19 @@ BENCHMARK(BM_WindowFight)->UseManualTime()->Iterations(3)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Our own option first: the benchmark library refuses what it does not know.
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--program" && i + 1 < argc) {
+            g_program = argv[++i];
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    argc = int(rest.size());
+    rest.push_back(nullptr);
+    argv = rest.data();
+    std::printf("measuring %s\n", g_program.c_str());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TerminalAwareReporter reporter;

@@ -145,27 +145,23 @@ struct TextureCache::AsyncJob {
     std::string error;
 };
 
-// A few threads decode the queued pictures, taking them in queue order; completions are
-// still delivered in queue order (see deliverCompletions).
+// A thread decodes the queued pictures in queue order, while the main thread goes on drawing
+// frames (the loading screen's bar advances as they complete).
 struct TextureCache::Worker {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::shared_ptr<AsyncJob>> jobs;
     bool stopping = false;
-    std::vector<std::thread> threads;
+    std::thread thread;
 
-    Worker() {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned count = std::clamp(cores / 2, 1u, 4u);
-        for (unsigned i = 0; i < count; ++i) threads.emplace_back([this] { run(); });
-    }
+    Worker() : thread([this] { run(); }) {}
     ~Worker() {
         {
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
         }
         wake.notify_all();
-        for (auto& t : threads) t.join();
+        thread.join();
     }
     void push(std::shared_ptr<AsyncJob> job) {
         {
