@@ -60,6 +60,7 @@ const std::map<std::string, Limit> kLimits = {
 struct Run {
     bool ok = false;
     int status = -1;     // the exit status
+    std::string errors;  // the start of its standard error
     double seconds = 0;  // launch to exit
     double maxRssMb = 0;
     struct Frame {
@@ -122,7 +123,13 @@ Run runGame(const std::vector<std::string>& args, const std::string& display) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char errors[] = "/tmp/twelvefists-startup-bench-stderr-XXXXXX";
+    const int errorsFd = mkstemp(errors);
+    if (errorsFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, errorsFd, STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     const Clock::time_point start = Clock::now();
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -156,6 +163,14 @@ Run runGame(const std::vector<std::string>& args, const std::string& display) {
     run.maxRssMb = double(usage.ru_maxrss) / 1024;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.ok = run.status == 0;
+    if (errorsFd >= 0) {
+        // The last thing the game said on standard error, for a run that failed.
+        char text[4096];
+        const ssize_t n = pread(errorsFd, text, sizeof text - 1, 0);
+        if (n > 0) run.errors.assign(text, size_t(n));
+        close(errorsFd);
+        unlink(errors);
+    }
     return run;
 }
 
@@ -214,8 +229,9 @@ double median(std::vector<double> v) {
 
 // Says why a run is no use, and stops the benchmark.
 void failed(benchmark::State& state, const char* what, const Run& r) {
+    std::string said = r.errors.substr(0, r.errors.find('\n'));
     const std::string why = std::string(what) + " (exit status " + std::to_string(r.status) + ", " +
-                            std::to_string(r.frames.size()) + " frames)";
+                            std::to_string(r.frames.size()) + " frames" + (said.empty() ? "" : ": " + said) + ")";
     state.SkipWithError(why.c_str());
 }
 

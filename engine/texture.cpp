@@ -145,23 +145,27 @@ struct TextureCache::AsyncJob {
     std::string error;
 };
 
-// A thread decodes the queued pictures in queue order, while the main thread goes on drawing
-// frames (the loading screen's bar advances as they complete).
+// Two threads (one on a machine of fewer than four cores) decode the queued pictures, taking
+// them in queue order, while the main thread goes on drawing frames: the loading screen's bar
+// advances as they complete, which is still in queue order (see deliverCompletions).
 struct TextureCache::Worker {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::shared_ptr<AsyncJob>> jobs;
     bool stopping = false;
-    std::thread thread;
+    std::vector<std::thread> threads;
 
-    Worker() : thread([this] { run(); }) {}
+    Worker() {
+        const int count = std::thread::hardware_concurrency() >= 4 ? 2 : 1;
+        for (int i = 0; i < count; ++i) threads.emplace_back([this] { run(); });
+    }
     ~Worker() {
         {
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
         }
         wake.notify_all();
-        thread.join();
+        for (std::thread& t : threads) t.join();
     }
     void push(std::shared_ptr<AsyncJob> job) {
         {
