@@ -1,7 +1,11 @@
 #include "app/trace_writer.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <string_view>
@@ -14,6 +18,7 @@ namespace {
 constexpr bool kThreads = false;
 #else
 constexpr bool kThreads = true;
+#define TF_TRACE_SIGNALS 1
 #endif
 
 // How long a line may wait: short beside a frame (16 ms), long enough that the game never
@@ -22,6 +27,28 @@ constexpr auto kLatency = std::chrono::milliseconds(1);
 // What may wait at most: a reader slower than the game (a pipe into a pager) holds the game
 // back, as a plain write would, instead of the queue taking all memory.
 constexpr size_t kMaxPending = 16u << 20;
+
+#ifdef TF_TRACE_SIGNALS
+// Signals that end the program (a tester's Ctrl-C, timeout's TERM, an assertion's abort):
+// their default action is taken only once the writer has written what waits.
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT};
+std::atomic<TraceWriter*> g_active{nullptr};
+
+extern "C" void writeTraceThenDie(int sig) {
+    if (TraceWriter* writer = g_active.load()) writer->flushForSignal();
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigaction(sig, &plain, nullptr);
+    raise(sig);
+}
+
+sigset_t endSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kEndSignals) sigaddset(&set, sig);
+    return set;
+}
+#endif
 
 void writeWhole(int fd, std::string_view line) {
     size_t done = 0;
@@ -36,7 +63,34 @@ void writeWhole(int fd, std::string_view line) {
 
 TraceWriter::TraceWriter(FILE* file) : _file(file) {
     std::fflush(_file);
-    if (kThreads) _thread = std::thread([this] { run(); });
+#ifdef TF_TRACE_SIGNALS
+    // The writer never takes these signals itself: it is the one that must go on writing.
+    const sigset_t blocked = endSignals();
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    _thread = std::thread([this] { run(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    g_active = this;
+    // Only where nobody else answers the signal (the window's library turns Ctrl-C into a
+    // quit, which closes the trace as usual).
+    for (int sig : kEndSignals) {
+        struct sigaction now {};
+        if (sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
+        struct sigaction ours {};
+        ours.sa_handler = writeTraceThenDie;
+        sigemptyset(&ours.sa_mask);
+        if (sigaction(sig, &ours, nullptr) == 0) _handled.push_back(sig);
+    }
+#endif
+}
+
+// Called from a signal handler: only atomics and sleeps. Gives the writer a tenth of a second
+// at most (a game stopped while holding the queue's lock cannot hand over its last lines).
+void TraceWriter::flushForSignal() {
+    if (!kThreads) return;
+    _flushWanted = true;
+    const timespec tick{0, 1000000};
+    for (int i = 0; i < 100 && !_flushDone; ++i) nanosleep(&tick, nullptr);
 }
 
 TraceWriter::~TraceWriter() { close(); }
@@ -62,6 +116,15 @@ void TraceWriter::close() {
         if (_closing) return;
         _closing = true;
     }
+#ifdef TF_TRACE_SIGNALS
+    for (int sig : _handled) {
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        sigaction(sig, &plain, nullptr);
+    }
+    TraceWriter* self = this;
+    g_active.compare_exchange_strong(self, nullptr);
+#endif
     _wake.notify_one();
     if (_thread.joinable()) _thread.join();
     std::fclose(_file);
@@ -81,6 +144,7 @@ void TraceWriter::run() {
         drain(batch);
         batch.clear();
         lock.lock();
+        if (_flushWanted && _pending.empty()) _flushDone = true;
         if (last && _pending.empty()) return;
     }
 }

@@ -3,15 +3,19 @@
 //
 // Each line goes out in a write() of its own, whole, at most about a millisecond after the
 // game gave it: a hung game keeps its trace up to its last line, and a killed one up to that
-// last millisecond, never half a line. A reader slower than the game holds it back once 16 MB
-// wait besides those being written. close() (or the destructor) writes what is left.
+// last millisecond, never half a line; one ended by a signal (TERM, INT, HUP, QUIT, ABRT) with
+// no handler of its own first lets the writer write what waits. A reader slower than the game
+// holds it back once 16 MB wait besides those being written. close() (or the destructor)
+// writes what is left.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace app {
 
@@ -27,6 +31,8 @@ public:
     void write(const std::string& line);
     // Writes everything queued and closes the file; later writes are dropped.
     void close();
+    // From a signal that ends the program: waits (briefly) until what is queued is written.
+    void flushForSignal();
 
 private:
     void run();
@@ -38,6 +44,8 @@ private:
     std::condition_variable _drained;  // the game: the queue has room again
     std::string _pending;  // whole lines with their newlines, in order
     bool _closing = false;
+    std::atomic<bool> _flushWanted{false}, _flushDone{false};
+    std::vector<int> _handled;  // the signals whose handler this writer installed
     std::thread _thread;
 };
 

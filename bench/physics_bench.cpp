@@ -1,12 +1,17 @@
-// The physics step of a fight-like world, through the engine and on bare Chipmunk2D, in one
-// run: two dynamic fighter polygons, eight non-dynamic hit boxes riding on them, ten
-// projectile circles and the arena's edge box. Reports steps per second and the ratio of the
-// engine's step to the bare one (at most 1.5 is the target; the program fails above it).
+// The physics step of a fight in motion, through the engine and on bare Chipmunk2D doing the
+// same, in one run: two dynamic fighter polygons pushed against each other every frame, eight
+// non-dynamic hit boxes riding on them of which one per fighter is switched on each frame (and
+// the one before off), so that contacts begin and end every frame, ten projectile circles and
+// the arena's edge box; every contact is heard by a listener that classifies it by its tags,
+// as the fight's does. Reports steps per second, the contacts begun per step, and the ratio of
+// the engine's step to the bare one (at most 1.3; the program fails above it), the median of
+// five repetitions.
 //
-//   build-physics/bench/physics_bench [--benchmark_min_time=2]
+//   build/bench/physics_bench [--benchmark_min_time=2]
 #include <benchmark/benchmark.h>
 #include <chipmunk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -25,7 +30,8 @@ namespace {
 using engine::Vec2;
 
 constexpr float kFrame = 1.0f / 60;
-constexpr double kTargetRatio = 1.5;
+constexpr double kTargetRatio = 1.3;
+constexpr float kPush = 240;  // the fighters walk into each other at this speed
 // Steps before timing, so that both worlds are measured settled, as in a round under way.
 constexpr int kWarmUpSteps = 300;
 
@@ -57,6 +63,10 @@ std::vector<Vec2> fighterOutline() {
 
 struct EngineFight {
     engine::PhysicsWorld* world = nullptr;
+    engine::PhysicsBody* fighters[2] = {};
+    engine::PhysicsBody* boxes[2][4] = {};
+    long frame = 0;
+    long begun = 0;
 
     EngineFight() {
         using namespace engine;
@@ -78,6 +88,7 @@ struct EngineFight {
         for (int f = 0; f < 2; ++f) {
             Node* fighter = Node::create();
             fighter->setContentSize({kContentW, kContentH});
+            fighter->setAnchorPoint({0.5f, 0.5f});  // as the fighters' sprites are
             fighter->setScale(kScale);
             fighter->setPosition(kFighterAt[f]);
             auto* body = PhysicsBody::createPolygon(outline.data(), int(outline.size()), {100, 0, 1});
@@ -87,6 +98,7 @@ struct EngineFight {
             allBits(body);
             fighter->setPhysicsBody(body);
             layer->addChild(fighter);
+            fighters[f] = body;
             for (int h = 0; h < 4; ++h) {
                 Node* marker = Node::create();
                 marker->setPosition(kHitBoxX[f], kHitBoxY[h]);
@@ -97,6 +109,7 @@ struct EngineFight {
                 allBits(box);
                 marker->setPhysicsBody(box);
                 fighter->addChild(marker);
+                boxes[f][h] = box;
             }
         }
         for (int i = 0; i < kProjectiles; ++i) {
@@ -112,7 +125,8 @@ struct EngineFight {
 
         // The fight's listener: classify by tag, and let every pair collide.
         auto* listener = EventListenerPhysicsContact::create();
-        listener->onContactBegin = [](PhysicsContact& c) {
+        listener->onContactBegin = [this](PhysicsContact& c) {
+            ++begun;
             return c.getShapeA()->getBody()->getTag() + c.getShapeB()->getBody()->getTag() != 0;
         };
         listener->onContactSeparate = [](PhysicsContact&) {};
@@ -128,30 +142,54 @@ struct EngineFight {
         body->setCollisionBitmask(0xFFFFFFFF);
         body->setContactTestBitmask(0xFFFFFFFF);
     }
-    void step() { world->step(kFrame); }
+    void step() {
+        ++frame;
+        for (int f = 0; f < 2; ++f) {
+            fighters[f]->setVelocity({f == 0 ? kPush : -kPush, fighters[f]->getVelocity().y});
+            for (int h = 0; h < 4; ++h) boxes[f][h]->setEnabled(h == frame % 4);
+        }
+        world->step(kFrame);
+    }
 };
 
 // ---- bare Chipmunk2D -----------------------------------------------------------------------
 
-cpBool bareBegin(cpArbiter*, cpSpace*, cpDataPointer) { return cpTrue; }
-void bareSeparate(cpArbiter*, cpSpace*, cpDataPointer) {}
-
-// The same bodies and shapes made directly; `callbacks` adds a begin and separate handler
-// like the one a game needs for its contacts.
+// The same bodies and shapes made directly, with a begin and separate handler that classify
+// by tag as the engine's listener does; a hit box is switched by adding its body and shape to
+// the space or taking them out, and it follows its fighter by being moved there each step.
 struct BareFight {
     cpSpace* space = cpSpaceNew();
     std::vector<cpBody*> bodies;
     std::vector<cpShape*> shapes;
+    cpBody* fighters[2] = {};
+    struct HitBox {
+        cpBody* body;
+        cpShape* shape;
+        cpVect offset;  // from the fighter's centre
+        bool in = true;
+    };
+    HitBox boxes[2][4] = {};
+    long frame = 0;
+    long begun = 0;
 
-    explicit BareFight(bool callbacks) {
+    static cpBool begin(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+        ++static_cast<BareFight*>(data)->begun;
+        CP_ARBITER_GET_SHAPES(arb, a, b);
+        const intptr_t tags = intptr_t(cpShapeGetUserData(a)) + intptr_t(cpShapeGetUserData(b));
+        return tags != 0;
+    }
+    static void separate(cpArbiter*, cpSpace*, cpDataPointer) {}
+
+    BareFight() {
         cpSpaceSetGravity(space, cpv(0, -980));
-        if (callbacks) {
-            cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(space);
-            h->beginFunc = bareBegin;
-            h->separateFunc = bareSeparate;
-        }
-        const cpShapeFilter fixed = cpShapeFilterNew(cpGroup(1), CP_ALL_CATEGORIES, CP_ALL_CATEGORIES);
+        cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(space);
+        handler->beginFunc = begin;
+        handler->separateFunc = separate;
+        handler->userData = this;
 
+        // Bodies that never move by themselves share a group: Chipmunk2D would otherwise
+        // report hit boxes touching each other or the walls, which the engine does not.
+        const cpShapeFilter fixed = cpShapeFilterNew(cpGroup(1), CP_ALL_CATEGORIES, CP_ALL_CATEGORIES);
         cpBody* arena = add(cpBodyNewKinematic());
         cpBodySetPosition(arena, cpv(kArenaAt.x, kArenaAt.y));
         const double l = -kArena.width / 2, r = kArena.width / 2, b = -kArena.height / 2, t = kArena.height / 2;
@@ -161,6 +199,7 @@ struct BareFight {
             cpShape* s = add(cpBoxShapeNew2(arena, wall, 0));
             cpShapeSetElasticity(s, 0);
             cpShapeSetFriction(s, 100);
+            cpShapeSetUserData(s, cpDataPointer(intptr_t(1010)));
             cpShapeSetFilter(s, fixed);
         }
 
@@ -172,14 +211,18 @@ struct BareFight {
             cpShape* s = add(cpPolyShapeNew(fighter, int(outline.size()), outline.data(), cpTransformIdentity, 0));
             cpShapeSetElasticity(s, 0);
             cpShapeSetFriction(s, 1);
+            cpShapeSetUserData(s, cpDataPointer(intptr_t(101 + f)));
+            fighters[f] = fighter;
             for (int h = 0; h < 4; ++h) {
-                cpBody* box = add(cpBodyNewKinematic());
-                cpBodySetPosition(box, cpv(kFighterAt[f].x + (kHitBoxX[f] - kContentW / 2) * kScale,
-                                           kFighterAt[f].y + (kHitBoxY[h] - kContentH / 2) * kScale));
-                cpShape* bs = add(cpBoxShapeNew(box, kHitBox * kScale, kHitBox * kScale, 0));
-                cpShapeSetElasticity(bs, 0.5);
-                cpShapeSetFriction(bs, 0.5);
-                cpShapeSetFilter(bs, fixed);
+                HitBox& box = boxes[f][h];
+                box.offset = cpv((kHitBoxX[f] - kContentW / 2) * kScale, (kHitBoxY[h] - kContentH / 2) * kScale);
+                box.body = add(cpBodyNewKinematic());
+                cpBodySetPosition(box.body, cpvadd(cpBodyGetPosition(fighter), box.offset));
+                box.shape = add(cpBoxShapeNew(box.body, kHitBox * kScale, kHitBox * kScale, 0));
+                cpShapeSetElasticity(box.shape, 0.5);
+                cpShapeSetFriction(box.shape, 0.5);
+                cpShapeSetUserData(box.shape, cpDataPointer(intptr_t(301 + 100 * h + f)));
+                cpShapeSetFilter(box.shape, fixed);
             }
         }
         for (int i = 0; i < kProjectiles; ++i) {
@@ -188,9 +231,12 @@ struct BareFight {
             cpShape* s = add(cpCircleShapeNew(p, kProjectileRadius, cpvzero));
             cpShapeSetElasticity(s, 0.5);
             cpShapeSetFriction(s, 0.5);
+            cpShapeSetUserData(s, cpDataPointer(intptr_t(201 + i % 2)));
         }
     }
     ~BareFight() {
+        for (auto& fighter : boxes)
+            for (HitBox& box : fighter) setIn(box, true);
         for (cpShape* s : shapes) {
             cpSpaceRemoveShape(space, s);
             cpShapeFree(s);
@@ -209,34 +255,64 @@ struct BareFight {
         shapes.push_back(cpSpaceAddShape(space, s));
         return s;
     }
-    void step() { cpSpaceStep(space, kFrame); }
+    void setIn(HitBox& box, bool in) {
+        if (box.in == in) return;
+        box.in = in;
+        if (in) {
+            cpSpaceAddBody(space, box.body);
+            cpSpaceAddShape(space, box.shape);
+        } else {
+            cpSpaceRemoveShape(space, box.shape);
+            cpSpaceRemoveBody(space, box.body);
+        }
+    }
+    void step() {
+        ++frame;
+        for (int f = 0; f < 2; ++f) {
+            cpBodySetVelocity(fighters[f], cpv(f == 0 ? kPush : -kPush, cpBodyGetVelocity(fighters[f]).y));
+            for (int h = 0; h < 4; ++h) {
+                HitBox& box = boxes[f][h];
+                setIn(box, h == frame % 4);
+                if (box.in) cpBodySetPosition(box.body, cpvadd(cpBodyGetPosition(fighters[f]), box.offset));
+            }
+        }
+        const double dt = double(kFrame) / engine::PhysicsWorld::kSubsteps;
+        for (int i = 0; i < engine::PhysicsWorld::kSubsteps; ++i) cpSpaceStep(space, dt);
+    }
 };
 
-template <class World, class... Args>
-void run(benchmark::State& state, Args... args) {
-    World world(args...);
+template <class World>
+void run(benchmark::State& state) {
+    World world;
     for (int i = 0; i < kWarmUpSteps; ++i) world.step();
+    const long begunBefore = world.begun;
     for (auto _ : state) world.step();
     state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["begun/step"] = double(world.begun - begunBefore) / double(std::max<int64_t>(1, state.iterations()));
 }
 
 void BM_EngineStep(benchmark::State& state) { run<EngineFight>(state); }
-void BM_BareChipmunkStep(benchmark::State& state) { run<BareFight>(state, false); }
-void BM_BareChipmunkStepWithContactHandler(benchmark::State& state) { run<BareFight>(state, true); }
+void BM_BareChipmunkStep(benchmark::State& state) { run<BareFight>(state); }
 
-BENCHMARK(BM_EngineStep)->MinTime(1.0);
-BENCHMARK(BM_BareChipmunkStep)->MinTime(1.0);
-BENCHMARK(BM_BareChipmunkStepWithContactHandler)->MinTime(1.0);
+BENCHMARK(BM_EngineStep)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_BareChipmunkStep)->MinTime(0.5)->Repetitions(5);
 
-// Keeps each benchmark's time per step for the ratio printed at the end.
+// Keeps every repetition's time per step, by benchmark.
 class RatioReporter : public TerminalAwareReporter {
 public:
-    std::map<std::string, double> perStep;
+    std::map<std::string, std::vector<double>> perStep;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                perStep[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                perStep[r.benchmark_name().substr(0, r.benchmark_name().find('/'))].push_back(
+                    r.real_accumulated_time / double(r.iterations));
         ConsoleReporter::ReportRuns(runs);
+    }
+    double median(const std::string& name) {
+        std::vector<double> v = perStep[name];
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
     }
 };
 
@@ -248,12 +324,10 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto& t = reporter.perStep;
-    if (!t.count("BM_EngineStep") || !t.count("BM_BareChipmunkStep")) return 0;  // filtered out
-    const double ratio = t["BM_EngineStep"] / t["BM_BareChipmunkStep"];
-    std::printf("engine step / bare Chipmunk2D step: %.2f (target at most %.2f)\n", ratio, kTargetRatio);
-    if (t.count("BM_BareChipmunkStepWithContactHandler"))
-        std::printf("engine step / bare step with a contact handler: %.2f\n",
-                    t["BM_EngineStep"] / t["BM_BareChipmunkStepWithContactHandler"]);
+    const double ours = reporter.median("BM_EngineStep"), bare = reporter.median("BM_BareChipmunkStep");
+    if (ours <= 0 || bare <= 0) return 0;  // filtered out
+    const double ratio = ours / bare;
+    std::printf("a fight's physics step: engine %.2f us, bare Chipmunk2D %.2f us: ratio %.2f (limit %.1f) %s\n",
+                ours * 1e6, bare * 1e6, ratio, kTargetRatio, ratio <= kTargetRatio ? "OK" : "MISSED");
     return ratio <= kTargetRatio ? 0 : 1;
 }

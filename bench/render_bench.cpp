@@ -1,128 +1,84 @@
-// Drawing a fight-like frame at 1136 x 640 with the software renderer, against a minimal
-// loop that hands the very same textured quads to SDL directly. The engine's renderer may
-// cost at most 1.3 times the minimal loop.
+// Drawing a fight frame at 1136 x 640 with the software renderer: the game's own frame (the
+// arena, both fighters, the HUD with its gauges, buttons and labels, a power projectile's
+// particles and a blood effect on a fist; the fighters' auras are kept by the fight but not
+// drawn) through the engine's renderer, against a bare SDL program drawing the same pictures
+// at the same places as an SDL programmer would: SDL_RenderCopy for a plain picture,
+// SDL_RenderCopyEx for a turned or mirrored one, one call per picture.
 //
-// The frame: a 2272 x 960 backdrop on a scrolled fight layer, two 300-pixel fighters, 30 HUD
-// nodes (buttons, avatars, gauges) and two particle systems of 500 particles each.
+// Two figures, each with its verdict: the engine's frame against the bare program's (at most
+// 1.2 times), and the engine's frame against the 16.67 ms a frame has (at most 15 %). Each is
+// the median of five repetitions; the program fails when either is missed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "app/runner.h"
 #include "bench/console_reporter.h"
 #include "engine/director.h"
 #include "engine/particles.h"
-#include "engine/progress.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "game/assets.h"
+#include "game/fight/hello_world.h"
+#include "game/fight/match_state.h"
+#include "game/hud/game_hud.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr double kLimit = 1.3;
+constexpr double kRatioLimit = 1.2;
+constexpr double kBudgetMs = 1000.0 / 60;
+constexpr double kBudgetShare = 0.15;
+constexpr int kW = 1136, kH = 640;
 
-Texture2D* makeTexture(const std::string& key, int w, int h, uint32_t seed) {
-    Image image;
-    image.width = w;
-    image.height = h;
-    image.pixels.resize(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t v = uint32_t(x * 7 + y * 13) ^ seed;
-            uint32_t alpha = (x + y) % 17 == 0 ? 0x80u : 0xffu;
-            image.pixels[size_t(y) * w + x] = alpha << 24 | (v & 0xffffff);
-        }
-    return TextureCache::getInstance()->addImage(std::move(image), key);
-}
-
-// The frame, built once.
+// A fight between yoran and hakkor under way, with a blood effect on the player's fist and a
+// power projectile flying between them; the frame is then held still.
 struct FightFrame {
-    RefPtr<Scene> scene;
+    std::unique_ptr<app::Runner> runner;
+    Scene* scene = nullptr;
 
     FightFrame() {
-        Director::getInstance()->getVisibleSize();
-        scene.reset(Scene::create());
-        Layer* backdrop = Layer::create();
-        Layer* fight = Layer::create();
-        Layer* hud = Layer::create();
-        scene->addChild(backdrop, 0);
-        scene->addChild(fight, 1);
-        scene->addChild(hud, 2);
-        fight->setPosition(-420, -160);  // scrolled along with the fighters
-
-        Sprite* stage = Sprite::createWithTexture(makeTexture("bench:stage", 2272, 960, 0x203040));
-        stage->setPosition(1136, 480);
-        fight->addChild(stage, 0);
-
-        Texture2D* sheet = makeTexture("bench:fighters", 512, 256, 0x604020);
-        for (int i = 0; i < 2; ++i) {
-            Sprite* f = Sprite::createWithTexture(sheet);
-            f->setTextureRect({float(i * 150), 0, 150, 150});
-            f->setScale(2);  // 300 pixels
-            f->setPosition(704 + 568 * float(i), 480);
-            f->setFlippedX(i == 1);
-            fight->addChild(f, 3 + i);
-            Sprite* shadow = Sprite::createWithTexture(sheet);
-            shadow->setTextureRect({300, 0, 150, 24});
-            shadow->setScale(2, 1);
-            shadow->setPosition(f->getPositionX(), 340);
-            fight->addChild(shadow, 2);
+        const std::string writable =
+            (std::filesystem::temp_directory_path() / "twelvefists_render_bench").string() + "/";
+        std::filesystem::create_directories(writable);
+        app::Options o;
+        o.headless = true;
+        o.seed = 1;
+        o.assets = TF_BENCH_ASSET_DIR;
+        o.writableDir = writable;
+        o.fight = "yoran,hakkor";
+        runner = std::make_unique<app::Runner>(o);
+        if (!runner->ok()) return;
+        for (int i = 0; i < 60 * 20 && !game::_fightLayer; ++i) runner->frame();
+        if (!game::_fightLayer) return;
+        runner->step(60 * 3);  // past the round's start
+        game::HelloWorld* layer = game::_fightLayer;
+        Sprite* fighter = layer->fighterSprite;
+        if (!fighter) return;
+        // As a landed punch makes it: on the attacker, beside the fist.
+        const Size reach = fighter->getContentSize();
+        ParticleSystem* blood = ParticleSystem::create(game::assets::kBloodEffect);
+        blood->setScale(reach.height * 0.5f / 100);
+        blood->setPosition(reach.width * 0.85f, reach.height * 0.6f);
+        fighter->addChild(blood);
+        ParticleSystem* power = ParticleSystem::create(game::assets::kPowerEffect);
+        power->setPosition(fighter->getPositionX() + 300, fighter->getPositionY());
+        layer->addChild(power, 5);
+        for (int i = 0; i < 15; ++i) {
+            game::_hud->fighterHealth = game::_hud->computerHealth = 100;
+            runner->frame();
         }
-
-        int particles = 0;
-        ParticleSettings aura;
-        aura.maxParticles = 500;
-        aura.life = 4;
-        aura.angle = 90, aura.angleVar = 360;
-        aura.speed = 60, aura.speedVar = 20;
-        aura.startSize = 24, aura.startSizeVar = 8, aura.endSize = 8;
-        aura.startSpin = 0, aura.endSpin = 180;
-        aura.startColor = {1, 0.3f, 0.2f, 1}, aura.endColor = {1, 0.8f, 0.2f, 0.2f};
-        aura.blend = BlendMode::Additive;
-        for (int i = 0; i < 2; ++i) {
-            ParticleSystem* p = ParticleSystem::createWithSettings(aura, ParticleSystem::defaultTexture());
-            p->setPosition(704 + 568 * float(i), 520);
-            p->setEmissionRate(1200);
-            fight->addChild(p, 5);
-            for (int k = 0; k < 120 && p->getParticleCount() < 500; ++k) p->update(1.0f / 60);
-            p->stopSystem();  // hold the count at 500 for every frame measured
-            particles += p->getParticleCount();
-        }
-
-        Texture2D* buttons = makeTexture("bench:buttons", 256, 256, 0x40a060);
-        Texture2D* bars = makeTexture("bench:bars", 256, 32, 0xa04040);
-        int nodes = 0;
-        for (int i = 0; i < 22; ++i, ++nodes) {  // buttons, arrows, avatars, markers
-            Sprite* b = Sprite::createWithTexture(buttons);
-            b->setTextureRect({float((i % 4) * 64), float((i / 4 % 4) * 64), 64, 64});
-            b->setScale(1.5f);
-            b->setPosition(60 + float(i % 11) * 100, 100 + float(i / 11) * 420);
-            hud->addChild(b, 1 + i);
-        }
-        for (int i = 0; i < 4; ++i, nodes += 2) {  // gauge backs and gauges
-            Sprite* back = Sprite::createWithTexture(bars);
-            back->setScale(1.55f, 0.8f);
-            back->setPosition(i % 2 ? 823 : 312, 563 - float(i / 2) * 26);
-            back->setFlippedX(i % 2 == 1);
-            hud->addChild(back, 1);
-            ProgressTimer* g = ProgressTimer::create(Sprite::createWithTexture(bars));
-            g->setMidpoint({float(1 - i % 2), 0});
-            g->setBarChangeRate({1, 0});
-            g->setPercentage(70);
-            g->setScale(1.55f, 0.8f);
-            g->setPosition(back->getPosition());
-            hud->addChild(g, 10);
-        }
-        if (nodes != 30 || particles != 1000)
-            std::fprintf(stderr, "render_bench: %d HUD nodes and %d particles, expected 30 and 1000\n", nodes,
-                         particles);
-        AutoreleasePool::drain();
+        scene = Director::getInstance()->getRunningScene();  // held still: no frame runs any more
     }
 };
 
@@ -131,89 +87,139 @@ FightFrame& frame() {
     return f;
 }
 
-// Captures the quads the engine draws, to replay them through SDL alone.
-struct Recorder : RenderContext {
-    struct Batch {
-        Texture2D* texture;
-        BlendMode blend;
-        std::vector<QuadVertex> vertices;
-    };
-    std::vector<Batch> batches;
-    void fillRect(const AffineTransform&, const Rect&, Color4B) override {}
-    void drawQuads(Texture2D* t, const QuadVertex* v, size_t n, BlendMode blend) override {
-        if (batches.empty() || batches.back().texture != t || batches.back().blend != blend)
-            batches.push_back({t, blend, {}});
-        batches.back().vertices.insert(batches.back().vertices.end(), v, v + n * 4);
+void BM_GameFrame(benchmark::State& state) {
+    Scene* scene = frame().scene;
+    if (!scene) {
+        state.SkipWithError("the fight did not start (are the generated assets there?)");
+        return;
     }
-};
-
-void BM_EngineRenderer(benchmark::State& state) {
-    auto renderer = Renderer::createOffscreen(1136, 640);
-    Scene* scene = frame().scene.get();
-    renderer->render(scene);  // uploads
-    for (auto _ : state) renderer->render(scene);
+    auto renderer = Renderer::createOffscreen(kW, kH);
+    renderer->render(scene);  // decodes and uploads
+    for (auto _ : state) {
+        renderer->render(scene);
+        SDL_RenderFlush(renderer->getSDLRenderer());
+    }
     state.counters["quads"] = renderer->getLastQuadCount();
     state.counters["batches"] = renderer->getLastBatchCount();
 }
 
-void BM_DirectSDL(benchmark::State& state) {
-    Scene* scene = frame().scene.get();
-    Recorder rec;
-    scene->visit(rec, AffineTransform::identity(), 1.0f, Color3B::WHITE);
+// ---- the bare SDL program ------------------------------------------------------------------
 
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+// What the frame shows, picture by picture: which texture, which part of it, where on the
+// screen, turned by how much and mirrored how, in which colour. Read once from the scene.
+struct Picture {
+    Texture2D* texture;
+    SDL_Rect src;
+    SDL_FRect dst;
+    double angle;
+    int flip;
+    SDL_Color colour;
+    SDL_BlendMode blend;
+};
+
+struct SceneReader : RenderContext {
+    std::vector<Picture> pictures;
+    std::vector<std::pair<SDL_FRect, SDL_Color>> rects;
+
+    void fillRect(const AffineTransform& world, const Rect& r, Color4B c) override {
+        Vec2 a = world.apply({r.getMinX(), r.getMinY()}), b = world.apply({r.getMaxX(), r.getMaxY()});
+        rects.push_back({{std::min(a.x, b.x), kH - std::max(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)},
+                         {c.r, c.g, c.b, c.a}});
+    }
+    void drawQuads(Texture2D* t, const QuadVertex* v, size_t n, BlendMode blend) override {
+        for (size_t i = 0; i < n; ++i) add(t, v + i * 4, blend);
+    }
+    // Corners bottom-left, bottom-right, top-left, top-right of the picture.
+    void add(Texture2D* t, const QuadVertex* q, BlendMode blend) {
+        const float tw = float(t->getPixelsWide()), th = float(t->getPixelsHigh());
+        const float u0 = std::min({q[0].u, q[1].u, q[2].u, q[3].u}), u1 = std::max({q[0].u, q[1].u, q[2].u, q[3].u});
+        const float v0 = std::min({q[0].v, q[1].v, q[2].v, q[3].v}), v1 = std::max({q[0].v, q[1].v, q[2].v, q[3].v});
+        Picture p{};
+        p.texture = t;
+        p.src = {int(std::lround(u0 * tw)), int(std::lround(v0 * th)), int(std::lround((u1 - u0) * tw)),
+                 int(std::lround((v1 - v0) * th))};
+        // On the screen (y down): the picture's x axis runs from bottom-left to bottom-right,
+        // its y axis from top-left to bottom-left.
+        const float bx = q[0].x, by = kH - q[0].y, rx = q[1].x, ry = kH - q[1].y, tx = q[2].x, ty = kH - q[2].y;
+        const float w = std::hypot(rx - bx, ry - by), h = std::hypot(bx - tx, by - ty);
+        p.angle = std::atan2(ry - by, rx - bx) * 180 / M_PI;
+        const float cx = (q[0].x + q[1].x + q[2].x + q[3].x) / 4, cy = kH - (q[0].y + q[1].y + q[2].y + q[3].y) / 4;
+        p.dst = {cx - w / 2, cy - h / 2, w, h};
+        if (q[1].u < q[0].u) p.flip |= SDL_FLIP_HORIZONTAL;
+        if (q[2].v > q[0].v) p.flip |= SDL_FLIP_VERTICAL;
+        p.colour = {q[0].color.r, q[0].color.g, q[0].color.b, q[0].color.a};
+        p.blend = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        pictures.push_back(p);
+    }
+};
+
+void BM_BareSDL(benchmark::State& state) {
+    Scene* scene = frame().scene;
+    if (!scene) {
+        state.SkipWithError("the fight did not start (are the generated assets there?)");
+        return;
+    }
+    SceneReader reader;
+    scene->visit(reader, AffineTransform::identity(), 1.0f, Color3B::WHITE);
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
     std::map<Texture2D*, SDL_Texture*> textures;
-    struct Call {
-        SDL_Texture* texture;
-        SDL_BlendMode blend;
-        std::vector<SDL_Vertex> vertices;
-        std::vector<int> indices;
-    };
-    std::vector<Call> calls;
-    size_t quads = 0;
-    for (auto& b : rec.batches) {
-        SDL_Texture*& t = textures[b.texture];
-        if (!t) {
-            const Image& img = b.texture->getImage();
-            t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-            SDL_UpdateTexture(t, nullptr, img.pixels.data(), img.width * 4);
-        }
-        Call c{t, b.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, {}, {}};
-        for (auto& v : b.vertices)
-            c.vertices.push_back({{v.x, 640 - v.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.u, v.v}});
-        for (int q = 0; q < int(b.vertices.size() / 4); ++q)
-            for (int k : {0, 1, 2, 2, 1, 3}) c.indices.push_back(q * 4 + k);
-        quads += b.vertices.size() / 4;
-        calls.push_back(std::move(c));
+    for (const Picture& p : reader.pictures) {
+        SDL_Texture*& t = textures[p.texture];
+        if (t) continue;
+        const Image& img = p.texture->getImage();
+        t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+        SDL_UpdateTexture(t, nullptr, img.pixels.data(), img.width * 4);
     }
+    int plain = 0, turned = 0;
+    for (const Picture& p : reader.pictures) (p.angle == 0 && p.flip == 0 ? plain : turned)++;
     for (auto _ : state) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
-        for (auto& c : calls) {
-            SDL_SetTextureBlendMode(c.texture, c.blend);
-            SDL_RenderGeometry(r, c.texture, c.vertices.data(), int(c.vertices.size()), c.indices.data(),
-                               int(c.indices.size()));
+        for (const Picture& p : reader.pictures) {
+            SDL_Texture* t = textures[p.texture];
+            SDL_SetTextureBlendMode(t, p.blend);
+            SDL_SetTextureColorMod(t, p.colour.r, p.colour.g, p.colour.b);
+            SDL_SetTextureAlphaMod(t, p.colour.a);
+            if (p.angle == 0 && p.flip == 0)
+                SDL_RenderCopyF(r, t, &p.src, &p.dst);
+            else
+                SDL_RenderCopyExF(r, t, &p.src, &p.dst, p.angle, nullptr, SDL_RendererFlip(p.flip));
+        }
+        for (const auto& [rect, c] : reader.rects) {
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(r, &rect);
         }
         SDL_RenderFlush(r);
     }
-    state.counters["quads"] = double(quads);
-    state.counters["batches"] = double(calls.size());
+    state.counters["plain"] = plain;
+    state.counters["turned"] = turned;
     for (auto& [k, t] : textures) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);
 }
 
-BENCHMARK(BM_EngineRenderer)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_DirectSDL)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_BareSDL)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
-// Prints the runs as usual and remembers the time per frame of each.
-class RatioReporter : public TerminalAwareReporter {
+// Keeps every repetition's time per frame, by benchmark.
+class MedianReporter : public TerminalAwareReporter {
 public:
-    std::map<std::string, double> times;
+    std::map<std::string, std::vector<double>> times;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                times[r.benchmark_name().substr(0, r.benchmark_name().find('/'))].push_back(
+                    r.real_accumulated_time / double(r.iterations) * 1000);
         ConsoleReporter::ReportRuns(runs);
+    }
+    double median(const std::string& name) {
+        std::vector<double> v = times[name];
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
     }
 };
 
@@ -221,19 +227,17 @@ public:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = 0, direct = 0;
-    for (auto& [name, t] : reporter.times) {
-        if (name.rfind("BM_EngineRenderer", 0) == 0) ours = t;
-        if (name.rfind("BM_DirectSDL", 0) == 0) direct = t;
-    }
-    if (ours > 0 && direct > 0) {
-        double ratio = ours / direct;
-        std::printf("engine renderer %.3f ms, direct SDL %.3f ms per frame: ratio %.3f (limit %.1f) %s\n", ours,
-                    direct, ratio, kLimit, ratio <= kLimit ? "OK" : "TOO SLOW");
-        return ratio <= kLimit ? 0 : 1;
-    }
     benchmark::Shutdown();
-    return 0;
+    const double game = reporter.median("BM_GameFrame"), bare = reporter.median("BM_BareSDL");
+    if (game <= 0 || bare <= 0) return 0;  // filtered out
+    const double ratio = game / bare, share = game / kBudgetMs;
+    const bool ratioMet = ratio <= kRatioLimit, budgetMet = share <= kBudgetShare;
+    std::printf("a fight frame drawn by the game %.3f ms, by a bare SDL program %.3f ms: ratio %.2f (limit %.1f) %s\n",
+                game, bare, ratio, kRatioLimit, ratioMet ? "OK" : "MISSED");
+    std::printf("the game's fight frame takes %.1f %% of the %.2f ms budget (limit %.0f %%) %s\n", share * 100,
+                kBudgetMs, kBudgetShare * 100, budgetMet ? "OK" : "MISSED");
+    return ratioMet && budgetMet ? 0 : 1;
 }

@@ -8,7 +8,10 @@
 // time its frame was done. Every figure is the median of a few runs and is printed against
 // its limit; the program fails when one is missed.
 //
-//   build/bench/startup_bench [--benchmark_filter=Headless]
+//   build/bench/startup_bench [--program PATH] [--benchmark_filter=Headless]
+//
+// --program measures another build of the game (an older one, to compare) instead of this
+// tree's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -56,6 +59,8 @@ const std::map<std::string, Limit> kLimits = {
 // One run of the game: when each state line arrived, the scene and bar of each, peak memory.
 struct Run {
     bool ok = false;
+    int status = -1;     // the exit status
+    std::string errors;  // the start of its standard error
     double seconds = 0;  // launch to exit
     double maxRssMb = 0;
     struct Frame {
@@ -84,13 +89,22 @@ std::string field(const std::string& line, const std::string& key) {
     return line.substr(at, end - at);
 }
 
+std::string g_program = TF_TWELVEFISTS_BIN;
+
 Run runGame(const std::vector<std::string>& args, const std::string& display) {
     Run run;
     int out[2];
     if (pipe(out) != 0) return run;
-    std::vector<std::string> all = {TF_TWELVEFISTS_BIN};
+    // A folder of its own for the counts and settings: a benchmark leaves the player's alone.
+    static const std::string writable = [] {
+        char dir[] = "/tmp/twelvefists-startup-bench-XXXXXX";
+        return std::string(mkdtemp(dir) ? dir : "/tmp");
+    }();
+    std::vector<std::string> all = {g_program};
     all.insert(all.end(), args.begin(), args.end());
     for (const char* a : {"--trace", "-", "--dump-every", "1"}) all.push_back(a);
+    all.push_back("--writable-dir");
+    all.push_back(writable);
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -109,7 +123,13 @@ Run runGame(const std::vector<std::string>& args, const std::string& display) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char errors[] = "/tmp/twelvefists-startup-bench-stderr-XXXXXX";
+    const int errorsFd = mkstemp(errors);
+    if (errorsFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, errorsFd, STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     const Clock::time_point start = Clock::now();
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -141,7 +161,16 @@ Run runGame(const std::vector<std::string>& args, const std::string& display) {
     wait4(pid, &status, 0, &usage);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.maxRssMb = double(usage.ru_maxrss) / 1024;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.ok = run.status == 0;
+    if (errorsFd >= 0) {
+        // The last thing the game said on standard error, for a run that failed.
+        char text[4096];
+        const ssize_t n = pread(errorsFd, text, sizeof text - 1, 0);
+        if (n > 0) run.errors.assign(text, size_t(n));
+        close(errorsFd);
+        unlink(errors);
+    }
     return run;
 }
 
@@ -198,14 +227,20 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-const std::vector<std::string> kFight = {"--fight", "yoran,hakkor"};
+// Says why a run is no use, and stops the benchmark.
+void failed(benchmark::State& state, const char* what, const Run& r) {
+    std::string said = r.errors.substr(0, r.errors.find('\n'));
+    const std::string why = std::string(what) + " (exit status " + std::to_string(r.status) + ", " +
+                            std::to_string(r.frames.size()) + " frames" + (said.empty() ? "" : ": " + said) + ")";
+    state.SkipWithError(why.c_str());
+}
 
 void BM_HeadlessLaunchToMenu(benchmark::State& state) {
     for (auto _ : state) {
         Run r = runGame({"--headless", "--seconds", "1"}, "");
         const double menu = r.firstFrameOf("MenuScene");
         if (!r.ok || menu < 0) {
-            state.SkipWithError("the headless run did not reach the menu");
+            failed(state, "the headless run did not reach the menu", r);
             return;
         }
         g_samples["headless_launch"].push_back(menu);
@@ -217,7 +252,7 @@ void BM_HeadlessFight(benchmark::State& state) {
     for (auto _ : state) {
         Run r = runGame({"--headless", "--seconds", "60", "--fight", "yoran,hakkor"}, "");
         if (!r.ok || r.firstFrameOf("HelloWorld") < 0) {
-            state.SkipWithError("the headless fight did not run");
+            failed(state, "the headless fight did not run", r);
             return;
         }
         g_samples["headless_rss"].push_back(r.maxRssMb);
@@ -231,7 +266,7 @@ void BM_HeadlessMinute(benchmark::State& state) {
     for (auto _ : state) {
         Run r = runGame({"--headless", "--seconds", "60"}, "");
         if (!r.ok || r.frames.size() < 3600) {
-            state.SkipWithError("the headless minute did not run");
+            failed(state, "the headless minute did not run", r);
             return;
         }
         g_samples["headless_speed"].push_back(60 / r.seconds);
@@ -251,7 +286,7 @@ void BM_WindowLaunchToMenu(benchmark::State& state) {
         Run r = runGame({"--seconds", "1"}, virtualDisplay().display);
         const double menu = r.firstFrameOf("MenuScene");
         if (!r.ok || menu < 0) {
-            state.SkipWithError("the window run did not reach the menu");
+            failed(state, "the window run did not reach the menu", r);
             return;
         }
         g_samples["window_launch"].push_back(menu);
@@ -278,7 +313,7 @@ void BM_WindowFight(benchmark::State& state) {
     for (auto _ : state) {
         Run r = runGame({"--fight", "yoran,hakkor", "--seconds", "10"}, virtualDisplay().display);
         if (!r.ok || r.frames.size() < 120) {
-            state.SkipWithError("the window fight did not run");
+            failed(state, "the window fight did not run", r);
             return;
         }
         // Intervals between frames shown, after the first second (the window settling).
@@ -308,6 +343,19 @@ BENCHMARK(BM_WindowFight)->UseManualTime()->Iterations(3)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Our own option first: the benchmark library refuses what it does not know.
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--program" && i + 1 < argc) {
+            g_program = argv[++i];
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    argc = int(rest.size());
+    rest.push_back(nullptr);
+    argv = rest.data();
+    std::printf("measuring %s\n", g_program.c_str());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TerminalAwareReporter reporter;

@@ -29,6 +29,9 @@ namespace {
 // server) has OpenGL only as an emulation on the CPU, which takes 70 ms and 70 MB to start and
 // draws no faster than SDL's own software renderer.
 bool hasGraphicsDevice() {
+#ifdef __EMSCRIPTEN__
+    return true;  // a page draws with WebGL, which the browser provides (in software if need be)
+#endif
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
         const std::string name = entry.path().filename().string();
@@ -96,7 +99,8 @@ bool Renderer::setUp(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* w
 
 Renderer::~Renderer() {
     Texture2D::removeObserver(this);
-    for (auto& [t, sdl] : _uploaded) SDL_DestroyTexture(sdl);
+    for (auto& [t, upload] : _uploaded)
+        if (upload.sdl) SDL_DestroyTexture(upload.sdl);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
 }
@@ -124,15 +128,30 @@ int Renderer::getOutputHeight() const {
 void Renderer::textureDestroyed(const Texture2D* texture) {
     auto it = _uploaded.find(texture);
     if (it == _uploaded.end()) return;
-    if (_batchTexture == it->second) flush();
-    SDL_DestroyTexture(it->second);
+    if (it->second.sdl && _batchTexture == it->second.sdl) flush();
+    if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);
     _uploaded.erase(it);
+}
+
+void Renderer::dropUnusedUploads() {
+    for (auto it = _uploaded.begin(); it != _uploaded.end();) {
+        if (it->second.droppable && _frame - it->second.lastDrawn > kUnusedFrames) {
+            SDL_DestroyTexture(it->second.sdl);
+            it = _uploaded.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 SDL_Texture* Renderer::textureFor(Texture2D* texture) {
     auto it = _uploaded.find(texture);
-    if (it != _uploaded.end()) return it->second;
+    if (it != _uploaded.end()) {
+        it->second.lastDrawn = _frame;
+        return it->second.sdl;
+    }
     const Image& image = texture->getImage();
+    const int width = image.width, height = image.height;  // the pixels go once uploaded
     SDL_Texture* sdl = nullptr;
     if (!image.empty() && (_maxTextureW <= 0 || image.width <= _maxTextureW) &&
         (_maxTextureH <= 0 || image.height <= _maxTextureH)) {
@@ -148,10 +167,12 @@ SDL_Texture* Renderer::textureFor(Texture2D* texture) {
         }
     }
     if (!sdl)
-        log("renderer: texture \"%s\" (%d x %d) could not be uploaded: %s", texture->getPath().c_str(), image.width,
-            image.height, SDL_GetError());
-    // Remembered even when it failed, so that the message comes once.
-    _uploaded.emplace(texture, sdl);
+        log("renderer: texture \"%s\" (%d x %d) could not be uploaded: %s", texture->getPath().c_str(), width, height,
+            SDL_GetError());
+    // Remembered even when it failed, so that the message comes once. A large picture read
+    // from a file may be dropped once unused, and read again if it is drawn again.
+    const bool droppable = sdl && texture->isFromFile() && int64_t(width) * height * 4 >= kDroppableBytes;
+    _uploaded.emplace(texture, Upload{sdl, _frame, droppable});
     return sdl;
 }
 
@@ -298,6 +319,7 @@ void Renderer::drawSegment(const Vec2& a, const Vec2& b, Color4B color) {
 }
 
 void Renderer::render(Scene* scene) {
+    if (++_frame % 60 == 0) dropUnusedUploads();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);
     Size design = Director::getInstance()->getVisibleSize();

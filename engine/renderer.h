@@ -4,10 +4,12 @@
 // The design area (the visible size, 1136 x 640) is stretched to the whole output, x and y
 // independently (exact fit). Textured quads go through SDL_RenderGeometry, batched while
 // the texture and blend stay the same; each renderer uploads a texture the first time it
-// draws it and drops the copy when the texture goes away.
+// draws it and drops the copy when the texture goes away, or when a large picture from a
+// file has not been drawn for five seconds.
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -85,7 +87,19 @@ private:
     SDL_Window* _window = nullptr;    // not owned
     bool _software = false, _vsync = false;
     int _maxTextureW = 0, _maxTextureH = 0;
-    std::unordered_map<const Texture2D*, SDL_Texture*> _uploaded;
+    // Each texture's uploaded copy (null when it could not be made) and the frame it was last
+    // drawn in. Large pictures from files not drawn for five seconds (the arenas and fighters
+    // of another fight) are dropped; drawn again, they are read again.
+    static constexpr long kUnusedFrames = 300;
+    static constexpr int64_t kDroppableBytes = 1 << 20;
+    struct Upload {
+        SDL_Texture* sdl = nullptr;
+        long lastDrawn = 0;
+        bool droppable = false;
+    };
+    void dropUnusedUploads();
+    std::unordered_map<const Texture2D*, Upload> _uploaded;
+    long _frame = 0;
     float _sx = 1, _sy = 1, _outH = 0;
     std::function<void(RenderContext&)> _overlay;
 

@@ -145,8 +145,9 @@ struct TextureCache::AsyncJob {
     std::string error;
 };
 
-// A few threads decode the queued pictures, taking them in queue order; completions are
-// still delivered in queue order (see deliverCompletions).
+// Two threads (one on a machine of fewer than four cores) decode the queued pictures, taking
+// them in queue order, while the main thread goes on drawing frames: the loading screen's bar
+// advances as they complete, which is still in queue order (see deliverCompletions).
 struct TextureCache::Worker {
     std::mutex mutex;
     std::condition_variable wake;
@@ -155,9 +156,8 @@ struct TextureCache::Worker {
     std::vector<std::thread> threads;
 
     Worker() {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned count = std::clamp(cores / 2, 1u, 4u);
-        for (unsigned i = 0; i < count; ++i) threads.emplace_back([this] { run(); });
+        const int count = std::thread::hardware_concurrency() >= 4 ? 2 : 1;
+        for (int i = 0; i < count; ++i) threads.emplace_back([this] { run(); });
     }
     ~Worker() {
         {
@@ -165,7 +165,7 @@ struct TextureCache::Worker {
             stopping = true;
         }
         wake.notify_all();
-        for (auto& t : threads) t.join();
+        for (std::thread& t : threads) t.join();
     }
     void push(std::shared_ptr<AsyncJob> job) {
         {

@@ -2,11 +2,11 @@
 
 #include <cassert>
 #include <charconv>
-#include <cstring>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "engine/director.h"
 
@@ -22,9 +22,7 @@ StateProvider& stateProvider() {
     return p;
 }
 long g_frame = 0;
-}  // namespace
 
-namespace {
 // The length of the well-formed UTF-8 sequence at the start of `s` (1 to 4), or 0 when its
 // first byte does not begin one (a stray continuation byte, an overlong form, a surrogate,
 // a code point past U+10FFFF, a sequence cut short).
@@ -44,13 +42,10 @@ size_t utf8Length(std::string_view s) {
     }
     return 0;
 }
-}  // namespace
 
-namespace {
-// Appends `text` as a quoted JSON string.
-// The length of the start of `text` that goes into a JSON string as it is.
-// Eight bytes at a time: a word goes as it is when none of its bytes is a control character,
-// a quote, a backslash, DEL or above.
+// The length of the start of `text` that goes into a JSON string as it is, checked eight
+// bytes at a time: a word goes as it is when none of its bytes is a control character, a
+// quote, a backslash, DEL or above.
 size_t plainPrefix(std::string_view text) {
     constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
     auto hasZero = [](uint64_t w) { return (w - ones) & ~w & highs; };
@@ -72,6 +67,7 @@ size_t plainPrefix(std::string_view text) {
 
 [[maybe_unused]] bool isPlain(std::string_view text) { return plainPrefix(text) == text.size(); }
 
+// Appends `text` as a quoted JSON string.
 void appendEscaped(std::string& out, std::string_view text) {
     // Most texts (keys, names, file paths) need no escape at all: one copy, quotes around.
     const size_t plain = plainPrefix(text);

@@ -1,11 +1,14 @@
 // The trace writer: every line whole and in order, and a reader slower than the game holds
 // the game back instead of the queue growing without end.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -53,6 +56,37 @@ TEST(TraceWriter, ASlowReaderHoldsTheGameBackAndGetsEveryLineInOrder) {
         start = end + 1;
     }
     EXPECT_EQ(expected, kLines);
+}
+
+// A run ended by a signal (timeout's TERM, a Ctrl-C, an abort) still writes the lines it had
+// queued, then ends by that signal as it would have.
+TEST(TraceWriter, ASignalThatEndsTheRunLetsTheQueuedLinesOutFirst) {
+    for (int sig : {SIGTERM, SIGINT, SIGABRT}) {
+        SCOPED_TRACE(strsignal(sig));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            app::TraceWriter writer(fdopen(fds[1], "w"));
+            for (int i = 0; i < 2000; ++i) writer.write("{\"n\":" + std::to_string(i) + "}");
+            raise(sig);  // well within the millisecond the writer may wait
+            _exit(0);
+        }
+        close(fds[1]);
+        std::string text;
+        char buf[1 << 16];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        size_t lines = 0;
+        for (char c : text) lines += c == '\n';
+        EXPECT_EQ(lines, 2000u);
+        EXPECT_EQ(text.substr(text.size() - 11), "{\"n\":1999}\n");
+    }
 }
 
 }  // namespace

@@ -65,6 +65,40 @@ TEST_F(Decode, ASheetsFramesAnswerBeforeItsPixelsAreDecodedAndDrawTheSameAfterwa
     EXPECT_EQ(count("asset-error"), 0u);
 }
 
+TEST_F(Decode, ALargePictureUnusedForFiveSecondsIsDroppedAndReadAgainWhenDrawnAgain) {
+    // 600 x 600 (1.4 MB of pixels) and the 8 x 8 quad, both from files.
+    Image big;
+    big.width = big.height = 600;
+    big.pixels.assign(600 * 600, 0xff2040c0u);
+    std::string error;
+    useScratchAssets({{"quad.png", readFixture("quad.png")}});
+    ASSERT_TRUE(savePNG(big, (scratch / "big.png").string(), error)) << error;
+    Scene* scene = Scene::create();
+    RefPtr<Sprite> large(Sprite::create("big.png")), small(Sprite::create("quad.png"));
+    large->setPosition(568, 320);
+    small->setPosition(100, 100);
+    scene->addChild(large.get());
+    scene->addChild(small.get());
+    auto renderer = Renderer::createOffscreen(64, 64);
+    const size_t before = decoded();
+    renderer->render(scene);
+    EXPECT_EQ(decoded(), before + 2);
+    // Off the screen for six seconds of frames, then back.
+    large->removeFromParent();
+    small->removeFromParent();
+    for (int i = 0; i < 360; ++i) renderer->render(scene);
+    scene->addChild(large.get());
+    scene->addChild(small.get());
+    renderer->render(scene);
+    EXPECT_EQ(decoded(), before + 3);  // the large one read again, the small one kept
+    Image shot;
+    ASSERT_TRUE(renderer->readPixels(shot));
+    EXPECT_EQ(shot.at(32, 32) & 0xffffffu, 0x2040c0u);
+    // Drawn every frame, nothing is dropped.
+    for (int i = 0; i < 360; ++i) renderer->render(scene);
+    EXPECT_EQ(decoded(), before + 3);
+}
+
 TEST_F(Decode, AsynchronousLoadsDecodeOnCompletionInAWindowAndOnlyReadHeadersHeadless) {
     struct Mode {
         const char* name;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "engine/system.h"
@@ -23,9 +24,14 @@ inline std::string_view bytes(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// Asset paths resolve in a folder that does not exist: a target reads only its input.
+// Asset paths resolve in a folder that does not exist: a target reads only its input. The
+// log is quiet, and every asset error must still say in a few words what is wrong.
 inline void quietEngine() {
     engine::trace::setSink(nullptr);
+    engine::setLogToStderr(false);
+    engine::setAssetErrorHandler([](const std::string&, const std::string& reason) {
+        FUZZ_CHECK(!reason.empty() && reason.size() < 300);
+    });
     engine::FileUtils::getInstance()->setAssetRoot("/nonexistent-fuzz-assets");
 }
 
