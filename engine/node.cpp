@@ -317,27 +317,29 @@ void Node::resume() { _paused = false; }
 
 // ---- drawing -----------------------------------------------------------------------------
 
+AffineTransform Node::getOrbitViewTransform() const {
+    if (!_orbiting) return {};
+    // The picture as a camera sees it from the sphere point at polar angle z and azimuth
+    // x, looking at the anchor with y up: foreshortened by cos z along the azimuth's
+    // direction and mirrored while seen from behind. At z = 0 (and 360) it is upright
+    // whatever x is, so a repeated full turn loops without a jump.
+    const float z = _orbitZ * kPi / 180.0f, x = _orbitX * kPi / 180.0f;
+    const float ex = std::sin(z) * std::cos(x), ey = std::sin(z) * std::sin(x), ez = std::cos(z);
+    // The camera's right axis is up x eye; straight above or below it (eye along y) the
+    // picture is seen edge on.
+    const float len = std::sqrt(ez * ez + ex * ex);
+    const float rx = len > 1e-6f ? ez / len : 1, rz = len > 1e-6f ? -ex / len : 0;
+    // Its up axis is eye x right; only the parts in the picture's plane matter.
+    const float ux = ey * rz, uy = ez * rx - ex * rz;
+    Vec2 a = getAnchorPointInPoints();
+    return {rx, ux, 0, uy, a.x - rx * a.x, a.y - (ux * a.x + uy * a.y)};
+}
+
 void Node::visit(RenderContext& ctx, const AffineTransform& parentWorld, float parentOpacity, Color3B parentColor) {
     if (!_visible) return;
     sortChildrenIfNeeded();
     AffineTransform world = parentWorld * getNodeToParentTransform();
-    if (_orbiting) {
-        // The picture as a camera sees it from the sphere point at polar angle z and azimuth
-        // x, looking at the anchor with y up: foreshortened by cos z along the azimuth's
-        // direction and mirrored while seen from behind. At z = 0 (and 360) it is upright
-        // whatever x is, so a repeated full turn loops without a jump.
-        const float z = _orbitZ * kPi / 180.0f, x = _orbitX * kPi / 180.0f;
-        const float ex = std::sin(z) * std::cos(x), ey = std::sin(z) * std::sin(x), ez = std::cos(z);
-        // The camera's right axis is up x eye; straight above or below it (eye along y) the
-        // picture is seen edge on.
-        const float len = std::sqrt(ez * ez + ex * ex);
-        const float rx = len > 1e-6f ? ez / len : 1, rz = len > 1e-6f ? -ex / len : 0;
-        // Its up axis is eye x right; only the parts in the picture's plane matter.
-        const float ux = ey * rz, uy = ez * rx - ex * rz;
-        Vec2 a = getAnchorPointInPoints();
-        AffineTransform view{rx, ux, 0, uy, a.x - rx * a.x, a.y - (ux * a.x + uy * a.y)};
-        world = world * view;
-    }
+    if (_orbiting) world = world * getOrbitViewTransform();
     float opacity = parentOpacity * (_opacity / 255.0f);
     Color3B color{uint8_t(_color.r * parentColor.r / 255), uint8_t(_color.g * parentColor.g / 255),
                   uint8_t(_color.b * parentColor.b / 255)};

@@ -85,6 +85,10 @@ public:
     void setOrbitAngles(float angleX, float angleZ);
     float getOrbitAngleX() const { return _orbitX; }
     float getOrbitAngleZ() const { return _orbitZ; }
+    bool isOrbiting() const { return _orbiting; }
+    // How the orbit turn maps the node's own coordinates as drawn (identity until set); it
+    // applies to the node and its children.
+    AffineTransform getOrbitViewTransform() const;
     // Bounding box in the parent's coordinates (includes scale and rotation).
     Rect getBoundingBox() const;
     AffineTransform getNodeToParentTransform() const;

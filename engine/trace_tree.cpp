@@ -54,7 +54,9 @@ std::string runningOf(const Node& node) {
 
 void describe(std::string& out, const Node& node, const AffineTransform& parentToScene, bool parentVisible) {
     node.sortChildrenIfNeeded();
-    const AffineTransform toScene = parentToScene * node.getNodeToParentTransform();
+    // What is drawn: the orbit turn of a spinning picture included.
+    const AffineTransform toScene =
+        parentToScene * node.getNodeToParentTransform() * node.getOrbitViewTransform();
     const Size size = node.getContentSize();
     const bool visible = parentVisible && node.isVisible();
     Fields f;
@@ -71,6 +73,13 @@ void describe(std::string& out, const Node& node, const AffineTransform& parentT
     f.add("scaleX", node.getScaleX());
     f.add("scaleY", node.getScaleY());
     f.add("rotation", node.getRotation());
+    if (node.isOrbiting()) {
+        std::string orbit = "[";
+        orbit += number(node.getOrbitAngleX());
+        orbit += ',';
+        orbit += number(node.getOrbitAngleZ());
+        f.addRaw("orbit", orbit += ']');
+    }
     const Sprite* shown = sprite;
     if (auto* bar = dynamic_cast<const ProgressTimer*>(&node)) {
         shown = bar->getSprite();

@@ -99,6 +99,11 @@ TEST_F(TraceTree, NodesCarryTheirSceneBoxesLooksAndWhatTheyRun) {
     hidden->setVisible(false);
     hidden->addChild(Sprite::create("red.png"));
     scene->addChild(hidden, 5);
+    // Turned 60 degrees away by an orbit: drawn half as wide, about its anchor.
+    Sprite* spinning = Sprite::create("red.png");
+    spinning->setPosition(500, 300);
+    spinning->setOrbitAngles(0, 60);
+    scene->addChild(spinning, 6);
     auto* item = MenuItemImage::create("red.png", "red.png", [](Ref*) {});
     item->setEnabled(false);
     scene->addChild(Menu::create({item}), 1);
@@ -108,7 +113,7 @@ TEST_F(TraceTree, NodesCarryTheirSceneBoxesLooksAndWhatTheyRun) {
     testjson::Value root = testjson::parse(trace::describeTree(*scene));
     ASSERT_EQ(root["class"].string, "Scene");
     const auto& children = root["children"].array;
-    ASSERT_EQ(children.size(), 3u);
+    ASSERT_EQ(children.size(), 4u);
     // Drawing order: z 1 (the menu), 3, 5.
     EXPECT_EQ(children[0]["class"].string, "Menu");
     EXPECT_FALSE(children[0]["children"][0]["enabled"].boolean);
@@ -138,6 +143,13 @@ TEST_F(TraceTree, NodesCarryTheirSceneBoxesLooksAndWhatTheyRun) {
     EXPECT_FALSE(inner["visible"].boolean);
     EXPECT_EQ(inner["picture"].string, "red.png");
     EXPECT_FALSE(inner.has("text"));
+    const testjson::Value& spun = children[3];
+    const float w = float(inner["world"][2].number);  // the same picture, unturned
+    EXPECT_NEAR(spun["world"][2].number, w / 2, 1e-3);
+    EXPECT_NEAR(spun["world"][0].number + spun["world"][2].number / 2, 500, 1e-3);
+    ASSERT_EQ(spun["orbit"].size(), 2u);
+    EXPECT_EQ(spun["orbit"][1].number, 60);
+    EXPECT_FALSE(s.has("orbit"));
 }
 
 // During a transition the tree event names the kind and the one scene it draws now.
