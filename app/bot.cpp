@@ -61,6 +61,7 @@ bool look(Bot::View& v) {
     const std::string move = animationOf(computer);
     v.computerSweeps = game::computerIdle && endsWith(move, "sitkickcomputer");
     v.computerAttacks = !game::computerIdle && (endsWith(move, "punchcomputer") || endsWith(move, "kickcomputer"));
+    v.computerPowers = endsWith(move, "powercomputer") && !endsWith(move, "powerhitcomputer");
     v.projectileComing = false;
     for (const engine::Node* child : layer->getChildren())
         if (child->getPhysicsBody() && child->getPhysicsBody()->getTag() == game::tags::kComputerProjectile)
@@ -114,7 +115,9 @@ class FighterBot : public Bot {
 public:
     using Bot::Bot;
     void play(const View& v) override {
-        if (v.blockHintShown || v.projectileComing) {
+        // The block is held from the hint until the throw has passed: close up, the projectile
+        // reaches the player the frame it is thrown, after the hint has gone.
+        if (v.blockHintShown || v.projectileComing || v.computerPowers) {
             stopWalking();
             release(Control::Down);
             if (!held(Control::Block)) hold(Control::Block);

@@ -42,6 +42,7 @@ public:
         bool blockHintShown;   // the block button shows (the computer's throw is coming)
         bool computerSweeps;   // the computer's leg sweep is under way
         bool computerAttacks;  // the computer is in a punch or kick
+        bool computerPowers;   // the computer is in its power move (its throw is coming)
         bool projectileComing; // a computer projectile is in flight
     };
 

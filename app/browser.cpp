@@ -10,6 +10,7 @@
 #include "app/desktop.h"
 #include "app/runner.h"
 #include "app/sdl_input.h"
+#include "engine/audio.h"
 #include "engine/system.h"
 
 namespace app {
@@ -20,10 +21,12 @@ struct BrowserRun {
     Options options;
     std::unique_ptr<DesktopGame> game;
     unsigned long savedWrites = 0;
+    double savedAt = 0;  // ms
     bool over = false;
 };
 
 BrowserRun* g_run = nullptr;
+constexpr double kSaveEveryMs = 2000;
 
 // The storage is read back from IndexedDB before the game starts; a failure only costs the
 // counts of earlier visits, so the game starts anyway.
@@ -43,6 +46,13 @@ void mountStorage(const char* dir) {
             });
             // Writes the folder to IndexedDB in one transaction; one save at a time, and one
             // more when files were written while it ran.
+            // Leaving the page may be the last chance a phone gives it.
+            document.addEventListener("visibilitychange", function() {
+                if (document.visibilityState == "hidden" && Module.tfStorageReady) Module.tfSave();
+            });
+            window.addEventListener("pagehide", function() {
+                if (Module.tfStorageReady) Module.tfSave();
+            });
             Module.tfSave = function() {
                 if (Module.tfSaving) {
                     Module.tfSaveAgain = true;
@@ -64,17 +74,24 @@ void mountStorage(const char* dir) {
 
 bool storageReady() { return EM_ASM_INT({ return Module.tfStorageReady ? 1 : 0; }) != 0; }
 
+// Saves as soon as the game has written a file, and every few seconds whatever else was
+// written there (the settings); a save that finds nothing changed writes nothing.
 void saveIfWritten(BrowserRun& run) {
-    unsigned long writes = engine::FileUtils::getInstance()->writtenFiles();
-    if (writes == run.savedWrites) return;
+    const unsigned long writes = engine::FileUtils::getInstance()->writtenFiles();
+    const double now = emscripten_get_now();
+    if (writes == run.savedWrites && now - run.savedAt < kSaveEveryMs) return;
     run.savedWrites = writes;
+    run.savedAt = now;
     EM_ASM({ Module.tfSave(); });
 }
 
+// The run is over (--frames, --seconds, a script's quit): the loop stops, the sound too, and
+// the last picture stays on the page.
 void end(BrowserRun& run, int status) {
     run.over = true;
     emscripten_cancel_main_loop();
-    if (run.game) run.game->finish();
+    engine::Audio::getInstance()->closeDevice();
+    run.savedAt = -kSaveEveryMs;
     saveIfWritten(run);
     EM_ASM({ if (Module.tfEnded) Module.tfEnded($0); }, status);
 }
@@ -98,7 +115,7 @@ void frame() {
     // due when at most half a frame early, and each callback runs one at most.
     DesktopGame::Step step = run.game->step(0.5 / 60);
     saveIfWritten(run);
-    if (step == DesktopGame::Step::Over) end(run, run.game->finish());
+    if (step == DesktopGame::Step::Over) end(run, run.game->runner().exitStatus());
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ namespace {
 // server) has OpenGL only as an emulation on the CPU, which takes 70 ms and 70 MB to start and
 // draws no faster than SDL's own software renderer.
 bool hasGraphicsDevice() {
+#ifdef __EMSCRIPTEN__
+    return true;  // a page draws with WebGL, which the browser provides (in software if need be)
+#endif
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
         const std::string name = entry.path().filename().string();

@@ -20,6 +20,20 @@
     return args;
   }
 
+  // The game's picture is drawn at most a little finer than its design size (1136 x 640):
+  // finer, a phone's 3x screen would cost the graphics chip seven times the pixels for
+  // pictures that have no more detail, and its battery with them. The page still fills the
+  // screen; the browser scales the picture up.
+  var MAX_PICTURE_WIDTH = 1420;
+  var screenRatio = window.devicePixelRatio || 1;
+  Object.defineProperty(window, "devicePixelRatio", {
+    configurable: true,
+    get: function () {
+      var cssWidth = Math.max(window.innerWidth, window.innerHeight, 1);
+      return Math.max(1, Math.min(screenRatio, MAX_PICTURE_WIDTH / cssWidth));
+    },
+  });
+
   var canvas = document.getElementById("canvas");
   var status = document.getElementById("status");
 
@@ -30,7 +44,10 @@
     print: function (text) { console.log(text); },
     printErr: function (text) { console.error(text); },
     setStatus: function (text) { status.textContent = text ? "Loading\u2026" : ""; },
-    tfEnded: function (code) { status.textContent = code ? "The game stopped (status " + code + ")" : ""; },
+    tfEnded: function (code) {
+      window.tfExitStatus = code;
+      status.textContent = code ? "The game stopped (status " + code + ")" : "";
+    },
   };
   window.addEventListener("error", function () { status.textContent = "The game could not start"; });
 

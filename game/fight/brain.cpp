@@ -13,7 +13,7 @@ namespace game {
 
 DifficultyTuning difficultyTuning() {
     switch (computerDifficulty) {
-        case Difficulty::Easy: return {0.25f, 2};
+        case Difficulty::Easy: return {0.22f, 1.1f};
         case Difficulty::Normal: break;
     }
     return {0.2f, 1};

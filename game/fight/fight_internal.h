@@ -101,10 +101,10 @@ inline const HelloWorld::Attack kSitKickAttack{"sitkick",
 
 // What the difficulty changes (brain.cpp): the computer brain's interval and the divisor of
 // the computer's block rating (normal: 0.2 s and 1, the computer blocks with its full rating;
-// easy: 0.25 s and 2, tuned with the match lab).
+// easy: 0.22 s and 1.1, tuned with the match lab).
 struct DifficultyTuning {
     float brainInterval;
-    int computerBlockDivisor;
+    float computerBlockDivisor;
 };
 DifficultyTuning difficultyTuning();
 
@@ -177,8 +177,9 @@ struct HelloWorld::Side {
     const char* Fighter::*blockSound;
     // Defending against a melee hit, a side blocks when a draw of 0 to 99 does not beat its
     // block rating divided by this: the player defends with a third of its rating, so that the
-    // computer's blows land more often than they would against the record's own figure.
-    int blockDivisor;
+    // computer's blows land more often than they would against the record's own figure. The
+    // quotient's whole part is the threshold (20 / 3 = 6); the computer's is 1 except at easy.
+    float blockDivisor;
     float* health = nullptr;  // both point into the HUD
     engine::ProgressTimer* healthBar = nullptr;
 };

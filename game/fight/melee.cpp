@@ -14,7 +14,7 @@ void HelloWorld::resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool 
     const Side attacker = rule.computerAttacks ? computerSide() : fighterSide();
     const Side victim = rule.computerAttacks ? fighterSide() : computerSide();
     const long draw = long(engine::arc4random() % 100);
-    const long threshold = victim.info->blockRating / victim.blockDivisor;
+    const long threshold = long(float(victim.info->blockRating) / victim.blockDivisor);
     const bool ducked = rule.missesCrouching && *victim.sitting;
     if (!(draw > threshold) || ducked) {
         // A block starts only if the defender is free.

@@ -19,7 +19,7 @@
 #include "game/setup/choose_fighter.h"
 #include "game/setup/fight_against.h"
 #include "game/shell/menu_scene.h"
-#include "game/screen_driver.h"
+#include "screen_driver.h"
 
 namespace {
 

@@ -181,7 +181,7 @@ TEST(FightDifficulty, EasyThinksLessOftenAndBlocksLess) {
     struct Case {
         game::Difficulty level;
         int minThoughts, maxThoughts;  // brain runs in 6 s from the round start
-        bool lumekBlocksDraw50;
+        bool lumekBlocksDraw75;  // lumek's rating is 80
     } cases[] = {
         {game::Difficulty::Normal, 30, 30, true},
         {game::Difficulty::Easy, 12, 29, false},  // less often, and at least every 0.5 s
@@ -202,7 +202,7 @@ TEST(FightDifficulty, EasyThinksLessOftenAndBlocksLess) {
             bool computerAttacks;
             uint32_t draw;
             bool blocked;
-        } melees[] = {{false, 50, c.lumekBlocksDraw50}, {false, 81, false}, {true, 6, true}, {true, 7, false}};
+        } melees[] = {{false, 75, c.lumekBlocksDraw75}, {false, 81, false}, {true, 6, true}, {true, 7, false}};
         Fight f;
         game::computerDifficulty = c.level;
         for (const Melee& m : melees) {

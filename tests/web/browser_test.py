@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""The web build in a real browser: headless Chromium as a phone (844 x 390 CSS pixels at 3x,
+landscape, touch), driven through the DevTools protocol, the game's trace read from the
+console (the page passes the address's query to the game: "?--trace=-").
+
+Usage: browser_test.py --site DIR --game NATIVE_BINARY [--case NAME ...]
+Exits 77 (skipped) with a message when Chromium or the built site is missing."""
+import argparse
+import base64
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+SKIP = 77
+
+# Design points of the screens (1136 x 640, y up), as the game lays them out.
+PLAY = (568, 128)
+CARD_1, CARD_2 = (150, 480), (270, 480)  # the first two fighter cards
+PUNCH = (896, 244)
+DOWN_ARROW = (112, 131)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Session:
+    def __init__(self, site, game, scratch):
+        self.game = game
+        self.scratch = scratch
+        self.server = cdp.Server(site, extra=scratch)
+        self.browser = cdp.Browser()
+        self.phone = cdp.Phone(self.browser)
+
+    def close(self):
+        self.browser.close()
+        self.server.close()
+
+    def open(self, *args):
+        query = "&".join(f"{a}" for a in args)
+        self.phone.open(self.server.url + ("?" + query if query else ""))
+
+    def scene(self, name, timeout=30, after=-1):
+        e = self.phone.wait_trace(lambda e: e.get("event") == "scene" and e.get("scene") == name
+                                  and e["frame"] > after, timeout)
+        check(e, f"the {name} screen never showed (trace: {self.tail()})")
+        return e
+
+    def tail(self, n=8):
+        return [json.dumps(e) for e in self.phone.trace()[-n:]]
+
+    def ended(self, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            status = self.phone.evaluate("window.tfExitStatus")
+            if status is not None:
+                return status
+            time.sleep(0.1)
+        raise Failure("the run never ended")
+
+    def native_screenshot(self, name, seconds, *args):
+        path = os.path.join(self.scratch, name)
+        subprocess.run([self.game, "--headless", "--seed", "1", *args, "--screenshot", path, "--at", str(seconds),
+                        "--seconds", str(seconds + 0.1)],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        return "/_test/" + name
+
+    def difference(self, shot_png, native_url):
+        """Mean difference (0 to 255) of the two pictures drawn at the design size, and the
+        share of pixels that differ by more than a quarter."""
+        data = "data:image/png;base64," + base64.b64encode(shot_png).decode()
+        return self.phone.evaluate("""(async () => {
+          const load = (src) => new Promise((ok, bad) => {
+            const i = new Image(); i.onload = () => ok(i); i.onerror = () => bad(new Error(src)); i.src = src; });
+          const pixels = (img) => {
+            const c = document.createElement("canvas"); c.width = 1136; c.height = 640;
+            const g = c.getContext("2d"); g.drawImage(img, 0, 0, 1136, 640);
+            return g.getImageData(0, 0, 1136, 640).data; };
+          const [a, b] = await Promise.all([load(%s), load(%s)]);
+          const x = pixels(a), y = pixels(b);
+          let sum = 0, far = 0;
+          for (let i = 0; i < x.length; i += 4) {
+            const d = (Math.abs(x[i] - y[i]) + Math.abs(x[i + 1] - y[i + 1]) + Math.abs(x[i + 2] - y[i + 2])) / 3;
+            sum += d; if (d > 64) far++;
+          }
+          return {mean: sum / (x.length / 4), far: far / (x.length / 4)};
+        })()""" % (json.dumps(data), json.dumps(native_url)), timeout=60)
+
+    def until_frame(self, frame, timeout=20):
+        """Waits until the game has run the given frame (its state lines, --dump-every, say so):
+        a busy machine slows the page's frames, and the game's time with them."""
+        e = self.phone.wait_trace(lambda e: e.get("event") == "state" and e["frame"] >= frame, timeout)
+        check(e, f"the game never reached frame {frame}")
+
+    def poll(self, expression, timeout):
+        """Evaluates the expression until it is true (errors count as false); its last value."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                value = self.phone.evaluate(expression)
+            except RuntimeError:
+                value = None
+            if value or time.monotonic() > deadline:
+                return value
+            time.sleep(0.1)
+
+    def routine(self, name, after, timeout):
+        return self.phone.wait_trace(lambda e: e.get("event") == "routine" and e.get("name") == name
+                                     and e.get("side") == "fighter" and e["frame"] > after, timeout)
+
+    def hide(self, hidden):
+        self.phone.evaluate("""(() => {
+          const hidden = %s;
+          Object.defineProperty(document, "hidden", {configurable: true, get: () => hidden});
+          Object.defineProperty(document, "visibilityState", {configurable: true,
+                                get: () => hidden ? "hidden" : "visible"});
+          document.dispatchEvent(new Event("visibilitychange"));
+        })()""" % ("true" if hidden else "false"))
+
+
+# ---- the cases ---------------------------------------------------------------------------
+
+def case_menu(s):
+    """The menu as the page draws it is the native build's picture of the same frame (the
+    same seed, stopped at frame 60); the loading screen's picture is not."""
+    s.open("--seed=1", "--frames=61")
+    check(s.ended() == 0, "the run did not end well")
+    shot = s.phone.screenshot()
+    menu = s.difference(shot, s.native_screenshot("menu.png", 1.0))
+    other = s.difference(shot, s.native_screenshot("loading.png", 0.05))
+    print(f"  menu against the native menu: {menu}; against the loading screen: {other}")
+    check(menu["mean"] < 4 and menu["far"] < 0.005, f"the menu differs from the native one: {menu}")
+    check(other["mean"] > 3 * menu["mean"] and other["far"] > 0.05,
+          f"the comparison does not tell screens apart: {other} against {menu}")
+
+
+def case_fight(s):
+    """Touch from the menu into a fight: play opens the selection, two cards pick the
+    fighters, the versus screen leads to the fight; a thumb on punch punches, and with a
+    second thumb holding the joystick down the punch is a crouching one."""
+    s.open("--seed=1", "--trace=-", "--dump-every=5")
+    menu = s.scene("MenuScene")
+    s.until_frame(menu["frame"] + 10)
+    s.phone.tap(*PLAY)
+    choose = s.scene("ChooseFighter", timeout=10, after=menu["frame"])
+    s.until_frame(choose["frame"] + 30)  # past the fade
+    s.phone.tap(*CARD_1)
+    first = s.phone.wait_trace(lambda e: e.get("event") == "sound" and "zap" in e.get("file", ""), 10)
+    check(first, "the first card was not picked")
+    s.until_frame(first["frame"] + 50)  # the picked card grows and flies over the second
+    s.phone.tap(*CARD_2)
+    versus = s.scene("FightAgainst", timeout=15, after=choose["frame"])
+    fight = s.scene("HelloWorld", timeout=20, after=versus["frame"])
+
+    # The round starts 2.5 s after the fight scene; until then touches do nothing.
+    punched = None
+    deadline = time.monotonic() + 15
+    while not punched and time.monotonic() < deadline:
+        s.phone.tap(*PUNCH, tid=1, hold=0.15)
+        punched = s.routine("makeFighterPunch", fight["frame"], 0.5)
+    check(punched, f"a thumb on punch did not punch (trace: {s.tail()})")
+
+    time.sleep(1)  # the punch ends
+    s.phone.touch("touchStart", [(2, *DOWN_ARROW)])
+    crouched = s.routine("makeFighterSit", punched["frame"], 5)
+    check(crouched, "a thumb on the joystick's down arrow did not crouch")
+    s.phone.touch("touchStart", [(2, *DOWN_ARROW), (3, *PUNCH)])
+    low = s.routine("makeFighterSitPunch", crouched["frame"], 5)
+    s.phone.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    check(low, "punch with the joystick held down gave no crouching punch")
+
+
+def case_lifecycle(s):
+    """The page hidden is the game's background: on the versus screen, which opens the fight
+    4.5 s (270 frames) after it shows, the frames spent hidden are added to that, no more, no
+    less; shown again, the game goes on."""
+    s.open("--seed=1", "--trace=-", "--fight=yoran,lumek", "--dump-every=3")
+    s.scene("FightAgainst")
+    time.sleep(1)
+
+    def last_frame():  # a state line every 3 frames, also in the background
+        time.sleep(0.1)
+        return max(e["frame"] for e in s.phone.trace() if e.get("event") == "state")
+
+    s.hide(True)
+    hidden = last_frame()
+    time.sleep(2)
+    s.hide(False)
+    shown = last_frame()
+    fight = s.scene("HelloWorld", timeout=20)
+    away = shown - hidden
+    print(f"  hidden from frame {hidden} to {shown}; the fight opened at frame {fight['frame']}")
+    check(away > 30, f"hardly any frames while hidden ({away})")
+    check(abs(fight["frame"] - (270 + away)) <= 15,
+          f"the versus screen did not freeze while hidden: fight at {fight['frame']}, {away} frames hidden")
+
+
+def case_storage(s):
+    """The won and lost counts live in IndexedDB: a count in the writable folder, and the
+    settings the game writes there itself (M mutes, and that is kept), survive a reload."""
+    ready = "window.Module && Module.tfStorageReady === true && typeof FS !== 'undefined'"
+    read = "(() => { try { return FS.readFile(%s, {encoding: 'utf8'}); } catch (e) { return null; } })()"
+    won, settings = json.dumps("/save/\\lastWon.txt"), json.dumps("/save/settings.ini")
+    s.open("--seed=1", "--trace=-")
+    s.scene("MenuScene")
+    check(s.poll(ready, 5), "the storage was never ready")
+    s.phone.evaluate("FS.writeFile(%s, '7')" % won)
+    for kind in ("keyDown", "keyUp"):
+        s.phone.send("Input.dispatchKeyEvent", {"type": kind, "key": "m", "code": "KeyM",
+                                                 "windowsVirtualKeyCode": 77, **({"text": "m"} if kind == "keyDown" else {})})
+    check(s.poll("(%s || '').includes('muted = yes')" % (read % settings), 5), "M wrote no settings")
+    time.sleep(2.5)  # the page saves every 2 s (and when it goes away)
+
+    s.open("--seed=1")
+    time.sleep(0.5)
+    check(s.poll(ready, 20), "the storage was never ready after the reload")
+    kept_won, kept_settings = s.phone.evaluate(read % won), s.phone.evaluate(read % settings)
+    check(kept_won == "7", f"the won count after a reload: {kept_won!r}")
+    check(kept_settings and "muted = yes" in kept_settings, f"the settings after a reload: {kept_settings!r}")
+
+
+CASES = {"menu": case_menu, "fight": case_fight, "lifecycle": case_lifecycle, "storage": case_storage}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--game", required=True, help="the native build's twelvefists")
+    parser.add_argument("--case", action="append", choices=sorted(CASES))
+    args = parser.parse_args()
+    if not cdp.find_chromium():
+        print("SKIPPED: no Chromium (scripts/install-deps-web installs it)")
+        return SKIP
+    if not os.path.isfile(os.path.join(args.site, "twelvefists.wasm")):
+        print(f"SKIPPED: no web build in {args.site} (scripts/build-web makes it)")
+        return SKIP
+    passed = failed = 0
+    for name in args.case or sorted(CASES):
+        with tempfile.TemporaryDirectory(prefix="tf-web-") as scratch:
+            session = Session(args.site, args.game, scratch)
+            try:
+                CASES[name](session)
+                passed += 1
+                print(f"ok: {name}")
+            except Exception as e:  # a failure, or the browser giving up: both fail the case
+                failed += 1
+                print(f"FAILED: {name}: {e}")
+                if not isinstance(e, Failure):
+                    traceback.print_exc()
+            finally:
+                session.close()
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
