@@ -44,8 +44,6 @@ void mountStorage(const char* dir) {
                 if (err) console.error("twelvefists: cannot read the saved counts: " + err);
                 Module.tfStorageReady = true;
             });
-            // Writes the folder to IndexedDB in one transaction; one save at a time, and one
-            // more when files were written while it ran.
             // Leaving the page may be the last chance a phone gives it.
             document.addEventListener("visibilitychange", function() {
                 if (document.visibilityState == "hidden" && Module.tfStorageReady) Module.tfSave();
@@ -53,6 +51,8 @@ void mountStorage(const char* dir) {
             window.addEventListener("pagehide", function() {
                 if (Module.tfStorageReady) Module.tfSave();
             });
+            // Writes the folder to IndexedDB in one transaction; one save at a time, and one
+            // more when files were written while it ran.
             Module.tfSave = function() {
                 if (Module.tfSaving) {
                     Module.tfSaveAgain = true;

@@ -182,7 +182,7 @@ public:
         const bool sixty = SDL_GetWindowDisplayMode(game.window(), &mode) == 0 && mode.refresh_rate >= 59 &&
                            mode.refresh_rate <= 61;
         _vsync = sixty && windowRendererWaitsForVsync(game.renderer());
-        if (!_vsync) setWindowRendererVsync(game.renderer(), false);
+        if (!_vsync) useTheTimer();
         _last = SDL_GetPerformanceCounter();
     }
 
@@ -207,6 +207,7 @@ public:
 
 private:
     static constexpr double kAlwaysDue = 1e6;
+    static constexpr double kShowAfter = 0.005;  // seconds after the frame's start
 
     // A present that stops waiting (a hidden window, a driver that drops vsync) would run
     // the game fast: after half a second of frames far shorter than the display's, the
@@ -218,8 +219,21 @@ private:
         _quick = seconds < 0.7 / 60 ? _quick + 1 : 0;
         if (_quick < 30) return;
         _vsync = false;
-        setWindowRendererVsync(_game.renderer(), false);
+        useTheTimer();
         _game.restartClock();
+    }
+
+    // Paced by the timer, a drawn frame is shown a fixed time after the frame's start rather
+    // than as soon as it is drawn: the drawing takes 1.5 to 3.5 ms, and showing at once would
+    // pass that spread on to the intervals between frames.
+    void useTheTimer() {
+        setWindowRendererVsync(_game.renderer(), false);
+        const double frame = engine::Director::getInstance()->getAnimationInterval();
+        setWindowRendererBeforePresent(_game.renderer(), [this, frame] {
+            // The frame being drawn started one interval before the next is due.
+            const double wait = std::min(_game.secondsUntilDue() - frame + kShowAfter, kShowAfter);
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        });
     }
 
     DesktopGame& _game;

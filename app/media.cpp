@@ -53,6 +53,10 @@ bool windowRendererWaitsForVsync(engine::SceneRenderer* renderer) {
     return r && r->presentsOnVsync();
 }
 
+void setWindowRendererBeforePresent(engine::SceneRenderer* renderer, std::function<void()> wait) {
+    if (auto* r = dynamic_cast<engine::Renderer*>(renderer)) r->setBeforePresent(std::move(wait));
+}
+
 bool setWindowRendererVsync(engine::SceneRenderer* renderer, bool on) {
     auto* r = dynamic_cast<engine::Renderer*>(renderer);
     return r ? r->setVsync(on) : !on;

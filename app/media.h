@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <functional>
 #include <string>
 
 namespace app {
@@ -32,6 +33,8 @@ engine::SceneRenderer* createWindowRenderer(void* sdlWindow);
 // to stop waiting (or start) is answered true when it does as asked.
 bool windowRendererWaitsForVsync(engine::SceneRenderer* renderer);
 bool setWindowRendererVsync(engine::SceneRenderer* renderer, bool on);
+// What the window renderer does just before it shows a frame (empty: nothing).
+void setWindowRendererBeforePresent(engine::SceneRenderer* renderer, std::function<void()> wait);
 void destroyWindowRenderer(engine::SceneRenderer* renderer);
 // Draws `overlay` over each frame of a window renderer, after the scene.
 void setWindowOverlay(engine::SceneRenderer* renderer, std::function<void(engine::RenderContext&)> overlay);

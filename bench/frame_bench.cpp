@@ -13,12 +13,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "app/runner.h"
 #include "bench/console_reporter.h"
+#include "bench/running_fight.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
 #include "game/hud/game_hud.h"
@@ -33,24 +32,13 @@ struct RunningFight {
     std::unique_ptr<app::Runner> runner;
     long frame = 0;
 
-    RunningFight() {
-        const std::string writable =
-            (std::filesystem::temp_directory_path() / "twelvefists_frame_bench").string() + "/";
-        std::filesystem::create_directories(writable);
-        app::Options o;
-        o.headless = true;
-        o.seed = 1;
-        o.assets = TF_BENCH_ASSET_DIR;
-        o.writableDir = writable;
-        o.fight = "yoran,lumek";
-        runner = std::make_unique<app::Runner>(o);
-        if (!runner->ok()) return;
-        // The versus screen, the fade and the 2.5 s before the round starts, and a little more.
-        for (int i = 0; i < 60 * 20 && !game::_fightLayer; ++i) runner->frame();
+    RunningFight() : runner(startFight("yoran,lumek", "frame_bench")) {
+        if (!ready()) return;
+        // The 2.5 s before the round starts, and a little more.
         for (int i = 0; i < 60 * 4; ++i) step();
     }
 
-    bool ready() const { return runner && runner->ok() && game::_fightLayer && game::_hud; }
+    bool ready() const { return runner && game::_fightLayer && game::_hud; }
 
     // What a player might do: something every 10 frames, walking towards the computer now
     // and then.

@@ -14,13 +14,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "app/runner.h"
 #include "bench/console_reporter.h"
+#include "bench/running_fight.h"
 #include "engine/director.h"
 #include "engine/particles.h"
 #include "engine/renderer.h"
@@ -48,19 +48,8 @@ struct FightFrame {
     Scene* scene = nullptr;
 
     FightFrame() {
-        const std::string writable =
-            (std::filesystem::temp_directory_path() / "twelvefists_render_bench").string() + "/";
-        std::filesystem::create_directories(writable);
-        app::Options o;
-        o.headless = true;
-        o.seed = 1;
-        o.assets = TF_BENCH_ASSET_DIR;
-        o.writableDir = writable;
-        o.fight = "yoran,hakkor";
-        runner = std::make_unique<app::Runner>(o);
-        if (!runner->ok()) return;
-        for (int i = 0; i < 60 * 20 && !game::_fightLayer; ++i) runner->frame();
-        if (!game::_fightLayer) return;
+        runner = startFight("yoran,hakkor", "render_bench");
+        if (!runner) return;
         runner->step(60 * 3);  // past the round's start
         game::HelloWorld* layer = game::_fightLayer;
         Sprite* fighter = layer->fighterSprite;

@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <jpeglib.h>
+#include <png.h>
 #include <zlib.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
@@ -152,10 +157,136 @@ bool checkImage(std::string_view bytes, int& width, int& height, std::string& er
     return detectImageFormat(bytes) == ImageFormat::PNG ? checkPngChunks(bytes, error) : checkJpegEnd(bytes, error);
 }
 
+namespace {
+
+// The decoders write straight into the picture's own buffer, as 0xAARRGGBB words: bytes B, G,
+// R, A in memory on a little-endian machine. Anything they do not take on (a big-endian
+// machine, a CMYK JPEG) goes through SDL2_image and a conversion instead.
+constexpr bool kLittleEndian = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+enum class Decoded { Done, Failed, NotHere };
+
+struct PngReader {
+    std::string_view bytes;
+    size_t at = 0;
+    char message[200] = {};
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t n) {
+    auto* r = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (n > r->bytes.size() - r->at) png_error(png, "the file ends early");
+    std::memcpy(out, r->bytes.data() + r->at, n);
+    r->at += n;
+}
+
+void pngError(png_structp png, png_const_charp message) {
+    auto* r = static_cast<PngReader*>(png_get_error_ptr(png));
+    std::snprintf(r->message, sizeof r->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+Decoded decodePng(std::string_view bytes, int w, int h, Image& out, std::string& error) {
+    if (!kLittleEndian) return Decoded::NotHere;
+    PngReader reader{bytes, 0, {}};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, pngError, pngWarning);
+    if (!png) return Decoded::NotHere;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        out.pixels = {};
+        error = std::string("could not decode the picture: ") + (reader.message[0] ? reader.message : "damaged PNG");
+        return Decoded::Failed;
+    }
+    png_set_read_fn(png, &reader, pngRead);
+    png_read_info(png, info);
+    if (int(png_get_image_width(png, info)) != w || int(png_get_image_height(png, info)) != h)
+        png_error(png, "size differs from its header");
+    // Every kind of PNG as 8-bit B, G, R, A.
+    png_set_expand(png);  // palette and low-depth grey to 8 bits, transparency to alpha
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected pixel layout");
+    out.pixels.resize(size_t(w) * size_t(h));
+    rows.resize(size_t(h));
+    for (int y = 0; y < h; ++y) rows[size_t(y)] = reinterpret_cast<png_bytep>(&out.pixels[size_t(y) * size_t(w)]);
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    return Decoded::Done;
+}
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+void jpegError(j_common_ptr c) {
+    auto* e = reinterpret_cast<JpegErrors*>(c->err);
+    (*c->err->format_message)(c, e->message);
+    std::longjmp(e->jump, 1);
+}
+
+void jpegMessage(j_common_ptr) {}
+
+Decoded decodeJpeg(std::string_view bytes, int w, int h, Image& out, std::string& error) {
+    if (!kLittleEndian) return Decoded::NotHere;
+    jpeg_decompress_struct jpeg{};
+    JpegErrors errors;
+    jpeg.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegError;
+    errors.manager.output_message = jpegMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&jpeg);
+        out.pixels = {};
+        error = std::string("could not decode the picture: ") + errors.message;
+        return Decoded::Failed;
+    }
+    jpeg_create_decompress(&jpeg);
+    jpeg_mem_src(&jpeg, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&jpeg, TRUE);
+    if (jpeg.jpeg_color_space == JCS_CMYK || jpeg.jpeg_color_space == JCS_YCCK) {
+        jpeg_destroy_decompress(&jpeg);
+        return Decoded::NotHere;
+    }
+    jpeg.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&jpeg);
+    if (int(jpeg.output_width) != w || int(jpeg.output_height) != h || jpeg.output_components != 4) {
+        jpeg_destroy_decompress(&jpeg);
+        error = "picture size differs from its header";
+        return Decoded::Failed;
+    }
+    out.pixels.resize(size_t(w) * size_t(h));
+    while (jpeg.output_scanline < jpeg.output_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(&out.pixels[size_t(jpeg.output_scanline) * size_t(w)]);
+        jpeg_read_scanlines(&jpeg, &row, 1);
+    }
+    jpeg_finish_decompress(&jpeg);
+    jpeg_destroy_decompress(&jpeg);
+    return Decoded::Done;
+}
+
+}  // namespace
+
 bool decodeImage(std::string_view bytes, Image& out, std::string& error) {
     int w = 0, h = 0;
     if (!checkImage(bytes, w, h, error)) return false;
     const bool png = detectImageFormat(bytes) == ImageFormat::PNG;
+    out.pixels.clear();
+    out.pixels.shrink_to_fit();
+    switch (png ? decodePng(bytes, w, h, out, error) : decodeJpeg(bytes, w, h, out, error)) {
+        case Decoded::Done:
+            out.width = w;
+            out.height = h;
+            return true;
+        case Decoded::Failed: return false;
+        case Decoded::NotHere: break;
+    }
     initImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) {
@@ -185,8 +316,6 @@ bool decodeImage(std::string_view bytes, Image& out, std::string& error) {
     }
     // Converted straight into the image's own buffer: one copy of the pixels besides the
     // decoder's.
-    out.pixels.clear();
-    out.pixels.shrink_to_fit();
     out.pixels.resize(size_t(w) * size_t(h));
     SDL_LockSurface(loaded);
     const int rc = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch,

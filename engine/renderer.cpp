@@ -360,7 +360,10 @@ void Renderer::render(Scene* scene) {
     _lastBatches = _batches;
     _lastQuads = _quads;
     SDL_RenderSetViewport(_renderer, nullptr);  // reading the frame back takes all of it
-    if (_window) SDL_RenderPresent(_renderer);
+    if (_window) {
+        if (_beforePresent) _beforePresent();
+        SDL_RenderPresent(_renderer);
+    }
 }
 
 bool Renderer::readPixels(Image& out) const {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -52,6 +53,9 @@ public:
     // (true when the renderer does as asked).
     bool presentsOnVsync() const { return _vsync; }
     bool setVsync(bool on);
+    // Called by a window renderer just before it shows a frame (the shell's pacing may wait
+    // there for the frame's time).
+    void setBeforePresent(std::function<void()> wait) { _beforePresent = std::move(wait); }
     SDL_Renderer* getSDLRenderer() const { return _renderer; }
     // Draw calls (batches) and quads of the last frame.
     int getLastBatchCount() const { return _lastBatches; }
@@ -86,6 +90,7 @@ private:
     SDL_Surface* _surface = nullptr;  // off-screen target, owned
     SDL_Window* _window = nullptr;    // not owned
     bool _software = false, _vsync = false;
+    std::function<void()> _beforePresent;
     int _maxTextureW = 0, _maxTextureH = 0;
     // Each texture's uploaded copy (null when it could not be made) and the frame it was last
     // drawn in. Large pictures from files not drawn for five seconds (the arenas and fighters

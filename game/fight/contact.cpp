@@ -194,6 +194,7 @@ void HelloWorld::knockOut(bool playerWon, bool dimLoser) {
     else
         makeComputerWon();
     schedule([this](float dt) { roundTransition(dt); }, 3.0f, "roundTransition");
+    schedule([this](float dt) { slideOffTick(dt); }, 0.02f, "slideOffTick");
     fighterWon = playerWon;
 
     // The winner's third round wins the match.

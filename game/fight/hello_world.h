@@ -157,6 +157,10 @@ public:
 
     // ---- walking (walking.cpp) -----------------------------------------------------------
     void walkingTick(float dt);
+    // Slides a fighter resting on the other's head off it: part of the walking tick, and on its
+    // own every 0.02 s after the knock-out (which stops the tick), so a loser that falls onto
+    // the winner does not lie there until the next round.
+    void slideOffTick(float dt);
 
     // ---- the computer opponent (brain.cpp, approach.cpp) ---------------------------------
     void computerBrain(float dt);

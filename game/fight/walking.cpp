@@ -73,6 +73,12 @@ float stepInsideStrip(const HelloWorld* layer, const engine::Sprite* walker, flo
     return 0;
 }
 
+void HelloWorld::slideOffTick(float) {
+    const Strip strip = stripOf(stageSprite);
+    slideOff(fighterSprite, fighterJumping, originFighterY, computerSprite, strip);
+    slideOff(computerSprite, computerJumping, originComputerY, fighterSprite, strip);
+}
+
 void HelloWorld::walkingTick(float) {
     const Visible v = visibleArea();
     liftIfSunk(fighterSprite, fighterJumping, fighterIdle, originFighterY);
@@ -89,9 +95,8 @@ void HelloWorld::walkingTick(float) {
         if (!sitting && fighterIdle) makeFighterSit();
     }
 
+    slideOffTick(0);
     const Strip strip = stripOf(stageSprite);
-    slideOff(fighterSprite, fighterJumping, originFighterY, computerSprite, strip);
-    slideOff(computerSprite, computerJumping, originComputerY, fighterSprite, strip);
     keepInside(fighterSprite, strip.L, strip.R);
     keepInside(computerSprite, strip.L, strip.R);
 

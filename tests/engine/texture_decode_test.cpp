@@ -1,6 +1,8 @@
 // When pictures are decoded: a file's header gives its size at once, its pixels come when
 // something draws it or when its asynchronous load completes in a window, and a renderer
 // holding its own copy lets the decoded one go.
+#include <zlib.h>
+
 #include <chrono>
 #include <thread>
 
@@ -13,6 +15,33 @@ using namespace engine;
 using media_test::MediaTest;
 
 namespace {
+
+// One PNG chunk: length, type, data and CRC.
+std::string chunkOf(const std::string& type, const std::string& data) {
+    std::string out;
+    for (int k = 24; k >= 0; k -= 8) out += char((uint32_t(data.size()) >> k) & 0xff);
+    const std::string body = type + data;
+    out += body;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+    for (int k = 24; k >= 0; k -= 8) out += char((crc >> k) & 0xff);
+    return out;
+}
+
+// A 2 x 1 PNG of the given colour type and depth from its raw row (the filter byte added), with
+// extra chunks (PLTE, tRNS) before the data.
+std::string png(int colourType, int depth, const std::string& row, const std::string& extra = "") {
+    std::string header("\0\0\0\x02\0\0\0\x01", 8);
+    header += char(depth);
+    header += char(colourType);
+    header += std::string(3, '\0');
+    const std::string raw = std::string(1, '\0') + row;
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 9);
+    packed.resize(size);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunkOf("IHDR", header) + extra + chunkOf("IDAT", packed) +
+           chunkOf("IEND", "");
+}
 
 class Decode : public MediaTest {
 protected:
@@ -150,6 +179,41 @@ TEST_F(Decode, AQueuedLoadDecodesTheTextureASheetAlreadyMadeFromItsHeader) {
     EXPECT_EQ(done, fromSheet);
     EXPECT_TRUE(fromSheet->hasPixels());
     EXPECT_EQ(TextureCache::getInstance()->size(), 1u);
+}
+
+TEST_F(Decode, EveryKindOfPngComesOutAsStraightArgb) {
+    struct Case {
+        const char* kind;
+        std::string bytes;
+        uint32_t left, right;
+    };
+    const std::string plte = chunkOf("PLTE", std::string("\xff\0\0\0\0\xff", 6));  // red, blue
+    const Case cases[] = {
+        {"RGBA", png(6, 8, std::string("\xff\0\0\x80\0\xff\0\xff", 8)), 0x80ff0000, 0xff00ff00},
+        {"RGB", png(2, 8, std::string("\x10\x20\x30\xff\xff\xff", 6)), 0xff102030, 0xffffffff},
+        {"grey", png(0, 8, std::string("\x00\x80", 2)), 0xff000000, 0xff808080},
+        {"grey and alpha", png(4, 8, std::string("\xff\x40\x00\xff", 4)), 0x40ffffff, 0xff000000},
+        {"16-bit RGBA", png(6, 16, std::string("\xff\xff\0\0\0\0\xff\xff" "\0\0\0\0\xff\xff\x80\0", 16)),
+         0xffff0000, 0x800000ff},
+        {"palette", png(3, 8, std::string("\x00\x01", 2), plte), 0xffff0000, 0xff0000ff},
+        {"palette with transparency", png(3, 8, std::string("\x00\x01", 2), plte + chunkOf("tRNS", std::string("\x00", 1))),
+         0x00ff0000, 0xff0000ff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Image image;
+        std::string error;
+        ASSERT_TRUE(decodeImage(c.bytes, image, error)) << error;
+        ASSERT_EQ(image.width, 2);
+        ASSERT_EQ(image.height, 1);
+        EXPECT_EQ(image.at(0, 0), c.left) << std::hex << image.at(0, 0);
+        EXPECT_EQ(image.at(1, 0), c.right) << std::hex << image.at(1, 0);
+    }
+    // Data that inflates to too little is an error, not a picture of leftovers.
+    Image image;
+    std::string error;
+    EXPECT_FALSE(decodeImage(png(6, 8, std::string(4, '\x7f')), image, error));
+    EXPECT_NE(error.find("could not decode"), std::string::npos) << error;
 }
 
 TEST_F(Decode, BrokenPicturesAreRefusedFromTheirHeaderAndChunksWithoutDecoding) {

@@ -231,7 +231,22 @@ def case_storage(s):
     check(kept_settings and "muted = yes" in kept_settings, f"the settings after a reload: {kept_settings!r}")
 
 
-CASES = {"menu": case_menu, "fight": case_fight, "lifecycle": case_lifecycle, "storage": case_storage}
+def case_offline(s):
+    """After the first visit the game plays without its server: the service worker has kept
+    the page, the program and the data."""
+    s.open("--seed=1", "--trace=-")
+    s.scene("MenuScene")
+    check(s.poll("navigator.serviceWorker.ready.then(r => !!r.active && r.active.state === 'activated')", 20),
+          "no service worker took the page")
+    check(s.poll("caches.keys().then(k => Promise.all(k.map(n => caches.open(n).then(c => c.keys()))))"
+                 ".then(l => l.flat().some(r => r.url.endsWith('/twelvefists.data')))", 20),
+          "the data was not kept for offline play")
+    s.server.close()
+    s.open("--seed=1", "--trace=-")
+    s.scene("MenuScene", timeout=30)
+
+
+CASES = {"menu": case_menu, "offline": case_offline, "fight": case_fight, "lifecycle": case_lifecycle, "storage": case_storage}
 
 
 def main():

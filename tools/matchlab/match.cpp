@@ -143,8 +143,8 @@ void MatchObserver::state(const JsonLine& j, long frame) {
         _lastHealth[s] = h;
     }
     _lastRound = round;
-    // After the knock-out the walking tick no longer holds them (the loser's fall may carry it
-    // out of the strip or leave it on the winner): those two are checked while the round is fought.
+    // After the knock-out the walking tick no longer holds them in the strip (the loser's fall
+    // may carry it out): the strip is checked while the round is fought.
     const double fx = j.number("fighterSpriteX"), cx = j.number("computerSpriteX");
     const bool fought = j.number("gameOverCheck") == 0;
     const int flags = int(j.number("up") + j.number("down") + j.number("left") + j.number("right"));
@@ -163,7 +163,7 @@ void MatchObserver::state(const JsonLine& j, long frame) {
         const double y = j.number(sides[s].y);
         const bool still = std::fabs(y - _lastY[s]) <= kRestDrift;
         _lastY[s] = y;
-        const bool resting = fought && still && y > j.number(sides[s].ground) + kRestHeight &&
+        const bool resting = still && y > j.number(sides[s].ground) + kRestHeight &&
                              std::fabs(fx - cx) < kRestReach && j.number(sides[s].jumping) == 0 &&
                              j.number(sides[1 - s].jumping) == 0;
         if (!resting) {

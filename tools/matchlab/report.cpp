@@ -172,9 +172,8 @@ std::string reportMarkdown(const std::vector<MatchResult>& results, const RunInf
 
     md << "\n## Invariants\n\nChecked on every match: no crash; power within 0 to 100; health never rises "
           "within a round; at most one direction flag held; both fighters inside the arena's strip while the "
-          "round is fought; with the fighter bot every round ends within 5 minutes of game time; no fighter "
-          "rests on the other for more than 1 s while the round is fought (after the knock-out nothing holds "
-          "them).\n\n";
+          "round is fought (after the knock-out the loser's fall may carry it out); with the fighter bot "
+          "every round ends within 5 minutes of game time; no fighter rests on the other for more than 1 s.\n\n";
     any = false;
     for (const MatchResult& m : results)
         for (const std::string& v : m.violations) {

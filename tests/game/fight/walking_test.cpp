@@ -283,3 +283,22 @@ TEST(FightWalking, RestingOnTheOtherSlidesOffWithinASecond) {
         EXPECT_EQ(top->getPositionX() > below->getPositionX(), c.endsRight);
     }
 }
+
+// The knock-out stops the walking tick, not the slide: a loser lying on the winner's head
+// slides off it during the K.O. as during the round.
+TEST(FightWalking, AfterTheKnockOutTheLoserStillSlidesOffTheWinner) {
+    Fight f;
+    f.fresh();
+    f.place(300, 900);
+    f.throwKnockOut(true);
+    for (int i = 0; i < 120 && !game::gameOverCheck; ++i) f.step();
+    ASSERT_TRUE(game::gameOverCheck);
+    EXPECT_FALSE(f.layer()->isScheduled("walkingTick"));
+    const float ground = game::originComputerY;
+    f.computer()->stopAllActions();
+    f.computer()->setPositionX(f.player()->getPositionX() + 10);
+    f.computer()->setPositionY(f.player()->getBoundingBox().getMaxY() + f.computer()->getBoundingBox().size.height / 2 + 2);
+    f.computer()->getPhysicsBody()->setVelocity({0, 0});
+    f.step(60);
+    EXPECT_LT(f.computer()->getPositionY(), ground + 30) << "still on the winner at y " << f.computer()->getPositionY();
+}
