@@ -3,6 +3,7 @@
 # pkg-config and package look-ups give, so the rest of the build is the same.
 set(TF_WEB_DEPS "${PROJECT_SOURCE_DIR}/build-web/deps" CACHE PATH "The web build's libraries")
 set(TF_ASSET_DIR "${PROJECT_SOURCE_DIR}/build/assets" CACHE PATH "The asset tree to ship (from a native build)")
+set(TF_NATIVE_ICON_DIR "${PROJECT_SOURCE_DIR}/build/icons" CACHE PATH "The program's icons (from a native build)")
 if(NOT EXISTS "${TF_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "No web libraries in ${TF_WEB_DEPS}: run scripts/install-deps-web first")
 endif()

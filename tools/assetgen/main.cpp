@@ -4,7 +4,8 @@
 //   assetgen --contact-sheet FILE     every frame of every fighter in one labelled PNG
 //   assetgen --limb-points            where each attack frame's fist or foot lands
 //   assetgen --frame STEM ACTION N FILE   one frame, enlarged four times
-//   assetgen --icons DIR NAME         the program's icon: DIR/NxN/apps/NAME.png at 64, 128, 256
+//   assetgen --icons DIR NAME         the program's icon: DIR/NxN/apps/NAME.png at 64, 128, 192,
+//                                     256 and 512 (the larger two also the web page's)
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
     ag::savePng(big, argv[5]);
   } else if (mode == "--icons") {
     if (argc != 4) return usage();
-    for (int size : {64, 128, 256}) {
+    for (int size : {64, 128, 192, 256, 512}) {
       const std::string n = std::to_string(size);
       ag::writeProgramIcon(ag::prepare(argv[2], n + "x" + n + "/apps/" + argv[3] + ".png"), size);
     }
