@@ -60,7 +60,8 @@ std::string usage() {
   --seconds S            stop after S seconds of game time
   --seed N               deterministic random numbers: the same seed and input give the same run
   --writable-dir DIR     where the won/lost counts are kept (default: the user's data folder)
-  --assets DIR           the asset tree to load (default: the generated tree of the build)
+  --assets DIR           the asset tree to load (default: share/twelvefists beside the
+                         installed program's bin/, else the generated tree of the build)
   --trace FILE           write what happens as JSON lines to FILE ("-": standard output)
   --script FILE          play the input script FILE (touches, taps, background, dump, quit)
   --record FILE          write every input as a script to FILE, to replay it later

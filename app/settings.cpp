@@ -196,7 +196,9 @@ struct Parsed {
 
 Parsed parseLine(const std::string& raw) {
     Parsed p;
-    const std::string line = trim(raw);
+    // A byte-order mark, as some editors write at the top of a file, is not part of the line.
+    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    const std::string line = trim(raw.compare(0, 3, kByteOrderMark) == 0 ? raw.substr(3) : raw);
     if (line.empty() || line[0] == '#' || line[0] == ';') return p;
     if (line.front() == '[') {
         if (line.back() != ']') {
@@ -287,7 +289,9 @@ SettingsFile parseSettings(const std::string& text) {
                 }
                 const std::string key = section + "." + p.name;
                 if (auto first = seen.find(key); first != seen.end()) {
-                    problem("\"" + p.name + "\" is set already on line " + std::to_string(first->second));
+                    file.problems.push_back({lineNo, "\"" + p.name + "\" is set already on line " +
+                                                         std::to_string(first->second),
+                                             "that line counts"});
                     break;
                 }
                 seen[key] = lineNo;
@@ -359,8 +363,8 @@ SettingsFile loadSettings(const std::string& path) {
 void reportSettingsProblems(const SettingsFile& file) {
     for (const SettingsProblem& p : file.problems) {
         if (p.line > 0)
-            std::fprintf(stderr, "twelvefists: %s line %d: %s; the default stays\n", file.path.c_str(), p.line,
-                         p.reason.c_str());
+            std::fprintf(stderr, "twelvefists: %s line %d: %s; %s\n", file.path.c_str(), p.line, p.reason.c_str(),
+                         p.outcome);
         else
             std::fprintf(stderr, "twelvefists: %s: %s; the defaults stay\n", file.path.c_str(), p.reason.c_str());
         engine::trace::emit("settings-error",
@@ -414,10 +418,15 @@ bool saveSettings(SettingsFile& file, const Settings& settings, std::string* err
     if (!file.canSave()) return fail("it has lines the game cannot use; it is left as it is");
     const std::string text = formatSettings(file, settings);
     namespace fs = std::filesystem;
-    fs::path target(file.path);
     std::error_code ec;
+    // A settings file that is a link (into a folder of dotfiles, say) is written where it
+    // points: the rename would otherwise put a plain file in the link's place.
+    fs::path target(file.path);
+    if (fs::is_symlink(target, ec))
+        if (fs::path real = fs::canonical(target, ec); !ec) target = real;
+    const std::string path = target.string();
     if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
-    std::string tmpl = file.path + ".XXXXXX";
+    std::string tmpl = path + ".XXXXXX";
     int fd = mkstemp(tmpl.data());
     if (fd < 0) return fail(std::strerror(errno));
     bool ok = true;
@@ -431,7 +440,7 @@ bool saveSettings(SettingsFile& file, const Settings& settings, std::string* err
     if (ok && fsync(fd) != 0) ok = false, saved = errno;
     fchmod(fd, 0644);
     if (::close(fd) != 0 && ok) ok = false, saved = errno;
-    if (ok && std::rename(tmpl.c_str(), file.path.c_str()) != 0) ok = false, saved = errno;
+    if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) ok = false, saved = errno;
     if (!ok) {
         std::remove(tmpl.c_str());
         return fail(std::strerror(saved));

@@ -37,6 +37,7 @@ struct Settings {
 struct SettingsProblem {
     int line;  // 1-based; 0 for the file as a whole
     std::string reason;
+    const char* outcome = "the default stays";  // what the game does instead, as it says so
 };
 
 struct SettingsFile {

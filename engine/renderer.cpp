@@ -361,7 +361,10 @@ void Renderer::render(Scene* scene) {
     _lastQuads = _quads;
     SDL_RenderSetViewport(_renderer, nullptr);  // reading the frame back takes all of it
     if (_window) {
-        if (_beforePresent) _beforePresent();
+        if (_beforePresent) {
+            SDL_RenderFlush(_renderer);  // the drawing itself is done before the wait, not in the present
+            _beforePresent();
+        }
         SDL_RenderPresent(_renderer);
     }
 }

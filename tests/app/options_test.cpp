@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "app/options.h"
@@ -147,6 +148,24 @@ TEST(CommandLine, EveryValueTheHelpOffersIsAccepted) {
     EXPECT_EQ(app::parseOptions({"--difficulty", "easy"}).options.difficulty, "easy");
     EXPECT_TRUE(app::parseOptions({"-h"}).options.help);
     EXPECT_EQ(app::parseOptions({"--start", "load"}).options.start, "");
+}
+
+// Every option the help lists is one the program takes, and the help says where the assets
+// are looked for first (an installed game reads its own tree, not the build's).
+TEST(CommandLine, TheHelpListsOnlyOptionsThatExist) {
+    std::istringstream help(app::usage());
+    int listed = 0;
+    for (std::string line; std::getline(help, line);) {
+        if (line.rfind("  --", 0) != 0) continue;
+        const std::string option = line.substr(2, line.find_first_of(" ,", 2) - 2);
+        ++listed;
+        for (const char* value : {"1", "yoran,lumek"}) {
+            const std::string error = app::parseOptions({option, value}).error;
+            EXPECT_NE(error, "unknown option: " + option);  // a flag leaves the value unknown
+        }
+    }
+    EXPECT_GE(listed, 20);
+    EXPECT_NE(app::usage().find("share/twelvefists"), std::string::npos) << app::usage();
 }
 
 TEST(CommandLine, ProgramExitsWithStatus2AndTheUsageOnBadUsage) {

@@ -81,6 +81,7 @@ TEST(Settings, ABadLineKeepsItsDefaultAndSaysWhichLine) {
         if (std::string(c.line) == "music = 30") {
             ASSERT_EQ(file.problems.size(), 1u);
             EXPECT_EQ(file.settings.musicVolume, 70) << "the first one counts";
+            EXPECT_STREQ(file.problems[0].outcome, "that line counts") << "not the default";
         } else {
             file = app::parseSettings(std::string("[sound]\neffects = 20\n") + c.line + "\n");
             ASSERT_EQ(file.problems.size(), 1u);
@@ -106,6 +107,7 @@ TEST(Settings, SectionsAndValuesOfEachKind) {
         {"[fight]\ntouch-overlay = never\n", 2, "always or fade"},
         {"[fight]\ndifficulty = hard\n", 2, "normal or easy"},
         {"; a comment\n\n  [ SOUND ]  \n  MUSIC=  5 \n", 0, ""},
+        {"\xEF\xBB\xBF[sound]\r\nmusic = 5\r\n", 0, ""},  // a byte-order mark and CRLF, as some editors save
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -193,6 +195,34 @@ TEST(Settings, AChangeRewritesOnlyItsLine) {
               "# my settings\n[window]\n# big screen\nfullscreen = yes\n\n[sound]\nmusic = 80\neffects = 10\n"
               "\n[fight]\ntouch-overlay = fade\n");
     EXPECT_EQ(app::formatSettings(file, file.settings), text) << "nothing changed: the same text";
+
+    // A file that starts with a byte-order mark keeps it, and its first section is found.
+    const std::string marked = "\xEF\xBB\xBF[sound]\nmusic = 80\n";
+    auto markedFile = app::parseSettings(marked);
+    ASSERT_TRUE(markedFile.problems.empty()) << markedFile.problems[0].reason;
+    markedFile.exists = true;
+    s = markedFile.settings;
+    s.effectsVolume = 10;
+    EXPECT_EQ(app::formatSettings(markedFile, s), "\xEF\xBB\xBF[sound]\nmusic = 80\neffects = 10\n");
+}
+
+// A settings file kept elsewhere and linked into place stays a link: the change goes to the
+// file it points to.
+TEST(Settings, SavingThroughALinkWritesWhereItPoints) {
+    const std::string dir = tempDir("tf_settings_link");
+    const std::string real = dir + "/dotfiles/twelvefists.ini", link = dir + "/settings.ini";
+    std::filesystem::create_directories(dir + "/dotfiles");
+    { std::ofstream(real, std::ios::binary) << "[sound]\nmusic = 30\n"; }
+    std::filesystem::create_symlink("dotfiles/twelvefists.ini", link);
+    auto file = app::loadSettings(link);
+    ASSERT_TRUE(file.problems.empty());
+    Settings s = file.settings;
+    s.muted = true;
+    std::string error;
+    ASSERT_TRUE(app::saveSettings(file, s, &error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readAll(real), "[sound]\nmusic = 30\nmuted = yes\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "/dotfiles"), {}), 1) << "no temporary file left";
 }
 
 TEST(Settings, SavingIsAtomicAndNeverTouchesAFileWithProblems) {
