@@ -92,7 +92,9 @@ void FocusCursor::pressedAt(engine::Vec2 where) {
     std::vector<Item> now;
     update(now);
     _pressedAt = where;
-    // The pause button pressed by a key: the highlight takes it up from there.
+    // A control pressed by a key or a button: the player plays by them, so the pause menu
+    // opens with the highlight on show, taking it up from the pause button.
+    _visible = true;
     _focus = nullptr;
     _lastCentre.reset();
 }

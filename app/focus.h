@@ -48,7 +48,8 @@ public:
     // A mouse move or a touch.
     void hide() { _visible = false; }
     bool visible() const { return _visible; }
-    // Where the keys last pressed on this screen (a control of the fight).
+    // Where the keys last pressed on this screen (a control of the fight); it shows the
+    // highlight, for the pause menu the press may open.
     void pressedAt(engine::Vec2 where);
 
     // The highlighted item's box, when the highlight is on show.

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/trace.h"
@@ -241,7 +242,11 @@ void reportAssetError(const std::string& file, const std::string& reason) {
         handler(file, reason);
         return;
     }
-    logLine("asset \"" + file + "\": " + reason, true);
+    // A broken file is said once on standard error, however often it is loaded again (a sheet
+    // each round, say); the trace keeps every attempt.
+    static std::set<std::string> said;  // reports come on the main thread only
+    const std::string line = "asset \"" + file + "\": " + reason;
+    logLine(line, said.insert(line).second);
     trace::emit("asset-error", trace::Fields().add("file", file).add("reason", reason));
 }
 

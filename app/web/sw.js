@@ -1,5 +1,6 @@
-// Keeps the game playable offline: the first visit caches the page, the program and its data;
-// later visits are served from the cache. A new build has a new cache name and replaces it.
+// Keeps the game playable offline: the first visit caches the page, the program and its data,
+// and a visit without a network is served from that cache. A new build has a new cache name
+// and replaces it.
 const CACHE = "twelvefists-@VERSION@";
 const FILES = [
 @FILES@];
@@ -15,10 +16,24 @@ self.addEventListener("activate", (event) => {
       .then(() => self.clients.claim()));
 });
 
+// The network first, so that a new build shows at the next load (the server answers an
+// unchanged file with a short "not modified"); the cache when the network is not there.
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
-  // The query carries the game's options, not another page.
-  event.respondWith(caches.open(CACHE).then((cache) =>
-    cache.match(request, { ignoreSearch: true }).then((hit) => hit || fetch(request))));
+  // The query carries the game's options, not another page: one cached copy for all.
+  const key = new URL(request.url);
+  key.search = "";
+  event.respondWith(
+    fetch(request)
+      .then((response) => {
+        if (response.ok) {
+          const copy = response.clone();
+          event.waitUntil(caches.open(CACHE).then((cache) => cache.put(key.href, copy)));
+        }
+        return response;
+      })
+      .catch(() => caches.open(CACHE)
+        .then((cache) => cache.match(key.href))
+        .then((hit) => hit || Response.error())));
 });

@@ -166,6 +166,30 @@ TEST(FocusCursor, TheWholeFlowByKeysOnlyAndByControllerOnly) {
     }
 }
 
+// A fight begun without a key in the menus (the mouse chose, or --fight): the pause key opens
+// the pause menu with the highlight on show, so the first arrow already moves it.
+TEST(FocusCursor, PausingByAKeyShowsTheHighlightAtOnce) {
+    for (const Hands& hands : {kKeyboard, kController}) {
+        SCOPED_TRACE(hands.what);
+        app::Options o = flowOptions();
+        o.fight = "yoran,lumek";
+        app::Runner r(o, true);
+        ASSERT_TRUE(r.ok()) << r.error();
+        app::SdlInput in(r, engine::Director::getInstance()->getView());
+        ASSERT_NE(testgame::stepUntilShown<game::HelloWorld>(r, 600), nullptr);
+        r.stepSeconds(3);
+        hands.press(in, hands.pause);
+        r.step(2);
+        ASSERT_TRUE(game::gamePause);
+        ASSERT_NE(highlighted(in.focus()), nullptr) << "shown with the pause menu";
+        hands.press(in, hands.left);
+        r.step(1);
+        engine::MenuItem* back = highlighted(in.focus());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->getTag(), game::GameHud::kBackButtonTag) << "the first arrow moved it";
+    }
+}
+
 // Moving by direction: the nearest item that way, never one behind; at the edge it stays.
 TEST(FocusCursor, MovesToTheNearestItemInThatDirection) {
     app::Runner r(flowOptions(), true);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -288,7 +289,12 @@ TEST(CommandLine, TheTerminalStaysQuietUnlessVerbose) {
     auto bare = runForStderr("--headless --seconds 3 --seed 1 --writable-dir " + dir + "w --assets " + dir +
                              "bare --trace " + dir + "bare.json");
     EXPECT_EQ(bare.status, 0);
-    const size_t problems = countLines(readFile(dir + "bare.json"), "\"event\":\"asset-error\"");
+    // One line for each problem: a file loaded again with the same fault is not said again.
+    std::set<std::string> distinct;
+    std::istringstream trace(readFile(dir + "bare.json"));
+    for (std::string line; std::getline(trace, line);)
+        if (line.find("\"event\":\"asset-error\"") != std::string::npos) distinct.insert(line.substr(line.find(',')));
+    const size_t problems = distinct.size();
     EXPECT_GT(problems, 0u);
     EXPECT_EQ(countLines(bare.out), problems) << bare.out;
     EXPECT_EQ(countLines(bare.out, "asset \""), problems) << bare.out;

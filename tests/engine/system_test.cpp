@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/system.h"
+#include "engine/trace.h"
 
 using namespace engine;
 
@@ -37,4 +39,25 @@ TEST(Random, LrandStaysInItsRangeAndSpreadsOverTen) {
     }
     for (int c : counts) EXPECT_NEAR(c, 1000, 150);
     setRandomSource(nullptr);
+}
+
+// A broken asset loaded again and again (a fighter's sheet each round) is one line on standard
+// error, while the trace still has every attempt; another problem is its own line.
+TEST(AssetErrors, EachProblemIsSaidOnceOnStandardErrorAndTracedEveryTime) {
+    std::vector<std::string> traced;
+    trace::setSink([&](const std::string& line) {
+        if (line.find("\"asset-error\"") != std::string::npos) traced.push_back(line);
+    });
+    setLogToStderr(false);  // as the game runs without --verbose
+    testing::internal::CaptureStderr();
+    reportAssetError("res/images/once.plist", "not a readable XML property list");
+    reportAssetError("res/images/once.plist", "not a readable XML property list");
+    reportAssetError("res/images/once.plist", "file not found");
+    const std::string err = testing::internal::GetCapturedStderr();
+    trace::setSink(nullptr);
+    setLogToStderr(true);
+    EXPECT_EQ(err,
+              "asset \"res/images/once.plist\": not a readable XML property list\n"
+              "asset \"res/images/once.plist\": file not found\n");
+    EXPECT_EQ(traced.size(), 3u);
 }

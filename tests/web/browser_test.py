@@ -38,6 +38,7 @@ def check(condition, message):
 
 class Session:
     def __init__(self, site, game, scratch):
+        self.site = site
         self.game = game
         self.scratch = scratch
         self.server = cdp.Server(site, extra=scratch)
@@ -233,7 +234,13 @@ def case_storage(s):
 
 def case_offline(s):
     """After the first visit the game plays without its server: the service worker has kept
-    the page, the program and the data."""
+    the page, the program and the data. While the server is there, a new build shows at the
+    next load."""
+    import shutil
+    site = os.path.join(s.scratch, "site")
+    shutil.copytree(s.site, site)
+    s.server.close()
+    s.server = cdp.Server(site)
     s.open("--seed=1", "--trace=-")
     s.scene("MenuScene")
     check(s.poll("navigator.serviceWorker.ready.then(r => !!r.active && r.active.state === 'activated')", 20),
@@ -241,6 +248,16 @@ def case_offline(s):
     check(s.poll("caches.keys().then(k => Promise.all(k.map(n => caches.open(n).then(c => c.keys()))))"
                  ".then(l => l.flat().some(r => r.url.endsWith('/twelvefists.data')))", 20),
           "the data was not kept for offline play")
+
+    page = os.path.join(site, "index.html")
+    with open(page) as f:
+        html = f.read()
+    with open(page, "w") as f:
+        f.write(html.replace("<body>", '<body data-build="new">'))
+    s.open("--seed=1")
+    check(s.poll("document.body && document.body.dataset.build === 'new'", 10),
+          "the page came from the cache although its server had a new one")
+
     s.server.close()
     s.open("--seed=1", "--trace=-")
     s.scene("MenuScene", timeout=30)
