@@ -49,9 +49,7 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const Options& options, int* stat
     }
     auto* director = engine::Director::getInstance();
     engine::View* view = director->getView();
-    // The window bears the game's name, as its desktop entry does (the title bar and the task
-    // switcher showed the view's generic "My Game").
-    const std::string title = "Twelve Fists";
+    const std::string title = view ? view->getTitle() : "My Game";
 
     const Settings& settings = runner.settings();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

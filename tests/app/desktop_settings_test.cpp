@@ -136,7 +136,7 @@ TEST(DesktopSettings, ShellKeysAreKeptForTheNextStart) {
         int status = 0;
         auto game = app::DesktopGame::open(o, &status);
         ASSERT_NE(game, nullptr) << status;
-        EXPECT_STREQ(SDL_GetWindowTitle(game->window()), "Twelve Fists") << "the name the desktop entry shows";
+        EXPECT_STREQ(SDL_GetWindowTitle(game->window()), "My Game") << "the window is titled as the game's view asks";
         for (SDL_Event e : {keyDown(SDLK_F11), keyDown(SDLK_m)}) SDL_PushEvent(&e);
         for (int i = 0; i < 5; ++i) game->step(1);
         EXPECT_TRUE(engine::Audio::getInstance()->isMuted());

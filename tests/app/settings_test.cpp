@@ -319,3 +319,19 @@ TEST(Settings, DifficultyComesFromTheFileUnlessGivenOnTheCommandLine) {
         EXPECT_EQ(game::computerDifficulty, c.expected);
     }
 }
+
+// The README's settings block is a file the game reads without a problem, and it gives the
+// defaults: a player may copy it as it stands.
+TEST(Settings, TheReadmeShowsAUsableFileOfTheDefaults) {
+    const std::string readme = readAll(TF_TEST_FIXTURE_DIR "/../../README.md");
+    const size_t at = readme.find("\n    [sound]\n");
+    ASSERT_NE(at, std::string::npos) << "no settings block in the README";
+    std::string block;
+    std::istringstream lines(readme.substr(at + 1));
+    for (std::string line; std::getline(lines, line) && (line.empty() || line.rfind("    ", 0) == 0);)
+        block += (line.empty() ? "" : line.substr(4)) + "\n";
+    auto file = app::parseSettings(block);
+    for (const auto& p : file.problems) ADD_FAILURE() << "line " << p.line << ": " << p.reason;
+    EXPECT_EQ(file.settings, Settings());
+    EXPECT_NE(block.find("pause = P"), std::string::npos) << block;
+}
