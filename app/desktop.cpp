@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <thread>
 
 #include "app/media.h"
@@ -138,6 +139,23 @@ void DesktopGame::keep(const Settings& settings) {
                  error.c_str());
 }
 
+namespace {
+
+// Whether a mappings file has a line that looks like one (a 32-digit GUID, a comma): SDL
+// counts only mappings new to it, so a file of controllers it knows already adds none.
+bool holdsAMapping(const std::string& file) {
+    auto text = engine::FileUtils::getInstance()->readFile(file, 16u << 20);
+    if (!text) return false;
+    std::istringstream lines(*text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 33 && line[32] == ',' &&
+            line.find_first_not_of("0123456789abcdefABCDEF") == 32)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 // The community's controller mappings (gamecontrollerdb.txt) in the writable folder, if the
 // player put one there: controllers SDL does not know by itself then work too.
 void DesktopGame::loadControllerMappings() {
@@ -146,6 +164,10 @@ void DesktopGame::loadControllerMappings() {
     int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
     if (added < 0)
         std::fprintf(stderr, "twelvefists: %s: %s\n", file.c_str(), SDL_GetError());
+    else if (added == 0 && !holdsAMapping(file))  // SDL skips what it cannot read without a word
+        engine::warn("twelvefists: %s: no controller mapping for this system in it (the community format: "
+                     "GUID,name,a:b0,... one controller a line, with platform:Linux)",
+                     file.c_str());
     else
         engine::log("controllers: %d mappings from %s", added, file.c_str());
 }

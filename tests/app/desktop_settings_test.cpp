@@ -15,6 +15,7 @@
 #include "engine/image_codec.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/system.h"
 #include "engine/view.h"
 
 namespace {
@@ -163,4 +164,40 @@ TEST(DesktopSettings, ShellKeysAreKeptForTheNextStart) {
     }
     EXPECT_NE(readAll(dir + "/settings.ini").find("fullscreen = no"), std::string::npos);
     engine::Audio::getInstance()->setMuted(false);
+}
+
+// A gamecontrollerdb.txt the game can take nothing from is said on standard error, naming
+// the file; one with a mapping is taken without a word.
+TEST(DesktopSettings, AControllerMappingFileWithNothingUsableIsSaid) {
+    DummyVideo video;
+    const std::string dir = testing::TempDir() + "tf_desktop_mappings";
+    struct Case {
+        const char* text;
+        bool said;
+    } cases[] = {
+        {"this is not a mapping\n", true},
+        {"# comments only\n\n", true},
+        {"03000000ffff0000ffff000001000000,Test Pad,a:b0,b:b1,x:b2,y:b3,platform:Linux,\n", false},
+        // One SDL knows already (it adds nothing new): still a good file.
+        {"03000000de2800000112000001000000,Steam Controller,a:b0,b:b1,x:b2,y:b3,platform:Linux,\n"
+         "03000000de2800000112000001000000,Steam Controller,a:b0,b:b1,x:b2,y:b3,platform:Linux,\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        { std::ofstream(dir + "/gamecontrollerdb.txt") << c.text; }
+        app::Options o;
+        o.writableDir = dir;
+        int status = 0;
+        engine::setLogToStderr(false);
+        testing::internal::CaptureStderr();
+        auto game = app::DesktopGame::open(o, &status);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_NE(game, nullptr) << status;
+        game->finish();
+        const bool said = err.find(dir + "/gamecontrollerdb.txt: no controller mapping") != std::string::npos;
+        EXPECT_EQ(said, c.said) << err;
+    }
+    engine::setLogToStderr(true);
 }
