@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,10 @@ FileUtils* FileUtils::getInstance() {
 
 std::string FileUtils::getWritablePath() {
     if (_writable.empty()) {
+        // An empty or relative XDG_DATA_HOME means "not set" (the default ~/.local/share);
+        // SDL would take it as it is and put the counts in /twelvefists/ or under the working
+        // folder.
+        if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] != '/') unsetenv("XDG_DATA_HOME");
         char* pref = SDL_GetPrefPath("", "twelvefists");
         if (pref) {
             _writable = pref;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -60,4 +61,24 @@ TEST(AssetErrors, EachProblemIsSaidOnceOnStandardErrorAndTracedEveryTime) {
               "asset \"res/images/once.plist\": not a readable XML property list\n"
               "asset \"res/images/once.plist\": file not found\n");
     EXPECT_EQ(traced.size(), 3u);
+}
+
+// The writable folder by default: an empty or relative XDG_DATA_HOME counts as unset, so the
+// counts go to ~/.local/share/twelvefists/, never to /twelvefists/ or the working folder.
+TEST(WritablePath, AnEmptyOrRelativeDataHomeMeansTheDefault) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string before = files->getWritablePath();
+    const char* oldHome = std::getenv("HOME");
+    const std::string home = oldHome ? oldHome : "";
+    const std::string fakeHome = testing::TempDir() + "tf_xdg_home";
+    setenv("HOME", fakeHome.c_str(), 1);
+    for (const char* data : {"", "relative/data"}) {
+        SCOPED_TRACE(std::string("XDG_DATA_HOME=\"") + data + "\"");
+        setenv("XDG_DATA_HOME", data, 1);
+        files->setWritablePath("");
+        EXPECT_EQ(files->getWritablePath(), fakeHome + "/.local/share/twelvefists/");
+    }
+    unsetenv("XDG_DATA_HOME");
+    if (oldHome) setenv("HOME", home.c_str(), 1);
+    files->setWritablePath(before);
 }
