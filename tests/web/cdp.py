@@ -1,5 +1,6 @@
-"""A small client of Chromium's DevTools protocol over --remote-debugging-pipe, and a local
-web server for the browser tests and the web benchmark. Standard library only."""
+"""A small client of Chromium's DevTools protocol over --remote-debugging-pipe, and the web
+build's server on a free local port, for the browser tests and the web benchmark. Standard
+library only."""
 import fcntl
 import functools
 import http.server
@@ -20,29 +21,34 @@ def find_chromium():
     return None
 
 
+def _serve_web():
+    """scripts/serve-web, the server ./play --web runs, as a module."""
+    import importlib.machinery
+    import importlib.util
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "serve-web")
+    loader = importlib.machinery.SourceFileLoader("serve_web", path)
+    spec = importlib.util.spec_from_loader("serve_web", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
 class Server:
-    """Serves SITE on 127.0.0.1 (an unused port) and EXTRA under /_test/."""
+    """Serves SITE on 127.0.0.1 (an unused port) as ./play --web does, and EXTRA under /_test/."""
 
     def __init__(self, site, extra=None):
         site, extra = os.path.abspath(site), extra and os.path.abspath(extra)
+        base = _serve_web().Handler
 
-        class Handler(http.server.SimpleHTTPRequestHandler):
-            extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                              ".wasm": "application/wasm", ".js": "text/javascript",
-                              ".webmanifest": "application/manifest+json"}
+        class Handler(base):
+            compressed = {}
 
             def translate_path(self, path):
                 if extra and path.startswith("/_test/"):
                     return os.path.join(extra, path[len("/_test/"):].split("?")[0])
                 return super().translate_path(path)
 
-            def end_headers(self):
-                self.send_header("Cache-Control", "no-cache")
-                super().end_headers()
-
-            def log_message(self, *args):
-                pass
-
+        Handler.compress_ahead(site)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=site))
         self.port = self.httpd.server_address[1]
         self.url = f"http://127.0.0.1:{self.port}/"
