@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/media.h"
 #include "app/runner.h"
@@ -229,7 +231,6 @@ public:
 
 private:
     static constexpr double kAlwaysDue = 1e6;
-    static constexpr double kShowAfter = 0.005;  // seconds after the frame's start
 
     // A present that stops waiting (a hidden window, a driver that drops vsync) would run
     // the game fast: after half a second of frames far shorter than the display's, the
@@ -245,15 +246,17 @@ private:
         _game.restartClock();
     }
 
-    // Paced by the timer, a drawn frame is shown a fixed time after the frame's start rather
-    // than as soon as it is drawn: the drawing takes 1.5 to 3.5 ms, and showing at once would
-    // pass that spread on to the intervals between frames.
+    // Paced by the timer, a drawn frame is shown when the next frame is due, as a display's
+    // blank would show it, rather than as soon as it is drawn: a frame takes 1.5 to 3.5 ms
+    // to step and draw, but 7 to 11 ms in a fade between scenes and more on a busy machine,
+    // and showing at once (or at any fixed time inside the frame that a long one can pass)
+    // would pass that spread on to the intervals between frames. The next frame is stepped
+    // right after the present.
     void useTheTimer() {
         setWindowRendererVsync(_game.renderer(), false);
         const double frame = engine::Director::getInstance()->getAnimationInterval();
         setWindowRendererBeforePresent(_game.renderer(), [this, frame] {
-            // The frame being drawn started one interval before the next is due.
-            const double wait = std::min(_game.secondsUntilDue() - frame + kShowAfter, kShowAfter);
+            const double wait = std::min(_game.secondsUntilDue(), frame);
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         });
     }
@@ -264,6 +267,36 @@ private:
     int _quick = 0;
 };
 
+// For the benchmarks (TF_FRAME_TIMES=FILE): the moment each frame was shown, on the steady
+// clock in seconds, one a line, written at the end of the run. A frame counts as shown when
+// its present returns: the X server has then copied it into the screen (the present waits
+// for that). Kept in memory meanwhile, so that recording costs the frames nothing.
+class FrameTimes {
+public:
+    explicit FrameTimes(DesktopGame& game) : _file(SDL_getenv("TF_FRAME_TIMES") ? SDL_getenv("TF_FRAME_TIMES") : "") {
+        if (_file.empty()) return;
+        _shown.reserve(1 << 16);
+        setWindowRendererAfterPresent(game.renderer(), [this] {
+            if (_shown.size() < kMost) _shown.push_back(std::chrono::steady_clock::now().time_since_epoch());
+        });
+    }
+    void write() const {
+        if (_file.empty()) return;
+        FILE* f = std::fopen(_file.c_str(), "w");
+        if (!f) {
+            std::fprintf(stderr, "twelvefists: cannot write the frame times to %s\n", _file.c_str());
+            return;
+        }
+        for (auto t : _shown) std::fprintf(f, "%.6f\n", std::chrono::duration<double>(t).count());
+        std::fclose(f);
+    }
+
+private:
+    static constexpr size_t kMost = 60 * 60 * 60;  // an hour of frames
+    std::string _file;
+    std::vector<std::chrono::steady_clock::duration> _shown;
+};
+
 }  // namespace
 
 int runDesktop(const Options& options) {
@@ -271,9 +304,13 @@ int runDesktop(const Options& options) {
     std::unique_ptr<DesktopGame> game = DesktopGame::open(options, &status);
     if (!game) return status;
     FramePacer pacer(*game);
+    FrameTimes times(*game);
     while (pacer.turn()) {
     }
-    return game->finish();
+    setWindowRendererAfterPresent(game->renderer(), nullptr);
+    status = game->finish();
+    times.write();
+    return status;
 }
 
 }  // namespace app

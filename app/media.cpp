@@ -57,6 +57,10 @@ void setWindowRendererBeforePresent(engine::SceneRenderer* renderer, std::functi
     if (auto* r = dynamic_cast<engine::Renderer*>(renderer)) r->setBeforePresent(std::move(wait));
 }
 
+void setWindowRendererAfterPresent(engine::SceneRenderer* renderer, std::function<void()> shown) {
+    if (auto* r = dynamic_cast<engine::Renderer*>(renderer)) r->setAfterPresent(std::move(shown));
+}
+
 bool setWindowRendererVsync(engine::SceneRenderer* renderer, bool on) {
     auto* r = dynamic_cast<engine::Renderer*>(renderer);
     return r ? r->setVsync(on) : !on;

@@ -35,6 +35,8 @@ bool windowRendererWaitsForVsync(engine::SceneRenderer* renderer);
 bool setWindowRendererVsync(engine::SceneRenderer* renderer, bool on);
 // What the window renderer does just before it shows a frame (empty: nothing).
 void setWindowRendererBeforePresent(engine::SceneRenderer* renderer, std::function<void()> wait);
+// What the window renderer does as soon as a frame has been shown (empty: nothing).
+void setWindowRendererAfterPresent(engine::SceneRenderer* renderer, std::function<void()> shown);
 void destroyWindowRenderer(engine::SceneRenderer* renderer);
 // Draws `overlay` over each frame of a window renderer, after the scene.
 void setWindowOverlay(engine::SceneRenderer* renderer, std::function<void(engine::RenderContext&)> overlay);

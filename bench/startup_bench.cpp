@@ -5,8 +5,13 @@
 //
 // Each run starts the real program with "--trace - --dump-every 1": a state line is written
 // once each frame has been drawn (and shown, in a window), so the time a line arrives is the
-// time its frame was done. Every figure is the median of a few runs and is printed against
-// its limit; the program fails when one is missed.
+// time its frame was done. The intervals between a window's frames are taken from the times
+// the game records when asked (TF_FRAME_TIMES): the moment each present returned, the X
+// server having copied the frame. A line's arrival also waits for the trace writer's thread
+// and this program to be woken, which on a busy machine comes several ms late now and then
+// and is no part of what a player sees (printed beside it as arrivals_late%). Every figure is
+// the median of a few runs and is printed against its limit; the program fails when one is
+// missed.
 //
 //   build/bench/startup_bench [--program PATH] [--benchmark_filter=Headless]
 //
@@ -69,6 +74,7 @@ struct Run {
         double progress = -1;
     };
     std::vector<Frame> frames;
+    std::vector<double> shown;  // in a window: when each frame was shown, seconds (TF_FRAME_TIMES)
     double firstFrameOf(const std::string& scene) const {
         for (const Frame& f : frames)
             if (f.scene == scene) return f.at;
@@ -113,6 +119,9 @@ Run runGame(const std::vector<std::string>& args, const std::string& display) {
         std::string v = *e;
         if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("WAYLAND_DISPLAY=", 0) != 0) env.push_back(v);
     }
+    char shownFile[] = "/tmp/twelvefists-startup-bench-shown-XXXXXX";
+    const int shownFd = display.empty() ? -1 : mkstemp(shownFile);
+    if (shownFd >= 0) env.push_back(std::string("TF_FRAME_TIMES=") + shownFile);
     if (!display.empty()) env.push_back("DISPLAY=" + display);
     env.push_back("SDL_AUDIODRIVER=dummy");  // the same silent device on every machine
     std::vector<char*> envp;
@@ -137,6 +146,10 @@ Run runGame(const std::vector<std::string>& args, const std::string& display) {
     close(out[1]);
     if (rc != 0) {
         close(out[0]);
+        if (shownFd >= 0) {
+            close(shownFd);
+            unlink(shownFile);
+        }
         return run;
     }
     std::string pending;
@@ -156,6 +169,15 @@ Run runGame(const std::vector<std::string>& args, const std::string& display) {
         }
     }
     close(out[0]);
+    if (shownFd >= 0) {
+        if (FILE* f = fdopen(shownFd, "r")) {
+            for (double t; std::fscanf(f, "%lf", &t) == 1;) run.shown.push_back(t);
+            std::fclose(f);
+        } else {
+            close(shownFd);
+        }
+        unlink(shownFile);
+    }
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
@@ -316,15 +338,25 @@ void BM_WindowFight(benchmark::State& state) {
             failed(state, "the window fight did not run", r);
             return;
         }
-        // Intervals between frames shown, after the first second (the window settling).
+        // Intervals between frames shown, after the first second (the window settling): the
+        // game's own record of when each present returned, or (a build that keeps none) when
+        // each frame's state line arrived here, which adds the wake-ups of the game's trace
+        // writer and of this program, up to several ms each on a busy machine.
+        std::vector<double> shown = r.shown;
+        if (shown.empty())
+            for (const Run::Frame& f : r.frames) shown.push_back(f.at);
         int late = 0, intervals = 0;
         double worst = 0;
-        for (size_t i = 61; i < r.frames.size(); ++i) {
-            const double ms = (r.frames[i].at - r.frames[i - 1].at) * 1000;
+        for (size_t i = 61; i < shown.size(); ++i) {
+            const double ms = (shown[i] - shown[i - 1]) * 1000;
             worst = std::max(worst, ms);
             late += ms > kFrameMs + kLateMs;
             ++intervals;
         }
+        // The same, timed by the arrival of the state lines: what the trace's readers see.
+        int lateArrivals = 0;
+        for (size_t i = 61; i < r.frames.size(); ++i) lateArrivals += (r.frames[i].at - r.frames[i - 1].at) * 1000 > kFrameMs + kLateMs;
+        state.counters["arrivals_late%"] = 100.0 * lateArrivals / std::max<size_t>(1, r.frames.size() - std::min<size_t>(r.frames.size(), 61));
         g_samples["window_rss"].push_back(r.maxRssMb);
         g_samples["window_late"].push_back(100.0 * late / std::max(1, intervals));
         state.counters["MB"] = r.maxRssMb;

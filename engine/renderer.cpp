@@ -366,6 +366,7 @@ void Renderer::render(Scene* scene) {
             _beforePresent();
         }
         SDL_RenderPresent(_renderer);
+        if (_afterPresent) _afterPresent();
     }
 }
 

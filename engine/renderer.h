@@ -56,6 +56,8 @@ public:
     // Called by a window renderer just before it shows a frame (the shell's pacing may wait
     // there for the frame's time).
     void setBeforePresent(std::function<void()> wait) { _beforePresent = std::move(wait); }
+    // Told as soon as a frame has been shown (the present returned).
+    void setAfterPresent(std::function<void()> shown) { _afterPresent = std::move(shown); }
     SDL_Renderer* getSDLRenderer() const { return _renderer; }
     // Draw calls (batches) and quads of the last frame.
     int getLastBatchCount() const { return _lastBatches; }
@@ -90,7 +92,7 @@ private:
     SDL_Surface* _surface = nullptr;  // off-screen target, owned
     SDL_Window* _window = nullptr;    // not owned
     bool _software = false, _vsync = false;
-    std::function<void()> _beforePresent;
+    std::function<void()> _beforePresent, _afterPresent;
     int _maxTextureW = 0, _maxTextureH = 0;
     // Each texture's uploaded copy (null when it could not be made) and the frame it was last
     // drawn in. Large pictures from files not drawn for five seconds (the arenas and fighters

@@ -109,6 +109,7 @@ bool Texture2D::initWithImage(Image image, const std::string& name) {
 
 const Image& Texture2D::getImage() {
     if (_image.empty() && _fromFile && !_decodeFailed) {
+        if (TextureCache::getInstance()->takeDecodedAhead(_path, _image)) return _image;
         std::string error;
         Image image;
         if (!decodePicture(FileUtils::getInstance()->fullPathForFilename(_path), image, error)) {
@@ -221,8 +222,31 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     _textures[path] = t;  // the cache keeps the first reference
+    if (!g_deterministic && !g_headless) {
+        auto job = std::make_shared<AsyncJob>();
+        job->path = path;
+        job->fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+        if (!_worker) _worker = std::make_unique<Worker>();
+        _worker->push(job);
+        _decodedAhead[path] = std::move(job);
+    }
     return t;
 }
+
+bool TextureCache::takeDecodedAhead(const std::string& path, Image& out) {
+    auto it = _decodedAhead.find(path);
+    if (it == _decodedAhead.end()) return false;
+    std::shared_ptr<AsyncJob> job = std::move(it->second);
+    _decodedAhead.erase(it);
+    // Not done yet: decoding here now is no slower than waiting for the worker.
+    if (!job->decoded.load(std::memory_order_acquire) || !job->ok) return false;
+    Texture2D* t = getTextureForKey(path);
+    if (!t || job->image.width != t->getPixelsWide() || job->image.height != t->getPixelsHigh()) return false;
+    out = std::move(job->image);
+    return true;
+}
+
+void TextureCache::forgetDecodedAhead(const std::string& path) { _decodedAhead.erase(path); }
 
 Texture2D* TextureCache::addImage(Image image, const std::string& key) {
     if (auto* t = getTextureForKey(key)) return t;
@@ -274,6 +298,7 @@ Texture2D* TextureCache::finishJob(AsyncJob& job) {
     if (!texture && _failed.count(job.path)) return nullptr;
     if (job.ok) {
         if (texture) {
+            forgetDecodedAhead(job.path);
             texture->adoptPixels(std::move(job.image));
             return texture;
         }
@@ -314,6 +339,7 @@ void TextureCache::deliverCompletions() {
 void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {
+            forgetDecodedAhead(it->first);
             it->second->release();
             it = _textures.erase(it);
         } else {
@@ -326,6 +352,7 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     auto textures = std::move(_textures);
     _textures.clear();
+    _decodedAhead.clear();
     for (auto& [path, t] : textures) t->release();
     _failed.clear();
 }

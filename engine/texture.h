@@ -2,7 +2,8 @@
 //
 // A texture read from a file knows its size from the file's header; its pixels are decoded
 // the first time something asks for them (a renderer uploading it, or an asynchronous load
-// completing in a window), and a renderer that holds its own copy frees them again (they are
+// completing in a window; in a window a worker starts decoding it as soon as it is loaded,
+// and the first ask takes those pixels when they are ready), and a renderer that holds its own copy frees them again (they are
 // decoded anew if another renderer asks). Headless runs draw nothing, so they decode nothing.
 // Pictures are PNG or JPEG, told apart by content.
 #pragma once
@@ -118,8 +119,15 @@ private:
     void ensureRoutine();
     void deliverCompletions();
     Texture2D* finishJob(AsyncJob& job);
+    friend class Texture2D;
+    // The pixels a worker decoded ahead for a texture, when they are ready (moved into `out`).
+    bool takeDecodedAhead(const std::string& path, Image& out);
+    void forgetDecodedAhead(const std::string& path);
 
     std::map<std::string, Texture2D*> _textures;
+    // In a window, a picture loaded at once (a scene being built) is decoded ahead on a worker,
+    // so that the frame that first draws it does not decode it (6 ms for an arena's backdrop).
+    std::map<std::string, std::shared_ptr<AsyncJob>> _decodedAhead;
     std::set<std::string> _failed;  // reported once; retried after a purge
     std::deque<std::shared_ptr<AsyncJob>> _queue;
     std::unique_ptr<Worker> _worker;
