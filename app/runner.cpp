@@ -337,7 +337,6 @@ bool Runner::frame() {
     if (_options.dumpEvery > 0 && _frame % _options.dumpEvery == 0) _dumpThisFrame = true;
     if (_dumpThisFrame) engine::trace::emitState();
     _dumpThisFrame = _treeThisFrame = false;
-    if (_traceWriter) _traceWriter->endFrame();
     for (size_t i = 0; i < _options.screenshots.size(); ++i) {
         const auto& shot = _options.screenshots[i];
         if (std::lround(shot.at * 60) != _frame) continue;

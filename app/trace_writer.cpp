@@ -110,16 +110,6 @@ void TraceWriter::write(const std::string& line) {
     }
 }
 
-void TraceWriter::endFrame() {
-    if (!kThreads) return;  // written already
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        if (_pending.empty()) return;
-        _frameDone = true;
-    }
-    _wake.notify_one();
-}
-
 void TraceWriter::close() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -146,8 +136,7 @@ void TraceWriter::run() {
     std::string batch;
     std::unique_lock<std::mutex> lock(_mutex);
     while (true) {
-        _wake.wait_for(lock, kLatency, [this] { return _closing || _frameDone || _pending.size() > kMaxPending; });
-        _frameDone = false;
+        _wake.wait_for(lock, kLatency, [this] { return _closing || _pending.size() > kMaxPending; });
         batch.swap(_pending);
         const bool last = _closing;
         lock.unlock();

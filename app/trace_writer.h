@@ -2,7 +2,7 @@
 // the game little more than building its lines.
 //
 // Each line goes out in a write() of its own, whole, at most about a millisecond after the
-// game gave it (at once when the game says its frame is done): a hung game keeps its trace up to its last line, and a killed one up to that
+// game gave it: a hung game keeps its trace up to its last line, and a killed one up to that
 // last millisecond, never half a line; one ended by a signal (TERM, INT, HUP, QUIT, ABRT) with
 // no handler of its own first lets the writer write what waits. A reader slower than the game
 // holds it back once 16 MB wait besides those being written. close() (or the destructor)
@@ -29,9 +29,6 @@ public:
 
     // Queues one line (without its newline).
     void write(const std::string& line);
-    // The frame's lines are all given: wakes the writer now instead of at its next tick, so
-    // that a reader following a running game sees each frame as soon as it is done.
-    void endFrame();
     // Writes everything queued and closes the file; later writes are dropped.
     void close();
     // From a signal that ends the program: waits (briefly) until what is queued is written.
@@ -47,7 +44,6 @@ private:
     std::condition_variable _drained;  // the game: the queue has room again
     std::string _pending;  // whole lines with their newlines, in order
     bool _closing = false;
-    bool _frameDone = false;  // endFrame() was called since the writer last took the queue
     std::atomic<bool> _flushWanted{false}, _flushDone{false};
     std::vector<int> _handled;  // the signals whose handler this writer installed
     std::thread _thread;

@@ -182,7 +182,7 @@ std::shared_ptr<BMFont> loadBMFont(const std::string& file) {
     const std::string dir = directoryOf(file);
     for (std::string& page : font->pageFiles) {
         page = dir + page;
-        Texture2D* t = TextureCache::getInstance()->addImage(page);
+        Texture2D* t = TextureCache::getInstance()->addImageToDraw(page);
         if (t) t->retain();
         font->pages.push_back(t);
         // The glyph boxes are in the page's pixels: a page of another size shows the wrong

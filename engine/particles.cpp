@@ -262,7 +262,7 @@ bool ParticleSystem::initWithDefinition(const PlistValue& d, const std::string& 
         if (!folder.empty() && !FileUtils::getInstance()->isFileExist(FileUtils::getInstance()->fullPathForFilename(path)) &&
             FileUtils::getInstance()->isFileExist(FileUtils::getInstance()->fullPathForFilename(fileName)))
             path = fileName;
-        texture = TextureCache::getInstance()->addImage(path);  // reports a missing picture itself
+        texture = TextureCache::getInstance()->addImageToDraw(path);  // reports a missing picture itself
     }
     initWithSettings(s, texture);
     setPosition(readNumber(d, "sourcePositionx", 0), readNumber(d, "sourcePositiony", 0));

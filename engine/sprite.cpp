@@ -58,7 +58,7 @@ void Sprite::setTexture(Texture2D* texture) {
     if (_texture) setTextureRect({0, 0, float(_texture->getPixelsWide()), float(_texture->getPixelsHigh())});
 }
 
-void Sprite::setTexture(const std::string& file) { setTexture(TextureCache::getInstance()->addImage(file)); }
+void Sprite::setTexture(const std::string& file) { setTexture(TextureCache::getInstance()->addImageToDraw(file)); }
 
 void Sprite::setTextureRect(const Rect& rect) {
     _rect = rect;

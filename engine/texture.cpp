@@ -141,6 +141,7 @@ struct TextureCache::AsyncJob {
     AsyncCallback callback;
     long queuedFrame = 0;
     std::atomic<bool> decoded{false};  // set by a worker when image/error are final
+    std::atomic<bool> claimed{false};  // a worker took it, or the main thread took it back
     bool ok = false;
     Image image;
     std::string error;
@@ -185,8 +186,10 @@ struct TextureCache::Worker {
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
+            if (job->claimed.exchange(true)) continue;  // decoded on the main thread instead
             job->ok = decodePicture(job->fullPath, job->image, job->error);
             job->decoded.store(true, std::memory_order_release);
+            job->decoded.notify_all();
         }
     }
 };
@@ -222,7 +225,13 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     _textures[path] = t;  // the cache keeps the first reference
-    if (!g_deterministic && !g_headless) {
+    return t;
+}
+
+Texture2D* TextureCache::addImageToDraw(const std::string& path) {
+    const bool isNew = !getTextureForKey(path);
+    Texture2D* t = addImage(path);
+    if (t && isNew && !t->hasPixels() && !g_deterministic && !g_headless) {
         auto job = std::make_shared<AsyncJob>();
         job->path = path;
         job->fullPath = FileUtils::getInstance()->fullPathForFilename(path);
@@ -238,8 +247,11 @@ bool TextureCache::takeDecodedAhead(const std::string& path, Image& out) {
     if (it == _decodedAhead.end()) return false;
     std::shared_ptr<AsyncJob> job = std::move(it->second);
     _decodedAhead.erase(it);
-    // Not done yet: decoding here now is no slower than waiting for the worker.
-    if (!job->decoded.load(std::memory_order_acquire) || !job->ok) return false;
+    // Not started yet: decoded here and now instead. Started: its end is nearer than a
+    // decode of our own would be, so it is waited for (a picture is decoded once).
+    if (!job->claimed.exchange(true)) return false;
+    job->decoded.wait(false, std::memory_order_acquire);
+    if (!job->ok) return false;
     Texture2D* t = getTextureForKey(path);
     if (!t || job->image.width != t->getPixelsWide() || job->image.height != t->getPixelsHigh()) return false;
     out = std::move(job->image);

@@ -2,8 +2,8 @@
 //
 // A texture read from a file knows its size from the file's header; its pixels are decoded
 // the first time something asks for them (a renderer uploading it, or an asynchronous load
-// completing in a window; in a window a worker starts decoding it as soon as it is loaded,
-// and the first ask takes those pixels when they are ready), and a renderer that holds its own copy frees them again (they are
+// completing in a window; in a window a picture loaded to be drawn is decoded ahead on a
+// worker, and the first ask takes those pixels), and a renderer that holds its own copy frees them again (they are
 // decoded anew if another renderer asks). Headless runs draw nothing, so they decode nothing.
 // Pictures are PNG or JPEG, told apart by content.
 #pragma once
@@ -77,6 +77,11 @@ public:
     // The cached texture of a path, loading it on first use; null when the file is missing or
     // not a picture (one asset-error line the first time; later asks stay quiet).
     Texture2D* addImage(const std::string& relativePath);
+    // The same, for a picture about to be drawn (a sprite, a font's page, a particle's): in a
+    // window a worker starts decoding it at once, and the first frame that draws it takes
+    // those pixels (waiting for them if the worker has begun). A sheet's picture is loaded
+    // with addImage: its frames may never be drawn.
+    Texture2D* addImageToDraw(const std::string& relativePath);
     Texture2D* getTextureForKey(const std::string& relativePath) const;
     // Caches pixels made in memory (embedded or generated pictures) under a key; a key
     // already present keeps its texture.
@@ -125,8 +130,8 @@ private:
     void forgetDecodedAhead(const std::string& path);
 
     std::map<std::string, Texture2D*> _textures;
-    // In a window, a picture loaded at once (a scene being built) is decoded ahead on a worker,
-    // so that the frame that first draws it does not decode it (6 ms for an arena's backdrop).
+    // Pictures being decoded ahead (addImageToDraw), so that the frame that first draws one
+    // does not decode it itself (6 ms for an arena's backdrop, in the fight's first frame).
     std::map<std::string, std::shared_ptr<AsyncJob>> _decodedAhead;
     std::set<std::string> _failed;  // reported once; retried after a purge
     std::deque<std::shared_ptr<AsyncJob>> _queue;

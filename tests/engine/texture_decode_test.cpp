@@ -102,6 +102,7 @@ TEST_F(Decode, ALargePictureUnusedForFiveSecondsIsDroppedAndReadAgainWhenDrawnAg
     std::string error;
     useScratchAssets({{"quad.png", readFixture("quad.png")}});
     ASSERT_TRUE(savePNG(big, (scratch / "big.png").string(), error)) << error;
+    const size_t before = decoded();  // in a window a worker starts on them once loaded
     Scene* scene = Scene::create();
     RefPtr<Sprite> large(Sprite::create("big.png")), small(Sprite::create("quad.png"));
     large->setPosition(568, 320);
@@ -109,7 +110,6 @@ TEST_F(Decode, ALargePictureUnusedForFiveSecondsIsDroppedAndReadAgainWhenDrawnAg
     scene->addChild(large.get());
     scene->addChild(small.get());
     auto renderer = Renderer::createOffscreen(64, 64);
-    const size_t before = decoded();
     renderer->render(scene);
     EXPECT_EQ(decoded(), before + 2);
     // Off the screen for six seconds of frames, then back.
@@ -160,6 +160,40 @@ TEST_F(Decode, AsynchronousLoadsDecodeOnCompletionInAWindowAndOnlyReadHeadersHea
         }
         EXPECT_EQ(done[1]->getContentSize(), Size(32, 16));
         EXPECT_EQ(decoded(), before + (mode.pixels ? 2 : 0));
+    }
+}
+
+TEST_F(Decode, APictureLoadedToBeDrawnIsDecodedAheadOnceInAWindowAndASheetsIsNot) {
+    struct Mode {
+        const char* name;
+        bool deterministic, ahead;
+    };
+    const Mode modes[] = {{"window: a worker decodes ahead", false, true},
+                          {"seeded window: decoded when drawn", true, false}};
+    decltype(Image::pixels) shots;
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        resetEngine();
+        TextureCache::setDeterministic(mode.deterministic);
+        const size_t before = decoded();
+        RefPtr<Sprite> sprite(Sprite::create("quad.png"));
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
+        for (int i = 0; mode.ahead && i < 500 && decoded() < before + 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time for a wrong second decode
+        EXPECT_EQ(decoded(), before + (mode.ahead ? 1 : 0)) << "the quad, never the sheet";
+        Scene* scene = Scene::create();
+        sprite->setPosition(568, 320);
+        sprite->setScale(60);
+        scene->addChild(sprite.get());
+        auto renderer = Renderer::createOffscreen(64, 64);
+        renderer->render(scene);
+        EXPECT_EQ(decoded(), before + 1) << "decoded once in all";
+        Image shot;
+        ASSERT_TRUE(renderer->readPixels(shot));
+        EXPECT_NE(shot.at(32, 32), 0xff000000u) << "the quad is drawn";
+        if (shots.empty()) shots = shot.pixels;
+        EXPECT_TRUE(shot.pixels == shots) << "the same picture either way";
+        EXPECT_FALSE(TextureCache::getInstance()->getTextureForKey("sheet.png")->hasPixels());
     }
 }
 
