@@ -48,6 +48,8 @@ const KeyMap& defaultKeyMap() {
     return keys;
 }
 
+int stickDirection(int value) { return value < -kStickDeadZone ? -1 : value > kStickDeadZone ? 1 : 0; }
+
 std::optional<Control> KeyControls::controlForKey(SDL_Keycode key) const {
     for (Control c : game::kAllControls) {
         const auto& keys = _keys[size_t(c)];
@@ -141,7 +143,7 @@ bool KeyControls::handle(const SDL_Event& e) {
             // The left stick works as the arrows: one direction per axis past the dead zone.
             Stick& stick = _sticks[e.caxis.which];
             auto update = [&](int& state, int value, Control negative, Control positive) {
-                int next = value < -kStickDeadZone ? -1 : value > kStickDeadZone ? 1 : 0;
+                int next = stickDirection(value);
                 if (next == state) return;
                 Holder by{kStick, int(e.caxis.which), int(e.caxis.axis)};
                 if (state != 0) release(state < 0 ? negative : positive, by);

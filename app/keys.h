@@ -23,6 +23,9 @@ using KeyMap = std::array<std::vector<SDL_Keycode>, game::kAllControls.size()>;
 // jumps; shift or B blocks; P pauses.
 const KeyMap& defaultKeyMap();
 
+// A controller stick's axis as a direction: -1, 1, or 0 within the dead zone.
+int stickDirection(int value);
+
 class KeyControls {
 public:
     explicit KeyControls(Runner& runner, const KeyMap& keys = defaultKeyMap()) : _runner(runner), _keys(keys) {}

@@ -1,7 +1,6 @@
 #include "app/sdl_input.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/runner.h"
 #include "engine/view.h"
@@ -10,8 +9,6 @@
 namespace app {
 
 namespace {
-
-constexpr int kStickDeadZone = 12000;
 
 bool has(const std::vector<SDL_Keycode>& keys, SDL_Keycode k) {
     return std::find(keys.begin(), keys.end(), k) != keys.end();
@@ -136,12 +133,12 @@ void SdlInput::buttonDown(const SDL_Event& e) {
 // pushed past the dead zone elsewhere. Letting it go always reaches the key controls, so a
 // direction held into the pause is let go.
 void SdlInput::stick(const SDL_Event& e) {
-    const bool past = std::abs(int(e.caxis.value)) > kStickDeadZone;
+    const int next = stickDirection(e.caxis.value);
+    const bool past = next != 0;
     if (past) keysUsed();
     if (game::fightTakesControls() || !past) _keys.handle(e);
     if (game::fightTakesControls()) return;
     MenuStick& s = _menuSticks[e.caxis.which];
-    const int next = e.caxis.value < -kStickDeadZone ? -1 : e.caxis.value > kStickDeadZone ? 1 : 0;
     if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
         if (next != 0 && next != s.x) _focus.move(next < 0 ? FocusCursor::Direction::Left : FocusCursor::Direction::Right);
         s.x = next;
