@@ -385,7 +385,6 @@ void Runner::finishRun() {
     }
     engine::trace::setFrame(_frame > 0 ? _frame - 1 : 0);
     engine::trace::emitState();
-
 }
 
 }  // namespace app
