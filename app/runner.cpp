@@ -141,16 +141,17 @@ bool Runner::openTrace() {
     else
         engine::trace::setSink(nullptr);
     game::registerStateDump();
-
-    auto* files = engine::FileUtils::getInstance();
-    _settings = loadSettings(_options.settings.empty() ? files->getWritablePath() + "settings.ini" : _options.settings);
-    reportSettingsProblems(_settings);
     return true;
 }
 
-// The frame limit, the game itself, its first screen (--fight, --start), then the recording.
+// The settings (their problems go into the trace, open by now), the frame limit, the game
+// itself, its first screen (--fight, --start), then the recording.
 bool Runner::launch() {
     const Options& options = _options;
+    auto* files = engine::FileUtils::getInstance();
+    _settings = loadSettings(options.settings.empty() ? files->getWritablePath() + "settings.ini" : options.settings);
+    reportSettingsProblems(_settings);
+
     if (options.frames >= 0) _frameLimit = options.frames;
     if (options.seconds >= 0) {
         long f = std::lround(options.seconds * 60);
