@@ -36,12 +36,13 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const Options& options, int* stat
     const char* driver = sdlOk ? SDL_GetCurrentVideoDriver() : nullptr;
     bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
                      !SDL_getenv("SDL_VIDEODRIVER");
-    if (!sdlOk || invisible) {
-        std::fprintf(stderr, "twelvefists: cannot open a window: %s\n(use --headless to run without a display)\n",
-                     sdlOk ? "no display found (DISPLAY and WAYLAND_DISPLAY are not set)" : SDL_GetError());
+    auto noWindow = [status](const char* why) {
+        std::fprintf(stderr, "twelvefists: cannot open a window: %s\n(use --headless to run without a display)\n", why);
         *status = 1;
-        return nullptr;
-    }
+        return std::unique_ptr<DesktopGame>();
+    };
+    if (!sdlOk || invisible)
+        return noWindow(sdlOk ? "no display found (DISPLAY and WAYLAND_DISPLAY are not set)" : SDL_GetError());
     game->_runner = std::make_unique<Runner>(options);
     Runner& runner = *game->_runner;
     if (!runner.ok()) {
@@ -58,12 +59,7 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const Options& options, int* stat
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen || settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     game->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1136, 640, flags);
-    if (!game->_window) {
-        std::fprintf(stderr, "twelvefists: cannot open a window: %s\n(use --headless to run without a display)\n",
-                     SDL_GetError());
-        *status = 1;
-        return nullptr;
-    }
+    if (!game->_window) return noWindow(SDL_GetError());
     int w = 0, h = 0;
     SDL_GetWindowSize(game->_window, &w, &h);
     if (view) view->setFrameSize(float(w), float(h));
