@@ -11,6 +11,9 @@
 #include <string>
 
 #include "app/options.h"
+#include "files.h"
+
+using testfiles::readAll;
 
 namespace {
 
@@ -49,11 +52,6 @@ size_t countLines(const std::string& text, const std::string& has = "") {
         start = end + 1;
     }
     return n;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -279,7 +277,7 @@ TEST(CommandLine, TheTerminalStaysQuietUnlessVerbose) {
     auto quiet = runForStderr(fight + "--trace " + dir + "quiet.json");
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out, "");
-    const size_t logLines = countLines(readFile(dir + "quiet.json"), "\"event\":\"log\"");
+    const size_t logLines = countLines(readAll(dir + "quiet.json"), "\"event\":\"log\"");
     EXPECT_GT(logLines, 3u) << "a fight logs";
 
     auto verbose = runForStderr(fight + "--verbose --trace " + dir + "verbose.json");
@@ -291,7 +289,7 @@ TEST(CommandLine, TheTerminalStaysQuietUnlessVerbose) {
     EXPECT_EQ(bare.status, 0);
     // One line for each problem: a file loaded again with the same fault is not said again.
     std::set<std::string> distinct;
-    std::istringstream trace(readFile(dir + "bare.json"));
+    std::istringstream trace(readAll(dir + "bare.json"));
     for (std::string line; std::getline(trace, line);)
         if (line.find("\"event\":\"asset-error\"") != std::string::npos) distinct.insert(line.substr(line.find(',')));
     const size_t problems = distinct.size();
