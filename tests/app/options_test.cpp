@@ -4,8 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -249,12 +247,8 @@ TEST(CommandLine, UnusableFilesAndFoldersAreNamedBeforeTheRun) {
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
     }
     // The script and the recording a failed start named are as they were.
-    auto contents = [](const std::string& file) {
-        std::ifstream in(file);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    EXPECT_EQ(contents(dir + "script.txt"), "at 1 dump\n");
-    EXPECT_EQ(contents(dir + "old.rec"), "kept\n");
+    EXPECT_EQ(readAll(dir + "script.txt"), "at 1 dump\n");
+    EXPECT_EQ(readAll(dir + "old.rec"), "kept\n");
     // A screenshot inside the run is written, with status 0.
     auto good = runProgram(run + "--screenshot " + dir + "good.png --at 0");
     EXPECT_EQ(good.status, 0) << good.out;
