@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "bench/console_reporter.h"
@@ -297,31 +295,12 @@ void BM_BareChipmunkStep(benchmark::State& state) { run<BareFight>(state); }
 BENCHMARK(BM_EngineStep)->MinTime(0.5)->Repetitions(5);
 BENCHMARK(BM_BareChipmunkStep)->MinTime(0.5)->Repetitions(5);
 
-// Keeps every repetition's time per step, by benchmark.
-class RatioReporter : public TerminalAwareReporter {
-public:
-    std::map<std::string, std::vector<double>> perStep;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                perStep[r.benchmark_name().substr(0, r.benchmark_name().find('/'))].push_back(
-                    r.real_accumulated_time / double(r.iterations));
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double median(const std::string& name) {
-        std::vector<double> v = perStep[name];
-        if (v.empty()) return 0;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double ours = reporter.median("BM_EngineStep"), bare = reporter.median("BM_BareChipmunkStep");

@@ -193,25 +193,6 @@ void BM_BareSDL(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 BENCHMARK(BM_BareSDL)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
-// Keeps every repetition's time per frame, by benchmark.
-class MedianReporter : public TerminalAwareReporter {
-public:
-    std::map<std::string, std::vector<double>> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.benchmark_name().substr(0, r.benchmark_name().find('/'))].push_back(
-                    r.real_accumulated_time / double(r.iterations) * 1000);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double median(const std::string& name) {
-        std::vector<double> v = times[name];
-        if (v.empty()) return 0;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,7 +201,7 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double game = reporter.median("BM_GameFrame"), bare = reporter.median("BM_BareSDL");
+    const double game = reporter.median("BM_GameFrame") * 1000, bare = reporter.median("BM_BareSDL") * 1000;  // ms
     if (game <= 0 || bare <= 0) return 0;  // filtered out
     const double ratio = game / bare, share = game / kBudgetMs;
     const bool ratioMet = ratio <= kRatioLimit, budgetMet = share <= kBudgetShare;

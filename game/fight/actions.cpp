@@ -228,8 +228,7 @@ void HelloWorld::makeComputerQuetChan() {
     const Side side = computerSide();
     fightTrace::routine(true, "quetchan");
     *side.idle = true;
-    side.sprite->stopAllActions();
-    side.sprite->runAction(animateOf(keyOf(side, "sitkick")));
+    playAction(side, "sitkick", nullptr);
     const bool mirrored = side.sprite->isFlippedX();
     engine::Node* hitBox = side.sprite->getChildByTag(kSitKickAttack.computerHitBox);
     if (hitBox) hitBox->setPosition(mirrored ? side.info->*kSitKickAttack.left : side.info->*kSitKickAttack.right);

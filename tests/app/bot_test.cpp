@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,9 @@
 #include "app/runner.h"
 #include "app/script.h"
 #include "game/hud/controls.h"
+#include "files.h"
+
+using testfiles::readAll;
 
 namespace {
 
@@ -42,13 +43,6 @@ std::vector<std::string> traceOf(const app::Options& o) {
     EXPECT_TRUE(r.ok()) << r.error();
     r.run();
     return fromFirstScene(r.traceLines());
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // The control under a point of the fight's HUD (by the centres controlPoint gives), or "".

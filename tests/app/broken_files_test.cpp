@@ -13,21 +13,18 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files.h"
+
 namespace fs = std::filesystem;
+using testfiles::readAll;
 
 namespace {
 
 const std::string kTree = TF_TEST_ASSET_DIR;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Replaces a file of a hard-linked copy without touching the tree it links to.
 void plant(const fs::path& p, const std::string& bytes) {
@@ -112,8 +109,8 @@ std::string pngHeader(uint32_t w, uint32_t h) {
 TEST(BrokenFiles, NoneCrashesOrHangsTheCheckOrAFightAndEachIsNamed) {
     const fs::path base = fs::temp_directory_path() / ("tf_broken_" + std::to_string(::getpid()));
     fs::remove_all(base);
-    const std::string healthbar = slurp(kTree + "/res/images/healthbar.png");
-    const std::string arena = slurp(kTree + "/res/images/backscape/test3.jpg");
+    const std::string healthbar = readAll(kTree + "/res/images/healthbar.png");
+    const std::string arena = readAll(kTree + "/res/images/backscape/test3.jpg");
     ASSERT_GT(healthbar.size(), 33u);
     ASSERT_GT(arena.size(), 100u);
 
@@ -146,7 +143,7 @@ TEST(BrokenFiles, NoneCrashesOrHangsTheCheckOrAFightAndEachIsNamed) {
          [](const fs::path& p) { plant(p, plist("<dict/>") + std::string(9u << 20, ' ')); }, "file too large", true},
         {"a sheet format of 1e300", "res/images/yoran.plist",
          [](const fs::path& p) {
-             std::string s = slurp(p);
+             std::string s = readAll(p);
              const size_t at = s.find("<key>format</key>");
              ASSERT_NE(at, std::string::npos);
              const size_t value = s.find('>', s.find('<', at + 17)) + 1;
@@ -179,7 +176,7 @@ TEST(BrokenFiles, NoneCrashesOrHangsTheCheckOrAFightAndEachIsNamed) {
          "cost too much to draw", true},
         {"a NaN particle value", "res/Particles/red_texture.plist",
          [](const fs::path& p) {
-             std::string s = slurp(p);
+             std::string s = readAll(p);
              const size_t at = s.find("<real>", s.find("<key>speed</key>"));
              s.replace(at, s.find("</real>", at) - at, "<real>nan");
              plant(p, s);
@@ -298,22 +295,22 @@ TEST(BrokenFiles, NoneCrashesOrHangsTheCheckOrAFightAndEachIsNamed) {
                                   writable.string() + "' --trace '" + trace + "'",
                               60, err);
         EXPECT_EQ(fight.status, 0) << "124 is a hang, 128 + n a crash by signal n";
-        const std::string log = slurp(trace);
+        const std::string log = readAll(trace);
         ASSERT_NE(log.find("\"scene\":\"MenuScene\""), std::string::npos) << "the match was lost and left";
         if (c.after) {
             fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << "a count is a file of its own";
-            EXPECT_EQ(slurp(file), *c.after);
+            EXPECT_EQ(readAll(file), *c.after);
         } else {
             EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file))) << "left as it was";
         }
         if (fs::exists(base / "elsewhere")) {
-            EXPECT_EQ(slurp(base / "elsewhere"), "5") << "never written through a link";
+            EXPECT_EQ(readAll(base / "elsewhere"), "5") << "never written through a link";
         }
         if (c.said) {
             EXPECT_NE(log.find(c.said), std::string::npos) << "in the trace's log";
             if (std::string(c.said) == "cannot be read") {
-                EXPECT_NE(slurp(err).find(c.said), std::string::npos) << "on standard error";
+                EXPECT_NE(readAll(err).find(c.said), std::string::npos) << "on standard error";
             }
         }
         size_t leftovers = 0;

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/desktop.h"
 #include "app/media.h"
@@ -17,15 +16,11 @@
 #include "engine/scene.h"
 #include "engine/system.h"
 #include "engine/view.h"
+#include "files.h"
+
+using testfiles::readAll;
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // SDL's dummy video driver: real windows with software renderers, without a display (and
 // without the GL drivers the offscreen one loads, which leak as far as the sanitizer sees).

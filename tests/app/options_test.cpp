@@ -4,13 +4,14 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "app/options.h"
+#include "files.h"
+
+using testfiles::readAll;
 
 namespace {
 
@@ -49,11 +50,6 @@ size_t countLines(const std::string& text, const std::string& has = "") {
         start = end + 1;
     }
     return n;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -251,12 +247,8 @@ TEST(CommandLine, UnusableFilesAndFoldersAreNamedBeforeTheRun) {
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
     }
     // The script and the recording a failed start named are as they were.
-    auto contents = [](const std::string& file) {
-        std::ifstream in(file);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    EXPECT_EQ(contents(dir + "script.txt"), "at 1 dump\n");
-    EXPECT_EQ(contents(dir + "old.rec"), "kept\n");
+    EXPECT_EQ(readAll(dir + "script.txt"), "at 1 dump\n");
+    EXPECT_EQ(readAll(dir + "old.rec"), "kept\n");
     // A screenshot inside the run is written, with status 0.
     auto good = runProgram(run + "--screenshot " + dir + "good.png --at 0");
     EXPECT_EQ(good.status, 0) << good.out;
@@ -279,7 +271,7 @@ TEST(CommandLine, TheTerminalStaysQuietUnlessVerbose) {
     auto quiet = runForStderr(fight + "--trace " + dir + "quiet.json");
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out, "");
-    const size_t logLines = countLines(readFile(dir + "quiet.json"), "\"event\":\"log\"");
+    const size_t logLines = countLines(readAll(dir + "quiet.json"), "\"event\":\"log\"");
     EXPECT_GT(logLines, 3u) << "a fight logs";
 
     auto verbose = runForStderr(fight + "--verbose --trace " + dir + "verbose.json");
@@ -291,7 +283,7 @@ TEST(CommandLine, TheTerminalStaysQuietUnlessVerbose) {
     EXPECT_EQ(bare.status, 0);
     // One line for each problem: a file loaded again with the same fault is not said again.
     std::set<std::string> distinct;
-    std::istringstream trace(readFile(dir + "bare.json"));
+    std::istringstream trace(readAll(dir + "bare.json"));
     for (std::string line; std::getline(trace, line);)
         if (line.find("\"event\":\"asset-error\"") != std::string::npos) distinct.insert(line.substr(line.find(',')));
     const size_t problems = distinct.size();

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "app/script.h"
+#include "files.h"
+
+using testfiles::readAll;
 
 TEST(InputScript, ParsesTimesCommandsAndComments) {
     auto p = app::parseScript(
@@ -78,12 +80,6 @@ TEST(InputScript, FormattedEventsReadBackTheSame) {
 }
 
 namespace {
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 int run(const std::string& args) {
     return std::system((std::string(TF_TWELVEFISTS_BIN) + " " + args + " 2>/dev/null").c_str());
 }

@@ -9,6 +9,9 @@
 #include "app/runner.h"
 #include "app/settings.h"
 #include "game/fight/match_state.h"
+#include "files.h"
+
+using testfiles::readAll;
 
 namespace {
 
@@ -18,13 +21,6 @@ using app::TouchOverlay;
 using game::Control;
 
 std::vector<SDL_Keycode> keysOf(const Settings& s, Control c) { return s.keys[size_t(c)]; }
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string tempDir(const char* name) {
     std::string dir = testing::TempDir() + name;

@@ -12,25 +12,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/json.h"
+#include "files.h"
+
+using testfiles::readAll;
 
 extern char** environ;
 
 namespace {
 
 using testjson::Value;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Every line of a trace, parsed; a line that is not valid JSON fails the test.
 std::vector<Value> parseLines(const std::string& text) {
