@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "fight_driver.h"
 
@@ -245,6 +247,51 @@ TEST(FightWalking, HeldAgainstTheStripsEndTheFighterAndTheViewStandStill) {
         // ... at the end of the strip, -340.8 to 1476.8.
         const float half = walker->getBoundingBox().size.width / 2;
         EXPECT_NEAR(c.towardsRight ? x + half : x - half, c.towardsRight ? 1476.8f : -340.8f, 0.01);
+        game::right = game::left = false;
+    }
+}
+
+// The last step before the strip's end is shorter, not slower: it keeps the walking speed
+// (a frame's share of a whole step) until the end, and the fighter then stands there.
+TEST(FightWalking, TheStepCutShortAtTheStripsEndKeepsTheWalkingSpeed) {
+    struct Case {
+        const char* what;
+        bool computer, towardsRight;
+        float start, other;
+    } cases[] = {
+        // The first step is a whole one, the second is cut short.
+        {"player, right end", false, true, 900, 0},
+        {"player, left end", false, false, 100, 1000},
+        {"computer, right end", true, true, 1000, 0},
+        {"computer, left end", true, false, 100, 1000},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        engine::Sprite* walker = c.computer ? f.computer() : f.player();
+        f.place(c.computer ? c.other : c.start, c.computer ? c.start : c.other);
+        if (!c.computer) (c.towardsRight ? game::right : game::left) = true;
+        const float half = walker->getBoundingBox().size.width / 2;
+        const float end = c.towardsRight ? 1476.8f - half : -340.8f + half;
+        std::vector<float> moves;
+        float x = walker->getPositionX();
+        for (int frame = 0; frame < 240; ++frame) {
+            if (c.computer && game::computerIdle)
+                c.towardsRight ? f.layer()->makeComputerWalk() : f.layer()->makeComputerWalkReverse();
+            f.step();
+            const float now = walker->getPositionX();
+            if (std::abs(now - x) > 0.001f) moves.push_back(std::abs(now - x));
+            x = now;
+        }
+        ASSERT_GT(moves.size(), 2u);
+        EXPECT_NEAR(x, end, 0.01) << "it walks up to the end";
+        // Every frame of the walk but the one that reaches the end covers as much as a frame
+        // of the first, whole step (18 % of the width in 45 frames, the computer's 15 %).
+        const float speed = moves.front();
+        EXPECT_NEAR(speed, (c.computer ? 0.15f : 0.18f) * 1136 / 45, 0.01f);
+        for (size_t i = 0; i + 1 < moves.size(); ++i) EXPECT_NEAR(moves[i], speed, 0.01f) << "frame " << i;
+        EXPECT_LE(moves.back(), speed + 0.01f);
         game::right = game::left = false;
     }
 }
