@@ -296,8 +296,8 @@ TEST(FightWalking, TheStepCutShortAtTheStripsEndKeepsTheWalkingSpeed) {
     }
 }
 
-// A combatant that comes to rest on the other's head slides off within a second, to the side
-// it is on (the other side when the strip ends there), and ends on its ground.
+// A combatant that comes to rest on the other's head slides off it within a second, to the
+// side it is on (the other side when the strip ends there), and falls to its ground.
 TEST(FightWalking, RestingOnTheOtherSlidesOffWithinASecond) {
     struct Case {
         const char* what;
@@ -326,8 +326,45 @@ TEST(FightWalking, RestingOnTheOtherSlidesOffWithinASecond) {
         top->setPositionY(below->getBoundingBox().getMaxY() + top->getBoundingBox().size.height / 2 + 2);
         top->getPhysicsBody()->setVelocity({0, 0});
         f.step(60);  // it lands on the other's head in a few frames
+        EXPECT_LT(top->getBoundingBox().getMinY(), below->getBoundingBox().getMidY()) << "still on the other";
+        // Off the other's shoulder it falls (beside the other, no longer pushed) to its ground.
+        f.step(30);
         EXPECT_LT(top->getPositionY(), ground + 30) << "still up at y " << top->getPositionY();
         EXPECT_EQ(top->getPositionX() > below->getPositionX(), c.endsRight);
+    }
+}
+
+// Only a combatant standing on the other slides: one in the air above it (the jump's
+// animation ends while it is still far up) falls straight, during the round and after the
+// knock-out alike, and only once it stands on the other's head does it slide off.
+TEST(FightWalking, AFighterInTheAirAboveTheOtherIsNotPushed) {
+    for (bool knockedOut : {false, true}) {
+        SCOPED_TRACE(knockedOut ? "after the knock-out" : "during the round");
+        Fight f;
+        f.fresh();
+        f.place(300, 900);
+        if (knockedOut) {
+            f.throwKnockOut(true);
+            for (int i = 0; i < 120 && !game::gameOverCheck; ++i) f.step();
+            ASSERT_TRUE(game::gameOverCheck);
+            f.computer()->stopAllActions();
+        }
+        engine::Sprite* top = f.computer();
+        engine::Sprite* below = f.player();
+        top->setPositionX(below->getPositionX() + 40);
+        top->setPositionY(below->getBoundingBox().getMaxY() + top->getBoundingBox().size.height / 2 + 250);
+        top->getPhysicsBody()->setVelocity({0, 0});
+        const float x = top->getPositionX();
+        int airborne = 0;
+        for (int frame = 0; frame < 90; ++frame) {
+            f.step();
+            if (top->getBoundingBox().getMinY() <= below->getBoundingBox().getMaxY() + 2) break;  // on the head
+            ++airborne;
+            EXPECT_FLOAT_EQ(top->getPositionX(), x) << "pushed sideways in the air at frame " << frame;
+        }
+        EXPECT_GT(airborne, 10);
+        f.step(120);
+        EXPECT_LT(top->getBoundingBox().getMinY(), below->getBoundingBox().getMidY()) << "it slid off once it stood";
     }
 }
 
@@ -347,5 +384,7 @@ TEST(FightWalking, AfterTheKnockOutTheLoserStillSlidesOffTheWinner) {
     f.computer()->setPositionY(f.player()->getBoundingBox().getMaxY() + f.computer()->getBoundingBox().size.height / 2 + 2);
     f.computer()->getPhysicsBody()->setVelocity({0, 0});
     f.step(60);
-    EXPECT_LT(f.computer()->getPositionY(), ground + 30) << "still on the winner at y " << f.computer()->getPositionY();
+    EXPECT_LT(f.computer()->getBoundingBox().getMinY(), f.player()->getBoundingBox().getMidY()) << "still on the winner";
+    f.step(30);
+    EXPECT_LT(f.computer()->getPositionY(), ground + 30) << "still up at y " << f.computer()->getPositionY();
 }
