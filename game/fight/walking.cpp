@@ -82,10 +82,11 @@ void slideOff(engine::Sprite* top, bool jumping, float ground, const engine::Spr
     if (dir < 0 && below->getPositionX() - clear < strip.L + half) dir = 1;
     else if (dir > 0 && below->getPositionX() + clear > strip.R - half) dir = -1;
     top->setPositionX(top->getPositionX() + dir * kSlidePerTick);
-    // Down the other's slope with it, so that it still stands on the other at the next tick
-    // (left to fall, it would be in the air for several); off the other's edge, gravity's.
+    // Along the other's slope with it, down or (towards the other side) up, so that it still
+    // stands on the other at the next tick: left to fall it would be in the air for several,
+    // pushed into the slope the bodies would fling it. Off the other's edge, gravity's.
     const float drop = outlineDropOnto(outlineOf(top), outlineOf(below));
-    if (drop > 0 && drop <= kSlidePerTick) top->setPositionY(top->getPositionY() - drop);
+    if (std::abs(drop) <= kSlidePerTick) top->setPositionY(top->getPositionY() - drop);
 }
 
 }  // namespace

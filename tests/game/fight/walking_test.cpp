@@ -9,34 +9,39 @@
 
 using fighttest::Fight;
 
-// The strip is 80 % of the 2272-wide arena centred at 568: -340.8 to 1476.8. The player is
-// 309.76 wide, the computer 291.84.
+// The strip is 80 % of the 2272-wide arena centred at 568: -340.8 to 1476.8. A combatant past
+// an end is put back with its edge on it (kL, kR: the end less or plus half its width).
 TEST(FightWalking, BothStayInsideTheArenaStrip) {
+    constexpr float kL = -1, kR = -2, kKeep = -3;  // where it ends: the left end, the right end, unmoved
     struct Case {
         const char* what;
         float player, computer;
         float playerAfter, computerAfter;
     } cases[] = {
-        {"player past the left end", -250, 852, -185.92f, 852},
-        {"player at the left end", -185.92f, 852, -185.92f, 852},
-        {"player past the right end", 1400, 852, 1321.92f, 852},
-        {"computer past the right end", 284, 1450, 284, 1330.88f},
-        {"computer past the left end", 284, -300, 284, -194.88f},
+        {"player past the left end", -250, 852, kL, kKeep},
+        {"player at the left end", -340.8f, 852, kL, kKeep},
+        {"player past the right end", 1400, 852, kR, kKeep},
+        {"computer past the right end", 284, 1450, kKeep, kR},
+        {"computer past the left end", 284, -300, kKeep, kL},
     };
     Fight f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         f.fresh();
-        f.player()->setPositionX(c.player);
+        auto expected = [](float where, float start, const engine::Sprite* s) {
+            const float half = s->getBoundingBox().size.width / 2;
+            return where == kL ? -340.8f + half : where == kR ? 1476.8f - half : start;
+        };
+        // "At the left end": its edge on the end already.
+        const float player = c.player == -340.8f ? c.player + f.player()->getBoundingBox().size.width / 2 : c.player;
+        f.player()->setPositionX(player);
         f.computer()->setPositionX(c.computer);
         f.layer()->walkingTick(0);
-        EXPECT_NEAR(f.player()->getPositionX(), c.playerAfter, 0.01);
-        EXPECT_NEAR(f.computer()->getPositionX(), c.computerAfter, 0.01);
+        EXPECT_NEAR(f.player()->getPositionX(), expected(c.playerAfter, player, f.player()), 0.01);
+        EXPECT_NEAR(f.computer()->getPositionX(), expected(c.computerAfter, c.computer, f.computer()), 0.01);
     }
 }
 
-// The layer scrolls when the player passes a quarter or three quarters of the visible width
-// in the layer, and keeps its last offset in between.
 TEST(FightWalking, TheViewFollowsThePlayer) {
     struct Step {
         float player, layerX;
