@@ -59,6 +59,8 @@ std::string usage() {
   --frames N             stop after N frames (60 frames are one second of game time)
   --seconds S            stop after S seconds of game time
   --seed N               deterministic random numbers: the same seed and input give the same run
+                         (without it, a seed of the launch's own; the trace's first line
+                         gives the seed used)
   --writable-dir DIR     where the won/lost counts are kept (default: the user's data folder)
   --assets DIR           the asset tree to load (default: share/twelvefists beside the
                          installed program's bin/, else the generated tree of the build)

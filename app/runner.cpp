@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <random>
 
 #include "app/media.h"
 #include "engine/director.h"
@@ -18,6 +18,21 @@
 #include "game/shell/scene_flow.h"
 
 namespace app {
+
+namespace {
+
+// A seed of the launch's own, from the clock and the process, so that two launches differ
+// (the C library's lrand48 unseeded gave every launch the same arena, taunt and computer).
+// Below 2^53, so that it reads back exactly from the trace as a JSON number.
+uint64_t launchSeed() {
+    uint64_t z = uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                 (uint64_t(getpid()) << 40) ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;  // splitmix64's finish, to spread the bits
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return (z ^ (z >> 31)) & ((uint64_t(1) << 53) - 1);
+}
+
+}  // namespace
 
 // The shell's set-up, step by step: each step sets _error (and _usageError for bad usage) and
 // returns false when the run cannot start; nothing after a failed step runs.
@@ -74,9 +89,11 @@ bool Runner::setUpPaths() {
             return fail("cannot write the screenshot \"" + shot.file + "\"");
     }
     _shotTaken.assign(options.screenshots.size(), false);
-    engine::setRandomSource(options.seed ? engine::makeSeededRandom(*options.seed) : engine::makeSystemRandom());
-    prepareDeterministicLoading(options.headless || options.seed.has_value(), options.seed.value_or(0),
-                                options.headless);
+    // Every run draws from a seeded generator: --seed's, or the launch's own (written in the
+    // trace's first line, so that any run can be played again with --seed).
+    _seed = options.seed ? *options.seed : launchSeed();
+    engine::setRandomSource(engine::makeSeededRandom(_seed));
+    prepareDeterministicLoading(options.headless || options.seed.has_value(), _seed, options.headless);
     return true;
 }
 
@@ -140,6 +157,7 @@ bool Runner::openTrace() {
         engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
     else
         engine::trace::setSink(nullptr);
+    engine::trace::emit("seed", engine::trace::Fields().addRaw("seed", std::to_string(_seed)));
     game::registerStateDump();
     return true;
 }
@@ -163,7 +181,7 @@ bool Runner::launch() {
     const std::string& level = options.difficultyGiven ? options.difficulty : _settings.settings.difficulty;
     game::computerDifficulty = level == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
     if (!options.bot.empty()) {
-        _bot = Bot::create(options.bot, options.seed ? *options.seed : std::random_device{}());
+        _bot = Bot::create(options.bot, _seed);
         if (!_bot) return fail("--bot: unknown bot \"" + options.bot + "\"", true);
     }
 

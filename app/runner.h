@@ -50,6 +50,8 @@ public:
     int exitStatus();
     bool finished() const { return _finished; }
     long frameNumber() const { return _frame; }
+    // The seed of the run's draws: --seed's, or the launch's own.
+    uint64_t seed() const { return _seed; }
 
     // ---- input, as a finger or the shell gives it (recorded with --record) -------------
     void touch(engine::TouchPhase phase, int id, float x, float y);
@@ -90,6 +92,7 @@ private:
     void finishRun();
 
     Options _options;
+    uint64_t _seed = 0;  // of the game's draws, the particles' and the bot's
     std::string _error;
     bool _usageError = false;
     std::unique_ptr<engine::Application> _app;

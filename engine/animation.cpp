@@ -111,6 +111,7 @@ bool Animate::init(Animation* animation) {
 
 Animate::~Animate() {
     if (_animation) _animation->release();
+    if (_reversed) _reversed->release();
 }
 
 void Animate::startWithTarget(Node* target) {
@@ -136,7 +137,13 @@ void Animate::update(float t) {
 Animate* Animate::reverse() const {
     if (!_animation) return create(nullptr);
     std::vector<SpriteFrame*> frames(_animation->getFrames().rbegin(), _animation->getFrames().rend());
-    return create(Animation::createWithSpriteFrames(frames, _animation->getDelayPerUnit(), _animation->getLoops()));
+    Animate* backwards =
+        create(Animation::createWithSpriteFrames(frames, _animation->getDelayPerUnit(), _animation->getLoops()));
+    if (backwards) {
+        backwards->_reversed = const_cast<Animation*>(getPlayedAnimation());
+        backwards->_reversed->retain();
+    }
+    return backwards;
 }
 
 }  // namespace engine

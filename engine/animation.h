@@ -66,13 +66,15 @@ public:
     bool init(Animation* animation);
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    // The same frames backwards.
+    // The same frames backwards; it still tells the animation it plays as the one it came
+    // from (a backward walk plays "lumekwalk").
     Animate* reverse() const;
     Animation* getAnimation() const { return _animation; }
-    const Animation* getPlayedAnimation() const override { return _animation; }
+    const Animation* getPlayedAnimation() const override { return _reversed ? _reversed : _animation; }
 
 private:
     Animation* _animation = nullptr;
+    Animation* _reversed = nullptr;  // what a reverse() was made from (retained)
     int _shown = -1;
 };
 

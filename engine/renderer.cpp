@@ -212,6 +212,38 @@ QuadShape shapeOf(const V* q) {
     return QuadShape::Other;
 }
 
+// Cuts a convex polygon (n corners, at most 8 after cutting a quad) to the rectangle 0..w x
+// 0..h, carrying colours and texture coordinates along; returns the corners left.
+template <class V>
+int clipToRect(V* poly, int n, float w, float h) {
+    auto cut = [&](auto distance) {  // keeps the side where distance >= 0
+        V out[8];
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const V& a = poly[i];
+            const V& b = poly[(i + 1) % n];
+            const float da = distance(a), db = distance(b);
+            if (da >= 0 && m < 8) out[m++] = a;
+            if ((da < 0) != (db < 0) && m < 8) {
+                const float t = da / (da - db);
+                auto mix = [t](float x, float y) { return x + (y - x) * t; };
+                auto mixByte = [t](unsigned char x, unsigned char y) {
+                    return static_cast<unsigned char>(std::lround(float(x) + (float(y) - float(x)) * t));
+                };
+                out[m++] = {mix(a.x, b.x), mix(a.y, b.y), mixByte(a.r, b.r), mixByte(a.g, b.g),
+                            mixByte(a.b, b.b), mixByte(a.a, b.a), mix(a.u, b.u), mix(a.v, b.v)};
+            }
+        }
+        std::copy(out, out + m, poly);
+        n = m;
+    };
+    cut([](const V& p) { return p.x; });
+    cut([w](const V& p) { return w - p.x; });
+    cut([](const V& p) { return p.y; });
+    cut([h](const V& p) { return h - p.y; });
+    return n;
+}
+
 template <class V>
 bool sameColour(const V* q) {
     for (int i = 1; i < 4; ++i)
@@ -284,9 +316,29 @@ void Renderer::drawQuads(Texture2D* texture, const QuadVertex* v, size_t count, 
         _batchTexture = sdl;
         _batchBlend = blend;
         const int b = int(_vertices.size());
-        _vertices.insert(_vertices.end(), q, q + 4);
-        const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
-        _indices.insert(_indices.end(), idx, idx + 6);
+        // Upright quads keep SDL's own handling (the software renderer copies them as
+        // rectangles); only turned or skewed ones are cut.
+        bool inside = true;
+        for (const Vertex& c : q) inside = inside && c.x >= 0 && c.x <= _outW && c.y >= 0 && c.y <= _outH;
+        if (inside || shapeOf(q) != QuadShape::Other) {
+            _vertices.insert(_vertices.end(), q, q + 4);
+            const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
+            _indices.insert(_indices.end(), idx, idx + 6);
+        } else {
+            // Cut to the picture first: SDL's triangles lose precision far outside their
+            // target, and the two halves of a large turned quad (the versus screen's
+            // spinning picture) came out offset along their shared diagonal. The mapping is
+            // the quad's own at every corner, so the pieces meet exactly.
+            Vertex poly[8] = {q[0], q[1], q[3], q[2]};
+            const int n = clipToRect(poly, 4, _outW, _outH);
+            // Cut to the whole picture, it is an upright rectangle, which the software
+            // renderer would copy plainly: a thousandth of a pixel keeps it on the triangles.
+            if (_software && n >= 3) poly[0].x += poly[0].x < _outW / 2 ? 1e-3f : -1e-3f;
+            if (n >= 3) {
+                _vertices.insert(_vertices.end(), poly, poly + n);
+                for (int k = 1; k + 1 < n; ++k) _indices.insert(_indices.end(), {b, b + k, b + k + 1});
+            }
+        }
         ++_quads;
     }
 }
@@ -335,6 +387,7 @@ void Renderer::render(Scene* scene) {
     h = viewport.h;
     _sx = design.width > 0 ? float(w) / design.width : 1;
     _sy = design.height > 0 ? float(h) / design.height : 1;
+    _outW = float(w);
     _outH = float(h);
     _batches = _quads = 0;
     _vertices.clear();

@@ -107,7 +107,7 @@ private:
     void dropUnusedUploads();
     std::unordered_map<const Texture2D*, Upload> _uploaded;
     long _frame = 0;
-    float _sx = 1, _sy = 1, _outH = 0;
+    float _sx = 1, _sy = 1, _outW = 0, _outH = 0;
     std::function<void(RenderContext&)> _overlay;
 
     // the batch being collected

@@ -95,10 +95,12 @@ void HelloWorld::walk(const Side& side, bool backwards) {
     side.sprite->stopAllActions();
     engine::Animate* steps = animateOf(keyOf(side, "walk"));
     // The step first: it ends in the frame the run ends, before the idle that follows. It stops
-    // at the strip's end: a fighter held there walks on the spot.
-    const float step = backwards ? -side.walkStep : side.walkStep;
-    side.sprite->runAction(
-        engine::MoveBy::create(steps->getDuration(), {stepInsideStrip(this, side.sprite, step * v.W), 0}));
+    // at the strip's end, at the walking speed (a shorter step, not a slower one): a fighter
+    // held there walks on the spot.
+    const float step = (backwards ? -side.walkStep : side.walkStep) * v.W;
+    const float inside = stepInsideStrip(this, side.sprite, step);
+    const float share = step != 0 ? inside / step : 0;
+    side.sprite->runAction(engine::MoveBy::create(steps->getDuration() * share, {inside, 0}));
     side.sprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
         {backwards ? steps->reverse() : steps, callRoutine(this, side.idleRoutine)})));
 }

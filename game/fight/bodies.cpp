@@ -8,6 +8,7 @@
 #include "engine/sprite.h"
 #include "engine/system.h"
 #include "game/assets.h"
+#include "game/fight/body_outline.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 #include "game/layout.h"
@@ -121,11 +122,9 @@ engine::Sprite* HelloWorld::createCombatant(bool computer) {
 
     // A body only for a picture that loaded: a sprite of no size has nothing to collide with.
     if (hasArea(box)) {
-        const float w = box.width, h = box.height;
-        const engine::Vec2 outline[7] = {{0, h / 2},          {0.35f * w, h / 3},   {0.4f * w, 0},
-                                         {0.25f * w, -h / 2}, {-0.25f * w, -h / 2}, {-0.4f * w, 0},
-                                         {-0.35f * w, h / 3}};
-        auto* body = engine::PhysicsBody::createPolygon(outline, 7, engine::PhysicsMaterial{100, 0, 1});
+        const BodyOutline outline = bodyOutline(box.width, box.height);
+        auto* body = engine::PhysicsBody::createPolygon(outline.data(), int(outline.size()),
+                                                        engine::PhysicsMaterial{100, 0, 1});
         body->setDynamic(true);
         body->setRotationEnable(false);
         body->setMass(1);

@@ -1,6 +1,7 @@
 // The power throws, at 80 % of either side's power move: the thrower pays for it, and a
-// projectile (a particle effect with a circular body) flies one visible width straight ahead
-// in one second and removes itself there, unless a contact removes it first.
+// projectile (a particle effect with a circular body, out of gravity's reach) flies one visible
+// width ahead in one second, sinking to the thrower's centre line, and removes itself there,
+// unless a contact removes it first.
 #include <algorithm>
 #include <cstring>
 
@@ -44,6 +45,9 @@ void HelloWorld::throwPower(bool computer) {
     // A thrower whose picture did not load still throws something to collide with.
     auto* body = engine::PhysicsBody::createCircle(std::max(box.width / 4, 1.0f));
     body->setMass(20);
+    // Its flight is the move below alone: under gravity it fell from the line towards the
+    // floor while it flew, and came down short.
+    body->setGravityEnable(false);
     body->setTag(computer ? tags::kComputerProjectile : tags::kFighterProjectile);
     body->setCategoryBitmask(engine::kPhysicsAllBits);
     body->setCollisionBitmask(engine::kPhysicsAllBits);

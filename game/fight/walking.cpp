@@ -1,11 +1,13 @@
 // The walking tick, every 0.02 s from the fight layer's creation to the knock-out: it lifts a
 // combatant that sank below its ground, turns the held direction into walking, jumping or
-// crouching, slides a combatant resting on the other's head off it, keeps both combatants
+// crouching, slides a combatant standing on the other off it, keeps both combatants
 // inside the arena, turns them to face each other and scrolls the fight layer with the player.
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics.h"
 #include "engine/sprite.h"
+#include "game/fight/body_outline.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 
@@ -30,12 +32,16 @@ void keepInside(engine::Sprite* sprite, float L, float R) {
         sprite->setPositionX(R - w * 50 / 100);
 }
 
-// A combatant resting on the other (above its ground line, its feet over the other's middle)
-// slides off to the side it is on, or to the other side when the strip ends there: the
-// bodies' slopes hold it by friction, for minutes if nothing else moves. At 20 units a tick
-// (1,000 a second) it clears any fighter within a third of a second, and within a second
-// even while its own leg sweep (600 a second) carries it the other way.
+// A combatant resting on the other slides off to the side it is on, or to the other side when
+// the strip ends there: the bodies' slopes hold it by friction, for minutes if nothing else
+// moves. At 20 units a tick (1,000 a second) it clears any fighter within a third of a second,
+// and within a second even while its own leg sweep (600 a second) carries it the other way.
 constexpr float kSlidePerTick = 20;
+// Standing on the other: the top's outline this close above the other's (the physics engine
+// lets resting bodies sink a little into each other, or stand off by as much) and neither
+// moving up or down faster than this.
+constexpr float kTouching = 2;             // units
+constexpr float kAtRestVertically = 30;    // units a second
 
 // The strip the fighters may use: 80 % of the arena's width, centred on it.
 struct Strip {
@@ -48,11 +54,26 @@ Strip stripOf(const engine::Sprite* stage) {
     return {s - S * 80 / 100 / 2, s + S * 80 / 100 / 2};
 }
 
+BodyOutline outlineOf(const engine::Sprite* sprite) {
+    return bodyOutline(sprite->getBoundingBox().size.width, sprite->getBoundingBox().size.height,
+                       sprite->getPosition());
+}
+
+bool atRestVertically(const engine::Sprite* sprite) {
+    const engine::PhysicsBody* body = sprite->getPhysicsBody();
+    return body && std::abs(body->getVelocity().y) <= kAtRestVertically;
+}
+
+// Only a combatant that stands on the other: above its ground line, its feet above the
+// other's middle, its body on the other's and both at rest up and down. One in the air above
+// the other (a jump's animation ends well before the landing) is left to fall.
 void slideOff(engine::Sprite* top, bool jumping, float ground, const engine::Sprite* below, const Strip& strip) {
     if (jumping || top->getPositionY() <= ground + kSinkAllowance) return;
     const engine::Rect a = top->getBoundingBox(), b = below->getBoundingBox();
     const float dx = top->getPositionX() - below->getPositionX();
     if (std::abs(dx) >= (a.size.width + b.size.width) / 2 || a.getMinY() < b.getMidY()) return;
+    if (std::abs(outlineDropOnto(outlineOf(top), outlineOf(below))) > kTouching) return;
+    if (!atRestVertically(top) || !atRestVertically(below)) return;
     // Off the other's body: the two outlines are 0.8 of their boxes wide, and the top's lower
     // slopes rest on the other's upper ones until the outlines no longer overlap. When that place
     // is past the strip's end (where the walking tick holds the top), the other side.
@@ -61,6 +82,11 @@ void slideOff(engine::Sprite* top, bool jumping, float ground, const engine::Spr
     if (dir < 0 && below->getPositionX() - clear < strip.L + half) dir = 1;
     else if (dir > 0 && below->getPositionX() + clear > strip.R - half) dir = -1;
     top->setPositionX(top->getPositionX() + dir * kSlidePerTick);
+    // Along the other's slope with it, down or (towards the other side) up, so that it still
+    // stands on the other at the next tick: left to fall it would be in the air for several,
+    // pushed into the slope the bodies would fling it. Off the other's edge, gravity's.
+    const float drop = outlineDropOnto(outlineOf(top), outlineOf(below));
+    if (std::abs(drop) <= kSlidePerTick) top->setPositionY(top->getPositionY() - drop);
 }
 
 }  // namespace

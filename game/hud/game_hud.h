@@ -87,9 +87,10 @@ private:
     void addBanners(float ox, float oy, float W, float H);
 };
 
-// The direction flags and arrows follow the fingers that are down on the joystick now (the
-// last one on an arrow decides; none: nothing held). On resume: a finger lifted or moved while
-// paused was not heard, and its direction would otherwise stay held (touch_joystick.cpp).
+// The flags a finger holds follow the fingers that are down now: the direction and arrows
+// (the last one on an arrow decides; none: nothing held) and the block (a finger on the block
+// area). On resume: a finger lifted or moved while paused was not heard, and its direction or
+// block would otherwise stay held (touch_joystick.cpp).
 void followFingersDown(GameHud* hud);
 
 }  // namespace game

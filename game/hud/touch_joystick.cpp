@@ -91,10 +91,18 @@ GameHud* liveHud() {
 void followFingersDown(GameHud* hud) {
     if (!hud) return;
     Arrow held = kNoArrow;
+    bool blocking = false;
     for (const engine::TouchInput& finger :
-         engine::Director::getInstance()->getEventDispatcher()->unclaimedTouchesDown())
-        if (Arrow a = arrowAt(hud, finger.location); a != kNoArrow) held = a;
+         engine::Director::getInstance()->getEventDispatcher()->unclaimedTouchesDown()) {
+        const engine::Vec2& p = finger.location;
+        if (Arrow a = arrowAt(hud, p); a != kNoArrow) held = a;
+        // The block area holds the block where no attack button lies over it.
+        if (contains(hud->blockButton, p) && !contains(hud->punchButton, p) && !contains(hud->kickButton, p) &&
+            !contains(hud->powerButton, p) && !contains(hud->jumpButton, p))
+            blocking = true;
+    }
     pressArrow(hud, held);
+    blockFighter = blocking;
 }
 
 void HelloWorld::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {

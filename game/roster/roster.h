@@ -1,13 +1,12 @@
 // The twelve roster fighters. Each class only writes its own row of the roster table
-// (roster.cpp) over the defaults of Fighter.
+// (roster_table.h) over the defaults of Fighter.
 #pragma once
 
 #include "engine/ref.h"
 #include "game/roster/fighter.h"
+#include "game/roster/roster_table.h"
 
 namespace game {
-
-inline constexpr int kRosterSize = 12;
 
 // Writes row `index` (0 .. 11) of the roster table over a record's defaults; false for an
 // index outside the table.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/runner.h"
 #include "engine/director.h"
 #include "engine/view.h"
@@ -100,4 +104,44 @@ TEST(Application, AFingerLiftedInTheBackgroundLeavesNoMenuItemDead) {
             EXPECT_NE(changes.back().find("ChooseFighter"), std::string::npos);
         }
     }
+}
+
+// Without --seed every launch draws from a seed of its own (the arena, the taunt, the
+// computer's choices differ from launch to launch), and the trace's first line gives it: the
+// same run again with --seed and that number is the same run, line for line.
+TEST(Application, EachLaunchHasASeedOfItsOwnThatTheTraceGivesToReplayIt) {
+    auto options = [](std::optional<uint64_t> seed) {
+        app::Options o;
+        o.headless = true;
+        o.seed = seed;
+        o.fight = "yoran,lumek";
+        o.bot = "fighter";
+        o.seconds = 20;
+        o.writableDir = testing::TempDir() + "tf_app_seed_wd";
+        return o;
+    };
+    struct Run {
+        uint64_t seed;
+        std::vector<std::string> lines;
+    };
+    auto run = [](const app::Options& o) {
+        app::Runner r(o, true);
+        EXPECT_TRUE(r.ok()) << r.error();
+        r.run();
+        return Run{r.seed(), r.traceLines()};
+    };
+    const Run first = run(options(std::nullopt)), second = run(options(std::nullopt));
+    ASSERT_FALSE(first.lines.empty());
+    EXPECT_EQ(first.lines[0], "{\"frame\":0,\"event\":\"seed\",\"seed\":" + std::to_string(first.seed) + "}");
+    EXPECT_NE(first.seed, second.seed);
+    EXPECT_NE(first.lines, second.lines) << "two launches play two different matches";
+    const Run again = run(options(first.seed));
+    EXPECT_EQ(again.seed, first.seed);
+    // The registry's own log lines come with the first fight of the process only.
+    auto fromSeed = [](std::vector<std::string> lines) {
+        std::erase_if(lines, [](const std::string& l) { return l.find("\"event\":\"log\"") != std::string::npos; });
+        return lines;
+    };
+    EXPECT_EQ(fromSeed(again.lines), fromSeed(first.lines));
+    EXPECT_EQ(run(options(5)).lines.at(0), "{\"frame\":0,\"event\":\"seed\",\"seed\":5}");
 }

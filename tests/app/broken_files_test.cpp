@@ -291,7 +291,7 @@ TEST(BrokenFiles, NoneCrashesOrHangsTheCheckOrAFightAndEachIsNamed) {
         fs::create_directories(writable);
         c.make(file);
         const std::string trace = (base / "trace.jsonl").string(), err = (base / "stderr.txt").string();
-        const Outcome fight = run("--headless --seed 1 --fight yoran,lumek --bot idle --seconds 100 --writable-dir '" +
+        const Outcome fight = run("--headless --seed 1 --fight yoran,lumek --bot idle --seconds 150 --writable-dir '" +
                                   writable.string() + "' --trace '" + trace + "'",
                               60, err);
         EXPECT_EQ(fight.status, 0) << "124 is a hang, 128 + n a crash by signal n";

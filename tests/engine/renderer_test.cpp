@@ -1,4 +1,6 @@
 // Screenshots of small scenes, checked at known pixels.
+#include <cmath>
+
 #include "engine/action.h"
 #include "engine/label.h"
 #include "engine/particles.h"
@@ -275,6 +277,51 @@ TEST_F(Render, OrbitCameraShowsThePictureAsSeenFromTheOrbitingCamera) {
         // Turned about the anchor: the picture's centre stays where the node is.
         EXPECT_NEAR((ctx.corners[0].x + ctx.corners[3].x) / 2, 568, 0.01f);
         EXPECT_NEAR((ctx.corners[0].y + ctx.corners[3].y) / 2, 320, 0.01f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A quad turned on the screen and reaching far outside it (the versus screen's spinning
+// picture, scaled up, at any angle) shows in one piece: each quarter of the picture where it
+// belongs, on both sides of the diagonal the quad is cut along. The software triangles it was
+// drawn with lost their precision far outside the picture, and the two halves came out
+// offset along that diagonal.
+TEST_F(Render, ATurnedQuadReachingFarOutsideTheScreenShowsInOnePiece) {
+    // 256 x 256 in four quarters: red top-left, green top-right, blue bottom-left, white
+    // bottom-right; shown 3200 x 3200 around the screen's centre.
+    Image quarters;
+    quarters.width = quarters.height = 256;
+    quarters.pixels.resize(256 * 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            quarters.pixels[size_t(y * 256 + x)] = y < 128 ? (x < 128 ? kRed : kGreen) : (x < 128 ? kBlue : kWhite);
+    RefPtr<Texture2D> texture(engine::create<Texture2D>(std::move(quarters), std::string("quarters")));
+    Sprite* s = Sprite::createWithTexture(texture.get());
+    s->setPosition(568, 320);
+    s->setScale(12.5f);
+    scene->addChild(s);
+    for (float angle : {15.0f, 30.0f, 75.0f, 120.0f, 200.0f, 330.0f}) {
+        SCOPED_TRACE("turned " + std::to_string(int(angle)));
+        s->setRotation(angle);
+        step();
+        const Image img = shot();
+        const float r = angle * 3.14159265f / 180;  // clockwise on the screen
+        for (float a : {60.0f, 150.0f, 250.0f})
+            for (float b : {60.0f, 150.0f, 250.0f}) {
+                struct Quarter {
+                    float x, y;
+                    uint32_t colour;
+                } quarters[] = {{-a, b, kRed}, {a, b, kGreen}, {-a, -b, kBlue}, {a, -b, kWhite}};
+                for (const Quarter& q : quarters) {
+                    const float x = 568 + q.x * std::cos(r) + q.y * std::sin(r);
+                    const float y = 320 - q.x * std::sin(r) + q.y * std::cos(r);
+                    if (x < 1 || x > 1135 || y < 1 || y > 639) continue;
+                    EXPECT_EQ(at(img, x, y), hex(q.colour)) << "at (" << q.x << ", " << q.y << ") of the centre";
+                }
+            }
     }
 }
 

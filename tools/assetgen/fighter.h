@@ -45,13 +45,16 @@ struct Look {
 struct FighterDef {
   std::string stem;
   std::string display;  // name printed on the selection card
-  HitPoints hp;
+  HitPoints hp;  // the game's roster table
   Build b;
   Look look;
   int frameW = 0, frameH = 0;
+  // Where each attack's fist or foot is drawn (unmirrored): as near its Right point and,
+  // mirrored, its Left one as the frame's width allows.
+  Vec2 aimPunch, aimKick, aimSitPunch, aimSitKick;
 };
 
-// The roster in the game's order (yoran first, ezzrak last), frame sizes filled in.
+// The roster in the game's order (yoran first, ezzrak last), frame sizes and aims filled in.
 const std::vector<FighterDef>& roster();
 
 struct ActionDef {
@@ -100,7 +103,7 @@ Skeleton solve(const FighterDef& f, const Pose& p);
 Pose poseFor(const FighterDef& f, int action, int frame);
 // The point that strikes: the fist's centre or the foot's striking centre.
 Vec2 strikePoint(const FighterDef& f, const Skeleton& s, Strike which);
-// The hit-box point a frame must reach, or false when the frame does not strike.
+// Where a frame's strike is drawn (its aim), or false when the frame does not strike.
 bool expectedStrike(const FighterDef& f, int action, int frame, Vec2& out, Strike& which);
 
 // ---- drawing ---------------------------------------------------------------

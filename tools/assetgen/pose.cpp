@@ -119,10 +119,10 @@ Vec2 strikePoint(const FighterDef& f, const Skeleton& s, Strike which) {
 
 bool expectedStrike(const FighterDef& f, int action, int frame, Vec2& out, Strike& which) {
   const std::string name = actions()[action].name;
-  if (name == "punch" && frame == 2) { out = f.hp.punchR; which = Strike::Fist; return true; }
-  if (name == "kick" && frame >= 2) { out = f.hp.kickR; which = Strike::Foot; return true; }
-  if (name == "sitpunch" && frame == 2) { out = f.hp.sitPunchR; which = Strike::Fist; return true; }
-  if (name == "sitkick" && frame == 2) { out = f.hp.sitKickR; which = Strike::Foot; return true; }
+  if (name == "punch" && frame == 2) { out = f.aimPunch; which = Strike::Fist; return true; }
+  if (name == "kick" && frame >= 2) { out = f.aimKick; which = Strike::Foot; return true; }
+  if (name == "sitpunch" && frame == 2) { out = f.aimSitPunch; which = Strike::Fist; return true; }
+  if (name == "sitkick" && frame == 2) { out = f.aimSitKick; which = Strike::Foot; return true; }
   return false;
 }
 
@@ -282,7 +282,7 @@ Pose walk(const Ctx& c, int k) {
 
 Pose punch(const Ctx& c, int k) {
   Pose p;
-  Vec2 target = c.f.hp.punchR;
+  Vec2 target = c.f.aimPunch;
   p.face = Face::Shout;
   if (k == 1) {
     p.pelvis = {c.X(0.03), c.hS - 0.01 * c.F};
@@ -309,7 +309,7 @@ Pose punch(const Ctx& c, int k) {
 
 Pose kick(const Ctx& c, int k) {
   Pose p;
-  Vec2 target = c.f.hp.kickR;
+  Vec2 target = c.f.aimKick;
   if (k == 1) {
     p.pelvis = {c.X(-0.03), c.a + c.leg * 0.95};
     p.lean = c.b.hunch - 0.12;
@@ -355,7 +355,7 @@ Pose sit(const Ctx& c, int k) {
 }
 
 Pose sitpunch(const Ctx& c, int k) {
-  Vec2 target = c.f.hp.sitPunchR;
+  Vec2 target = c.f.aimSitPunch;
   Pose p = crouchBase(c, k == 1 ? 0.47 : 0.5, 0.3, k == 1 ? -0.02 : 0.02);
   p.face = Face::Shout;
   if (k == 1) {
@@ -373,7 +373,7 @@ Pose sitpunch(const Ctx& c, int k) {
 }
 
 Pose sitkick(const Ctx& c, int k) {
-  Vec2 target = c.f.hp.sitKickR;
+  Vec2 target = c.f.aimSitKick;
   Pose p;
   p.pelvis = {c.X(-0.04), c.a + c.leg * (k == 1 ? 0.48 : 0.5)};
   p.lean = c.b.hunch - (k == 1 ? 0.05 : 0.15);

@@ -1,10 +1,13 @@
-// The roster: combat geometry from the game's fighter records, and a build and
-// look of its own for each of the twelve.
+// The roster: combat geometry from the game's roster table, and a build and look of
+// its own for each of the twelve.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "fighter.h"
 #include "game/assets.h"
+#include "game/fight/body_outline.h"
+#include "game/roster/roster_table.h"
 
 namespace ag {
 
@@ -34,8 +37,67 @@ Build human(double F) {
   return b;
 }
 
-HitPoints pts(Vec2 pl, Vec2 pr, Vec2 kl, Vec2 kr, Vec2 spl, Vec2 spr, Vec2 skl, Vec2 skr) {
-  return {pl, pr, kl, kr, spl, spr, skl, skr};
+// The game's hit-box points of roster index i.
+HitPoints pointsOf(int i) {
+  auto at = [i](game::RosterPoint p) {
+    const engine::Vec2 v = game::kRoster[i].points[p];
+    return Vec2{v.x, v.y};
+  };
+  return {at(game::kPunchLeft),    at(game::kPunchRight),    at(game::kKickLeft),    at(game::kKickRight),
+          at(game::kSitPunchLeft), at(game::kSitPunchRight), at(game::kSitKickLeft), at(game::kSitKickRight)};
+}
+
+// Where a strike of points (left, right) is drawn in a frame w wide: halfway between the Right
+// point and the mirror image of the Left one (one picture serves both facings, mirrored for
+// the left), so that the fist or foot lies as near both as the width allows; r inside the
+// frame's edges.
+Vec2 aimFor(Vec2 left, Vec2 right, double w, double r) {
+  return {std::clamp((right.x + (w - left.x)) / 2, r, w - r), (right.y + left.y) / 2};
+}
+
+// How far the drawn strike lies from the farther of its two points.
+double missOf(Vec2 aim, Vec2 left, Vec2 right, double w) {
+  return std::max(std::hypot(aim.x - right.x, aim.y - right.y), std::hypot(w - aim.x - left.x, aim.y - left.y));
+}
+
+// The frame's width. The body the game gives a fighter is the outline of its frame (the
+// frame's width and height, game/fight/body_outline.h), so the width decides both where the
+// points lie against the body and how near one picture can bring the fist to both facings'
+// points. The standing punch and kick must lie outside the body (a box inside it never
+// reaches the other, whose body stops at this one's); of those widths, the one whose standing
+// strikes lie nearest their points (within a unit), then whose crouching ones do. One width
+// cannot serve every point of every fighter: ezzrak's crouching points lie 40 units further
+// out than its standing ones, which its body must not hold.
+void chooseFrameWidth(FighterDef& f) {
+  const HitPoints& h = f.hp;
+  const std::pair<Vec2, Vec2> standing[] = {{h.punchL, h.punchR}, {h.kickL, h.kickR}};
+  const std::pair<Vec2, Vec2> crouching[] = {{h.sitPunchL, h.sitPunchR}, {h.sitKickL, h.sitKickR}};
+  const double r = 0.05 * f.b.F;
+  auto worst = [&](const auto& attacks, int w) {
+    double miss = 0;
+    for (const auto& [left, right] : attacks) miss = std::max(miss, missOf(aimFor(left, right, w, r), left, right, w));
+    return miss;
+  };
+  std::vector<int> widths;
+  for (int w = static_cast<int>(0.6 * f.b.F); w <= 200; ++w) {
+    const game::BodyOutline body = game::bodyOutline(float(w), float(f.frameH), {w / 2.0f, f.frameH / 2.0f});
+    bool outside = true;
+    for (const auto& [left, right] : standing)
+      for (Vec2 p : {left, right}) outside = outside && !game::outlineContains(body, {float(p.x), float(p.y)});
+    if (outside) widths.push_back(w);
+  }
+  double nearest = 1e9;
+  for (int w : widths) nearest = std::min(nearest, worst(standing, w));
+  int best = widths.empty() ? static_cast<int>(f.b.F) : widths.front();
+  double bestCrouching = 1e9;
+  for (int w : widths)
+    if (worst(standing, w) <= nearest + 1 && worst(crouching, w) < bestCrouching - 1e-9)
+      best = w, bestCrouching = worst(crouching, w);
+  f.frameW = best;
+  f.aimPunch = aimFor(h.punchL, h.punchR, best, r);
+  f.aimKick = aimFor(h.kickL, h.kickR, best, r);
+  f.aimSitPunch = aimFor(h.sitPunchL, h.sitPunchR, best, r);
+  f.aimSitKick = aimFor(h.sitKickL, h.sitKickR, best, r);
 }
 
 std::vector<FighterDef> makeRoster() {
@@ -45,7 +107,6 @@ std::vector<FighterDef> makeRoster() {
     FighterDef f;
     f.stem = "yoran";
     f.display = "YORAN";
-    f.hp = pts({5, 88}, {105, 88}, {15, 88}, {115, 88}, {0, 50}, {110, 50}, {0, 60}, {90, 60});
     f.b = human(114);
     f.b.chestR = 0.083 * f.b.F;
     f.b.waistR = 0.058 * f.b.F;
@@ -65,7 +126,6 @@ std::vector<FighterDef> makeRoster() {
     FighterDef f;
     f.stem = "lumek";
     f.display = "LUMEK";
-    f.hp = pts({0, 60}, {108, 60}, {15, 68}, {108, 68}, {0, 55}, {90, 55}, {5, 55}, {108, 55});
     f.b = human(80);
     f.b.headR = 0.09 * f.b.F;
     f.b.chestR = 0.085 * f.b.F;
@@ -85,7 +145,6 @@ std::vector<FighterDef> makeRoster() {
     FighterDef f;
     f.stem = "orvid";
     f.display = "ORVID";
-    f.hp = pts({5, 72}, {140, 72}, {15, 72}, {140, 72}, {5, 40}, {140, 40}, {15, 40}, {140, 40});
     f.b = human(94);
     f.b.chestR = 0.135 * f.b.F;
     f.b.waistR = 0.125 * f.b.F;
@@ -112,7 +171,6 @@ std::vector<FighterDef> makeRoster() {
     FighterDef f;
     f.stem = "nivrek";
     f.display = "NIVREK";
-    f.hp = pts({5, 88}, {160, 88}, {15, 88}, {160, 88}, {5, 50}, {150, 50}, {15, 50}, {150, 50});
     f.b = human(116);
     f.b.headR = 0.068 * f.b.F;
     f.b.upperArm = 0.215 * f.b.F;
@@ -135,7 +193,6 @@ std::vector<FighterDef> makeRoster() {
     FighterDef f;
     f.stem = "dravon";
     f.display = "DRAVON";
-    f.hp = pts({5, 88}, {120, 72}, {15, 88}, {120, 72}, {5, 50}, {105, 50}, {15, 50}, {115, 50});
     f.b = human(96);
     f.b.chestR = 0.11 * f.b.F;
     f.b.waistR = 0.085 * f.b.F;
@@ -157,7 +214,6 @@ std::vector<FighterDef> makeRoster() {
     FighterDef f;
     f.stem = "hakkor";
     f.display = "HAKKOR";
-    f.hp = pts({5, 65}, {120, 65}, {15, 88}, {120, 88}, {5, 50}, {105, 50}, {15, 50}, {115, 50});
     f.b = human(104);
     f.b.chestR = 0.12 * f.b.F;
     f.b.waistR = 0.095 * f.b.F;
@@ -179,7 +235,6 @@ std::vector<FighterDef> makeRoster() {
     FighterDef f;
     f.stem = "iruun";
     f.display = "IRUUN";
-    f.hp = pts({5, 88}, {160, 88}, {15, 88}, {160, 88}, {0, 50}, {142, 50}, {10, 50}, {142, 50});
     f.b = human(116);
     f.b.chestR = 0.13 * f.b.F;
     f.b.waistR = 0.08 * f.b.F;
@@ -202,7 +257,6 @@ std::vector<FighterDef> makeRoster() {
     FighterDef f;
     f.stem = "medro";
     f.display = "MEDRO";
-    f.hp = pts({0, 60}, {68, 60}, {-5, 68}, {72, 68}, {0, 30}, {68, 30}, {-5, 30}, {82, 30});
     f.b = human(78);
     f.b.headR = 0.108 * f.b.F;
     f.b.neck = 0.02 * f.b.F;
@@ -226,7 +280,6 @@ std::vector<FighterDef> makeRoster() {
     FighterDef f;
     f.stem = "ulbek";
     f.display = "ULBEK";
-    f.hp = pts({0, 68}, {160, 68}, {10, 68}, {135, 68}, {0, 40}, {105, 40}, {10, 40}, {115, 40});
     f.b = human(92);
     f.b.headR = 0.072 * f.b.F;
     f.b.chestR = 0.13 * f.b.F;
@@ -254,7 +307,6 @@ std::vector<FighterDef> makeRoster() {
     FighterDef f;
     f.stem = "wobba";
     f.display = "WOBBA";
-    f.hp = pts({0, 88}, {140, 88}, {5, 88}, {150, 88}, {0, 50}, {140, 50}, {5, 50}, {150, 50});
     f.b = human(116);
     f.b.chestR = 0.135 * f.b.F;
     f.b.waistR = 0.13 * f.b.F;
@@ -278,7 +330,6 @@ std::vector<FighterDef> makeRoster() {
     FighterDef f;
     f.stem = "quorran";
     f.display = "QUORRAN";
-    f.hp = pts({5, 68}, {120, 68}, {15, 90}, {120, 90}, {5, 50}, {105, 50}, {15, 50}, {115, 50});
     f.b = human(100);
     f.b.thigh = 0.27 * f.b.F;
     f.b.shin = 0.27 * f.b.F;
@@ -300,7 +351,6 @@ std::vector<FighterDef> makeRoster() {
     FighterDef f;
     f.stem = "ezzrak";
     f.display = "EZZRAK";
-    f.hp = pts({5, 88}, {120, 88}, {5, 90}, {100, 90}, {5, 50}, {160, 50}, {15, 50}, {160, 50});
     f.b = human(114);
     f.b.chestR = 0.105 * f.b.F;
     f.b.waistR = 0.075 * f.b.F;
@@ -322,14 +372,11 @@ std::vector<FighterDef> makeRoster() {
     r.push_back(f);
   }
 
-  for (FighterDef& f : r) {
-    const HitPoints& h = f.hp;
-    double maxRight = std::max({h.punchR.x, h.kickR.x, h.sitPunchR.x, h.sitKickR.x});
-    // Mirroring the frame puts the right-hand points near the left-hand ones
-    // when the frame is about Left + Right wide; it must also hold the reach.
-    double w = std::max(h.punchL.x + h.punchR.x, maxRight + 6);
-    f.frameW = static_cast<int>(std::lround(w));
+  for (size_t i = 0; i < r.size(); ++i) {
+    FighterDef& f = r[i];
+    f.hp = pointsOf(static_cast<int>(i));
     f.frameH = static_cast<int>(std::lround(f.b.F * 1.08));
+    chooseFrameWidth(f);
   }
   return r;
 }

@@ -51,6 +51,10 @@ TEST(FightTrace, StateLineFollowsTheFightersThroughAWalkAJumpAndATurn) {
          "yoranjump", "lumekidlecomputer"},
         {"the computer walks", [](Fight& f) { f.step(60), f.layer()->makeComputerWalk(); }, 5, "yoranidle",
          "lumekwalkcomputer"},
+        // A backward walk plays its walk backwards, under the walk's key.
+        {"both walk backwards",
+         [](Fight& f) { f.step(60), f.layer()->makeFighterWalkReverse(), f.layer()->makeComputerWalkReverse(); }, 5,
+         "yoranwalk", "lumekwalkcomputer"},
         // Past the computer, both turn on the next walking tick.
         {"crossed over", [](Fight& f) { f.step(60), f.player()->setPositionX(f.computer()->getPositionX() + 200); },
          3, "yoranidle", "lumekidlecomputer"},

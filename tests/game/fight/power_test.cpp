@@ -95,7 +95,8 @@ TEST(FightPower, HitReactionBeforeTheThrowCancelsIt) {
 }
 
 // A projectile nothing stops flies one visible width on from where the thrower stood in one
-// second and removes itself there: from a facing-left thrower at x = 900 that is x = -236.
+// second, level but for its even sink to the thrower's centre line, and removes itself there:
+// from a facing-left thrower at x = 900 that is x = -236.
 TEST(FightPower, UnstoppedProjectileRemovesItselfOneWidthOn) {
     for (bool computer : {true, false}) {
         SCOPED_TRACE(computer ? "computer facing left" : "player facing left");
@@ -116,11 +117,17 @@ TEST(FightPower, UnstoppedProjectileRemovesItselfOneWidthOn) {
         const engine::Vec2 at = thrower->getPosition();
         ASSERT_EQ(projectiles(f.layer(), tag).size(), 1u);
         engine::RefPtr<engine::Node> p(projectiles(f.layer(), tag)[0]);
-        f.step(59);
-        ASSERT_EQ(projectiles(f.layer(), tag).size(), 1u) << "still flying";
+        // Level flight: the move alone, sinking evenly from the start height to the thrower's
+        // centre line (gravity on its body used to pull it down to the floor on the way).
+        const float startY = at.y + thrower->getBoundingBox().size.height * 0.1f;
+        for (int frame = 1; frame <= 59; ++frame) {
+            f.step(1);
+            ASSERT_EQ(projectiles(f.layer(), tag).size(), 1u) << "still flying at frame " << frame;
+            EXPECT_NEAR(p->getPositionY(), startY + (at.y - startY) * float(frame) / 60, 0.5f) << "frame " << frame;
+        }
         f.step(1);
         EXPECT_TRUE(projectiles(f.layer(), tag).empty()) << "gone after one second";
         EXPECT_NEAR(p->getPositionX(), at.x - 1136, 5);
-        EXPECT_LT(p->getPositionY(), at.y + thrower->getBoundingBox().size.height * 0.1f) << "it sinks on the way";
+        EXPECT_NEAR(p->getPositionY(), at.y, 2) << "it ends on the thrower's centre line";
     }
 }

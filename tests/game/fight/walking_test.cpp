@@ -1,40 +1,47 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "fight_driver.h"
 
 using fighttest::Fight;
 
-// The strip is 80 % of the 2272-wide arena centred at 568: -340.8 to 1476.8. The player is
-// 309.76 wide, the computer 291.84.
+// The strip is 80 % of the 2272-wide arena centred at 568: -340.8 to 1476.8. A combatant past
+// an end is put back with its edge on it (kL, kR: the end less or plus half its width).
 TEST(FightWalking, BothStayInsideTheArenaStrip) {
+    constexpr float kL = -1, kR = -2, kKeep = -3;  // where it ends: the left end, the right end, unmoved
     struct Case {
         const char* what;
         float player, computer;
         float playerAfter, computerAfter;
     } cases[] = {
-        {"player past the left end", -250, 852, -185.92f, 852},
-        {"player at the left end", -185.92f, 852, -185.92f, 852},
-        {"player past the right end", 1400, 852, 1321.92f, 852},
-        {"computer past the right end", 284, 1450, 284, 1330.88f},
-        {"computer past the left end", 284, -300, 284, -194.88f},
+        {"player past the left end", -250, 852, kL, kKeep},
+        {"player at the left end", -340.8f, 852, kL, kKeep},
+        {"player past the right end", 1400, 852, kR, kKeep},
+        {"computer past the right end", 284, 1450, kKeep, kR},
+        {"computer past the left end", 284, -300, kKeep, kL},
     };
     Fight f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         f.fresh();
-        f.player()->setPositionX(c.player);
+        auto expected = [](float where, float start, const engine::Sprite* s) {
+            const float half = s->getBoundingBox().size.width / 2;
+            return where == kL ? -340.8f + half : where == kR ? 1476.8f - half : start;
+        };
+        // "At the left end": its edge on the end already.
+        const float player = c.player == -340.8f ? c.player + f.player()->getBoundingBox().size.width / 2 : c.player;
+        f.player()->setPositionX(player);
         f.computer()->setPositionX(c.computer);
         f.layer()->walkingTick(0);
-        EXPECT_NEAR(f.player()->getPositionX(), c.playerAfter, 0.01);
-        EXPECT_NEAR(f.computer()->getPositionX(), c.computerAfter, 0.01);
+        EXPECT_NEAR(f.player()->getPositionX(), expected(c.playerAfter, player, f.player()), 0.01);
+        EXPECT_NEAR(f.computer()->getPositionX(), expected(c.computerAfter, c.computer, f.computer()), 0.01);
     }
 }
 
-// The layer scrolls when the player passes a quarter or three quarters of the visible width
-// in the layer, and keeps its last offset in between.
 TEST(FightWalking, TheViewFollowsThePlayer) {
     struct Step {
         float player, layerX;
@@ -249,8 +256,53 @@ TEST(FightWalking, HeldAgainstTheStripsEndTheFighterAndTheViewStandStill) {
     }
 }
 
-// A combatant that comes to rest on the other's head slides off within a second, to the side
-// it is on (the other side when the strip ends there), and ends on its ground.
+// The last step before the strip's end is shorter, not slower: it keeps the walking speed
+// (a frame's share of a whole step) until the end, and the fighter then stands there.
+TEST(FightWalking, TheStepCutShortAtTheStripsEndKeepsTheWalkingSpeed) {
+    struct Case {
+        const char* what;
+        bool computer, towardsRight;
+        float start, other;
+    } cases[] = {
+        // The first step is a whole one, the second is cut short.
+        {"player, right end", false, true, 900, 0},
+        {"player, left end", false, false, 100, 1000},
+        {"computer, right end", true, true, 1000, 0},
+        {"computer, left end", true, false, 100, 1000},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        engine::Sprite* walker = c.computer ? f.computer() : f.player();
+        f.place(c.computer ? c.other : c.start, c.computer ? c.start : c.other);
+        if (!c.computer) (c.towardsRight ? game::right : game::left) = true;
+        const float half = walker->getBoundingBox().size.width / 2;
+        const float end = c.towardsRight ? 1476.8f - half : -340.8f + half;
+        std::vector<float> moves;
+        float x = walker->getPositionX();
+        for (int frame = 0; frame < 240; ++frame) {
+            if (c.computer && game::computerIdle)
+                c.towardsRight ? f.layer()->makeComputerWalk() : f.layer()->makeComputerWalkReverse();
+            f.step();
+            const float now = walker->getPositionX();
+            if (std::abs(now - x) > 0.001f) moves.push_back(std::abs(now - x));
+            x = now;
+        }
+        ASSERT_GT(moves.size(), 2u);
+        EXPECT_NEAR(x, end, 0.01) << "it walks up to the end";
+        // Every frame of the walk but the one that reaches the end covers as much as a frame
+        // of the first, whole step (18 % of the width in 45 frames, the computer's 15 %).
+        const float speed = moves.front();
+        EXPECT_NEAR(speed, (c.computer ? 0.15f : 0.18f) * 1136 / 45, 0.01f);
+        for (size_t i = 0; i + 1 < moves.size(); ++i) EXPECT_NEAR(moves[i], speed, 0.01f) << "frame " << i;
+        EXPECT_LE(moves.back(), speed + 0.01f);
+        game::right = game::left = false;
+    }
+}
+
+// A combatant that comes to rest on the other's head slides off it within a second, to the
+// side it is on (the other side when the strip ends there), and falls to its ground.
 TEST(FightWalking, RestingOnTheOtherSlidesOffWithinASecond) {
     struct Case {
         const char* what;
@@ -279,8 +331,45 @@ TEST(FightWalking, RestingOnTheOtherSlidesOffWithinASecond) {
         top->setPositionY(below->getBoundingBox().getMaxY() + top->getBoundingBox().size.height / 2 + 2);
         top->getPhysicsBody()->setVelocity({0, 0});
         f.step(60);  // it lands on the other's head in a few frames
+        EXPECT_LT(top->getBoundingBox().getMinY(), below->getBoundingBox().getMidY()) << "still on the other";
+        // Off the other's shoulder it falls (beside the other, no longer pushed) to its ground.
+        f.step(30);
         EXPECT_LT(top->getPositionY(), ground + 30) << "still up at y " << top->getPositionY();
         EXPECT_EQ(top->getPositionX() > below->getPositionX(), c.endsRight);
+    }
+}
+
+// Only a combatant standing on the other slides: one in the air above it (the jump's
+// animation ends while it is still far up) falls straight, during the round and after the
+// knock-out alike, and only once it stands on the other's head does it slide off.
+TEST(FightWalking, AFighterInTheAirAboveTheOtherIsNotPushed) {
+    for (bool knockedOut : {false, true}) {
+        SCOPED_TRACE(knockedOut ? "after the knock-out" : "during the round");
+        Fight f;
+        f.fresh();
+        f.place(300, 900);
+        if (knockedOut) {
+            f.throwKnockOut(true);
+            for (int i = 0; i < 120 && !game::gameOverCheck; ++i) f.step();
+            ASSERT_TRUE(game::gameOverCheck);
+            f.computer()->stopAllActions();
+        }
+        engine::Sprite* top = f.computer();
+        engine::Sprite* below = f.player();
+        top->setPositionX(below->getPositionX() + 40);
+        top->setPositionY(below->getBoundingBox().getMaxY() + top->getBoundingBox().size.height / 2 + 250);
+        top->getPhysicsBody()->setVelocity({0, 0});
+        const float x = top->getPositionX();
+        int airborne = 0;
+        for (int frame = 0; frame < 90; ++frame) {
+            f.step();
+            if (top->getBoundingBox().getMinY() <= below->getBoundingBox().getMaxY() + 2) break;  // on the head
+            ++airborne;
+            EXPECT_FLOAT_EQ(top->getPositionX(), x) << "pushed sideways in the air at frame " << frame;
+        }
+        EXPECT_GT(airborne, 10);
+        f.step(120);
+        EXPECT_LT(top->getBoundingBox().getMinY(), below->getBoundingBox().getMidY()) << "it slid off once it stood";
     }
 }
 
@@ -300,5 +389,7 @@ TEST(FightWalking, AfterTheKnockOutTheLoserStillSlidesOffTheWinner) {
     f.computer()->setPositionY(f.player()->getBoundingBox().getMaxY() + f.computer()->getBoundingBox().size.height / 2 + 2);
     f.computer()->getPhysicsBody()->setVelocity({0, 0});
     f.step(60);
-    EXPECT_LT(f.computer()->getPositionY(), ground + 30) << "still on the winner at y " << f.computer()->getPositionY();
+    EXPECT_LT(f.computer()->getBoundingBox().getMinY(), f.player()->getBoundingBox().getMidY()) << "still on the winner";
+    f.step(30);
+    EXPECT_LT(f.computer()->getPositionY(), ground + 30) << "still up at y " << f.computer()->getPositionY();
 }

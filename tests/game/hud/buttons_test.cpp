@@ -360,3 +360,40 @@ TEST(HudPause, OnResumeTheDirectionFollowsTheFingersDown) {
         }
     }
 }
+
+// The block is held by a finger on the block area like a direction on an arrow: on resume it
+// follows the fingers actually down, so a finger lifted while paused no longer blocks every
+// projectile that comes after.
+TEST(HudPause, OnResumeTheBlockFollowsTheFingersDown) {
+    static constexpr engine::Vec2 kBlock{568, 148}, kNowhere{600, 420};
+    struct Case {
+        const char* what;
+        void (*whilePaused)(Fight&);
+        bool blocking;
+    } cases[] = {
+        {"the finger lifted", [](Fight& f) { f.ended(1, kBlock); }, false},
+        {"the finger still down", [](Fight&) {}, true},
+        {"the finger slid off the block area", [](Fight& f) { f.moved(1, kNowhere); }, false},
+        {"lifted, and another put on it",
+         [](Fight& f) {
+             f.ended(1, kBlock);
+             f.began(2, kBlock);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fight f;
+        f.startRound();
+        f.began(1, kBlock);
+        ASSERT_TRUE(game::blockFighter);
+        f.tap(kPause);
+        ASSERT_TRUE(game::gamePause);
+        c.whilePaused(f);
+        f.tap(kPause);
+        ASSERT_FALSE(game::gamePause);
+        EXPECT_EQ(game::blockFighter, c.blocking);
+        f.runner.step(60);
+        EXPECT_EQ(game::blockFighter, c.blocking) << "and it stays so";
+    }
+}
