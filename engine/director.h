@@ -48,7 +48,6 @@ public:
     double getAnimationInterval() const { return _interval; }
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
-    Size getWinSize() const { return getVisibleSize(); }
 
     void runWithScene(Scene* scene);
     // Takes effect at the start of the next frame; code after the call still runs in the
@@ -67,7 +66,6 @@ public:
     bool isPaused() const { return _paused; }
     void stopAnimation();
     void startAnimation();
-    bool isAnimating() const { return _animating; }
     // Asks the shell to stop after this frame.
     void end() { _ended = true; }
     bool hasEnded() const { return _ended; }
@@ -82,7 +80,6 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
 
     void setRenderer(SceneRenderer* renderer) { _renderer = renderer; }
-    SceneRenderer* getRenderer() const { return _renderer; }
 
     // Called by a transition when its time is up: at the start of the next frame the inner
     // scene becomes the running one.

@@ -433,30 +433,6 @@ void Label::setString(const std::string& text) {
     layout();
 }
 
-void Label::setHorizontalAlignment(TextHAlignment a) {
-    if (a == _hAlign) return;
-    _hAlign = a;
-    layout();
-}
-
-void Label::setVerticalAlignment(TextVAlignment a) {
-    if (a == _vAlign) return;
-    _vAlign = a;
-    layout();
-}
-
-void Label::setMaxLineWidth(float width) {
-    if (width == _maxLineWidth) return;
-    _maxLineWidth = width;
-    layout();
-}
-
-void Label::setDimensions(float width, float height) {
-    if (Size(width, height) == _dimensions) return;
-    _dimensions = {width, height};
-    layout();
-}
-
 void Label::layout() {
     ++_layouts;
     _batches.clear();
@@ -602,8 +578,7 @@ void Label::layoutBMFont() {
 
 void Label::draw(RenderContext& ctx, const AffineTransform& world, float opacity, Color3B color) {
     if (opacity <= 0 || _batches.empty()) return;
-    const Color4B c{uint8_t(color.r * _textColor.r / 255), uint8_t(color.g * _textColor.g / 255),
-                    uint8_t(color.b * _textColor.b / 255), uint8_t(opacity * float(_textColor.a) + 0.5f)};
+    const Color4B c{color.r, color.g, color.b, uint8_t(opacity * 255.0f + 0.5f)};
     std::vector<QuadVertex> vertices;
     for (const Batch& b : _batches) {
         vertices.resize(b.quads.size() * 4);

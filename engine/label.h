@@ -72,18 +72,7 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return _text; }
-    void setHorizontalAlignment(TextHAlignment a);
     TextHAlignment getHorizontalAlignment() const { return _hAlign; }
-    void setVerticalAlignment(TextVAlignment a);
-    void setAlignment(TextHAlignment h) { setHorizontalAlignment(h); }
-    // 0: no limit. Longer lines break at spaces.
-    void setMaxLineWidth(float width);
-    float getMaxLineWidth() const { return _maxLineWidth; }
-    // A fixed box for TrueType text (0 x 0: the text's own size).
-    void setDimensions(float width, float height);
-    // The colour of the glyphs, under the node's tint (white unless set).
-    void setTextColor(const Color4B& color) { _textColor = color; }
-    const Color4B& getTextColor() const { return _textColor; }
     // Number of layout passes so far (a pass runs per text or setting change only).
     unsigned getLayoutCount() const { return _layouts; }
 
@@ -117,12 +106,11 @@ private:
     std::string _text;
     std::string _fontFile;
     float _fontSize = 12;
-    Size _dimensions;
+    Size _dimensions;  // a fixed box for TrueType text (0 x 0: the text's own size)
     TextHAlignment _hAlign = TextHAlignment::LEFT;
     TextVAlignment _vAlign = TextVAlignment::TOP;
-    float _maxLineWidth = 0;
+    float _maxLineWidth = 0;  // 0: no limit; longer lines break at spaces
     Vec2 _imageOffset;
-    Color4B _textColor;
     std::shared_ptr<BMFont> _bmFont;
     Texture2D* _rendered = nullptr;  // TrueType text, owned
     std::vector<Batch> _batches;

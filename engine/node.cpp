@@ -92,10 +92,6 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (child && child->_parent == this) detachChild(child, cleanup);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* c = getChildByTag(tag)) removeChild(c, cleanup);
-}
-
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     auto children = _children;
     for (Node* c : children) c->retain();
@@ -140,11 +136,6 @@ void Node::setPosition(float x, float y) {
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     _anchorPoint = anchor;
-    onTransformChanged();
-}
-
-void Node::setIgnoreAnchorPointForPosition(bool ignore) {
-    _ignoreAnchorPointForPosition = ignore;
     onTransformChanged();
 }
 
@@ -343,13 +334,12 @@ void Node::visit(RenderContext& ctx, const AffineTransform& parentWorld, float p
     float opacity = parentOpacity * (_opacity / 255.0f);
     Color3B color{uint8_t(_color.r * parentColor.r / 255), uint8_t(_color.g * parentColor.g / 255),
                   uint8_t(_color.b * parentColor.b / 255)};
-    float childOpacity = _cascadeOpacity ? opacity : parentOpacity;
-    Color3B childColor = _cascadeColor ? color : parentColor;
+    // Children are drawn with this node's opacity multiplied in, but not its tint.
     size_t i = 0;
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
-        _children[i]->visit(ctx, world, childOpacity, childColor);
+        _children[i]->visit(ctx, world, opacity, parentColor);
     draw(ctx, world, opacity, color);
-    for (; i < _children.size(); ++i) _children[i]->visit(ctx, world, childOpacity, childColor);
+    for (; i < _children.size(); ++i) _children[i]->visit(ctx, world, opacity, parentColor);
 }
 
 }  // namespace engine

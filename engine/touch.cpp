@@ -8,11 +8,9 @@
 
 namespace engine {
 
-void Touch::setTouchInfo(int id, Vec2 location, bool start) {
+void Touch::setTouchInfo(int id, Vec2 location) {
     _id = id;
-    _previous = start ? location : _location;
     _location = location;
-    if (start) _start = location;
 }
 
 // Nodes can outlive the dispatcher (a reset of the scene runner): detach them from their
@@ -166,11 +164,11 @@ std::vector<Touch*> EventDispatcher::track(TouchPhase phase, const std::vector<T
             }
             t = new Touch();
             _active[in.id] = t;
-            t->setTouchInfo(in.id, in.location, true);
+            t->setTouchInfo(in.id, in.location);
         } else {
             if (it == _active.end()) continue;
             t = it->second;
-            t->setTouchInfo(in.id, in.location, false);
+            t->setTouchInfo(in.id, in.location);
         }
         t->retain();
         touches.push_back(t);
