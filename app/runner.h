@@ -48,7 +48,6 @@ public:
     // Ends the run (if it is not over yet) and gives its exit status: 1 when a screenshot
     // could not be written or its time was never reached.
     int exitStatus();
-    bool finished() const { return _finished; }
     long frameNumber() const { return _frame; }
 
     // ---- input, as a finger or the shell gives it (recorded with --record) -------------

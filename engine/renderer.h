@@ -48,7 +48,6 @@ public:
 
     int getOutputWidth() const;
     int getOutputHeight() const;
-    bool isSoftware() const { return _software; }
     // Whether showing a frame waits for the display's vertical blank; setVsync asks for it
     // (true when the renderer does as asked).
     bool presentsOnVsync() const { return _vsync; }

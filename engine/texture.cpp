@@ -27,7 +27,6 @@ std::vector<Texture2D::Observer*>& observers() {
     return *list;
 }
 
-std::atomic<uint64_t> g_serial{0};
 // A build without threads (the browser's) has no workers: its loads take the deterministic
 // path, decoded on the main thread one a frame.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -74,7 +73,7 @@ void Texture2D::removeObserver(Observer* o) {
     list.erase(std::remove(list.begin(), list.end(), o), list.end());
 }
 
-Texture2D::Texture2D() : _serial(++g_serial) {}
+Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
     for (Observer* o : observers()) o->textureDestroyed(this);
@@ -210,9 +209,7 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::setDeterministic(bool deterministic) { g_deterministic = deterministic || !kWorkerThread; }
-bool TextureCache::isDeterministic() { return g_deterministic; }
 void TextureCache::setHeadless(bool headless) { g_headless = headless; }
-bool TextureCache::isHeadless() { return g_headless; }
 size_t TextureCache::decodedPictureCount() { return g_decoded.load(); }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
