@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/director.h"
+#include "engine/frame_services.h"
 #include "engine/image_codec.h"
 #include "engine/render_context.h"
 #include "engine/texture.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/director.h"
+#include "engine/frame_services.h"
 #include "engine/scheduler.h"
 #include "engine/system.h"
 
@@ -278,7 +278,7 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
     job->path = path;
     job->fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     job->callback = std::move(callback);
-    job->queuedFrame = Director::getInstance()->getTotalFrames();
+    job->queuedFrame = frameServices().getTotalFrames();
     _queue.push_back(job);
     Texture2D* cached = getTextureForKey(path);
     if (!g_deterministic && !g_headless && !(cached && cached->hasPixels()) && !_failed.count(path)) {
@@ -292,14 +292,14 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
 }
 
 void TextureCache::ensureRoutine() {
-    Scheduler* s = Director::getInstance()->getScheduler();
+    Scheduler* s = frameServices().getScheduler();
     if (!s->isScheduled(nullptr, kAsyncRoutine))
         s->schedule(nullptr, kAsyncRoutine, [this](float) { deliverCompletions(); }, 0, false);
 }
 
 void TextureCache::cancelAsyncLoads() {
     _queue.clear();
-    Director::getInstance()->getScheduler()->unschedule(nullptr, kAsyncRoutine);
+    frameServices().getScheduler()->unschedule(nullptr, kAsyncRoutine);
 }
 
 Texture2D* TextureCache::finishJob(AsyncJob& job) {
@@ -329,7 +329,7 @@ Texture2D* TextureCache::finishJob(AsyncJob& job) {
 }
 
 void TextureCache::deliverCompletions() {
-    const long frame = Director::getInstance()->getTotalFrames();
+    const long frame = frameServices().getTotalFrames();
     int delivered = 0;
     while (!_queue.empty()) {
         AsyncJob& front = *_queue.front();
@@ -342,7 +342,7 @@ void TextureCache::deliverCompletions() {
         Texture2D* texture = finishJob(*job);
         if (job->callback) job->callback(texture);
     }
-    if (_queue.empty()) Director::getInstance()->getScheduler()->unschedule(nullptr, kAsyncRoutine);
+    if (_queue.empty()) frameServices().getScheduler()->unschedule(nullptr, kAsyncRoutine);
 }
 
 void TextureCache::removeUnusedTextures() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/director.h"
+#include "engine/frame_services.h"
 #include "engine/node.h"
 #include "engine/scene.h"
 
@@ -98,7 +98,7 @@ void EventDispatcher::dispatchQueued() {
 // Listeners whose node is in the running scene, in drawing order (or its reverse).
 std::vector<EventListener*> EventDispatcher::listenersInDrawOrder(bool topFirst) {
     std::vector<EventListener*> ordered;
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = frameServices().getRunningScene();
     if (!scene) return ordered;
     std::vector<const Node*> order;
     auto walk = [&](auto&& self, const Node* n) -> void {
@@ -240,7 +240,7 @@ void EventDispatcher::forget(const std::vector<Touch*>& touches) {
 
 void EventDispatcher::dispatchBackKey() {
     if (!_enabled) return;
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = frameServices().getRunningScene();
     if (!scene) return;
     std::vector<Layer*> layers;
     auto walk = [&](auto&& self, Node* n) -> void {
