@@ -48,7 +48,6 @@ public:
     // Ends the run (if it is not over yet) and gives its exit status: 1 when a screenshot
     // could not be written or its time was never reached.
     int exitStatus();
-    bool finished() const { return _finished; }
     long frameNumber() const { return _frame; }
     // The seed of the run's draws: --seed's, or the launch's own.
     uint64_t seed() const { return _seed; }

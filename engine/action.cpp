@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/director.h"
+#include "engine/frame_services.h"
 #include "engine/node.h"
 
 namespace engine {
@@ -332,7 +332,7 @@ bool Follow::isDone() const { return !_followed->isRunning(); }
 
 void Follow::step(float) {
     if (!_target) return;
-    Size screen = Director::getInstance()->getVisibleSize();
+    Size screen = frameServices().getVisibleSize();
     Vec2 half{screen.width / 2, screen.height / 2};
     Vec2 p = half - _followed->getPosition();
     if (_boundary.size.width > 0 && _boundary.size.height > 0) {

@@ -68,7 +68,6 @@ public:
     void step(float dt) override;
     bool isDone() const override { return _elapsed >= _duration - kTimeEpsilon; }
     double overshoot() const override { return _elapsed > _duration ? _elapsed - _duration : 0; }
-    double getElapsed() const { return _elapsed; }
     // t in [0, 1].
     virtual void update(float t) = 0;
 
@@ -129,7 +128,6 @@ public:
     void stop() override;
     void step(float dt) override;
     bool isDone() const override { return false; }
-    FiniteTimeAction* getInnerAction() const { return _inner; }
     const Action* getRunningInner() const override { return _inner; }
 
 private:
@@ -319,7 +317,6 @@ public:
     void stop() override;
     void update(float t) override;
     virtual float ease(float t) const = 0;
-    ActionInterval* getInnerAction() const { return _inner; }
     const Action* getRunningInner() const override { return _inner; }
 
 protected:

@@ -83,15 +83,6 @@ const Animation* runningAnimation(const Node* node) {
     return nullptr;
 }
 
-void AnimationCache::removeAnimation(const std::string& key) {
-    auto it = _animations.find(key);
-    if (it == _animations.end()) return;
-    Animation* a = it->second;
-    forgetKey(a, it->first);
-    _animations.erase(it);
-    a->release();
-}
-
 void AnimationCache::removeAllAnimations() {
     auto all = std::move(_animations);
     _animations.clear();

@@ -45,7 +45,6 @@ public:
     Animation* getAnimation(const std::string& key) const;
     // The key an animation is stored under ("lumekwalk"), or empty when it is not stored.
     const std::string& keyOf(const Animation* animation) const;
-    void removeAnimation(const std::string& key);
     void removeAllAnimations();
     size_t size() const { return _animations.size(); }
     ~AnimationCache();

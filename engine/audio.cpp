@@ -368,8 +368,4 @@ void Audio::resumeAllEffects() {
     if (_device) Mix_Resume(-1);
 }
 
-void Audio::stopAllEffects() {
-    if (_device) Mix_HaltChannel(-1);
-}
-
 }  // namespace engine

@@ -64,7 +64,6 @@ public:
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1, float pan = 0, float gain = 1);
     void pauseAllEffects();
     void resumeAllEffects();
-    void stopAllEffects();
 
 private:
     // The mixer's handles, each freed by its owner.

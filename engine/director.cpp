@@ -18,20 +18,6 @@ Director*& instance() {
     return director;
 }
 
-// The class name of the game's own layer in a scene: the first child that is not a plain
-// engine container (the fight scene's backdrop is a plain layer).
-std::string sceneLayerName(Scene* scene) {
-    if (!scene) return {};
-    if (scene->isTransition()) return sceneLayerName(static_cast<TransitionScene*>(scene)->getInScene());
-    scene->sortChildrenIfNeeded();
-    const Node* best = nullptr;
-    for (const Node* child : scene->getChildren()) {
-        const std::string& name = child->getClassName();
-        if (name == "Node" || name == "Layer" || name == "LayerColor" || name == "Scene") continue;
-        if (!best || child->getOrderOfArrival() < best->getOrderOfArrival()) best = child;
-    }
-    return best ? best->getClassName() : scene->getClassName();
-}
 }  // namespace
 
 Director* Director::getInstance() {
@@ -39,6 +25,8 @@ Director* Director::getInstance() {
     if (!d) d = new Director();
     return d;
 }
+
+FrameServices& frameServices() { return *Director::getInstance(); }
 
 void Director::reset() {
     auto& d = instance();

@@ -17,48 +17,35 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_services.h"
 #include "engine/geometry.h"
 #include "engine/ref.h"
 
 namespace engine {
 
-class Scene;
-class View;
-class Scheduler;
-class ActionManager;
-class EventDispatcher;
-
-// Draws a frame; provided by the media layer (none in headless runs).
-class SceneRenderer {
-public:
-    virtual ~SceneRenderer() = default;
-    virtual void render(Scene* scene) = 0;
-};
-
-class Director {
+class Director : public FrameServices {
 public:
     static Director* getInstance();
     // Tears everything down and starts afresh (tests and the shell's restart).
     static void reset();
 
-    View* getView() const { return _view; }
+    View* getView() const override { return _view; }
     void setView(View* view);
     // Seconds of game time per frame; 1/60 unless set.
     void setAnimationInterval(double interval);
     double getAnimationInterval() const { return _interval; }
-    Size getVisibleSize() const;
+    Size getVisibleSize() const override;
     Vec2 getVisibleOrigin() const;
-    Size getWinSize() const { return getVisibleSize(); }
 
     void runWithScene(Scene* scene);
     // Takes effect at the start of the next frame; code after the call still runs in the
     // old scene's callback.
     void replaceScene(Scene* scene);
-    Scene* getRunningScene() const { return _runningScene; }
+    Scene* getRunningScene() const override { return _runningScene; }
     Scene* getNextScene() const { return _nextScene; }
     // The class name of the running scene's own layer ("MenuScene"), the inner scene's during
     // a transition; empty when nothing runs.
-    std::string getRunningSceneName() const;
+    std::string getRunningSceneName() const override;
     // The same name for any scene.
     static std::string sceneName(Scene* scene);
 
@@ -67,7 +54,6 @@ public:
     bool isPaused() const { return _paused; }
     void stopAnimation();
     void startAnimation();
-    bool isAnimating() const { return _animating; }
     // Asks the shell to stop after this frame.
     void end() { _ended = true; }
     bool hasEnded() const { return _ended; }
@@ -75,18 +61,17 @@ public:
     // One frame of the fixed step (does nothing while the animation is stopped).
     void mainLoop();
     // Frames stepped since start (frames skipped in the background do not count).
-    long getTotalFrames() const { return _frames; }
+    long getTotalFrames() const override { return _frames; }
 
-    Scheduler* getScheduler() const { return _scheduler.get(); }
-    ActionManager* getActionManager() const { return _actionManager.get(); }
-    EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
+    Scheduler* getScheduler() const override { return _scheduler.get(); }
+    ActionManager* getActionManager() const override { return _actionManager.get(); }
+    EventDispatcher* getEventDispatcher() const override { return _eventDispatcher.get(); }
 
     void setRenderer(SceneRenderer* renderer) { _renderer = renderer; }
-    SceneRenderer* getRenderer() const { return _renderer; }
 
     // Called by a transition when its time is up: at the start of the next frame the inner
     // scene becomes the running one.
-    void finishTransition(Scene* transition);
+    void finishTransition(Scene* transition) override;
 
 private:
     Director();

@@ -4,11 +4,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <set>
 
+#include "engine/bmfont.h"
 #include "engine/plist.h"
 #include "engine/system.h"
 #include "engine/texture.h"
@@ -199,183 +199,7 @@ std::shared_ptr<BMFont> loadBMFont(const std::string& file) {
     return font;
 }
 
-// One "key=value" pair list of a .fnt line.
-struct FntLine {
-    std::string tag;
-    std::vector<std::pair<std::string, std::string>> pairs;
-    const std::string* get(const char* key) const {
-        for (auto& [k, v] : pairs)
-            if (k == key) return &v;
-        return nullptr;
-    }
-};
-
-bool splitFntLine(std::string_view line, FntLine& out) {
-    size_t i = 0;
-    auto skip = [&] {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-    };
-    skip();
-    size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-    out.tag = std::string(line.substr(start, i - start));
-    out.pairs.clear();
-    while (true) {
-        skip();
-        if (i >= line.size()) return true;
-        size_t ks = i;
-        while (i < line.size() && line[i] != '=' && line[i] != ' ' && line[i] != '\t') ++i;
-        std::string key(line.substr(ks, i - ks));
-        if (i >= line.size() || line[i] != '=') {
-            out.pairs.emplace_back(key, "");
-            continue;
-        }
-        ++i;
-        std::string value;
-        if (i < line.size() && line[i] == '"') {
-            size_t end = line.find('"', i + 1);
-            if (end == std::string_view::npos) return false;
-            value = std::string(line.substr(i + 1, end - i - 1));
-            i = end + 1;
-        } else {
-            size_t vs = i;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-            value = std::string(line.substr(vs, i - vs));
-        }
-        out.pairs.emplace_back(key, value);
-    }
-}
-
 }  // namespace
-
-// ---- BMFont ------------------------------------------------------------------------------------
-
-BMFont::~BMFont() {
-    for (Texture2D* t : pages)
-        if (t) t->release();
-}
-
-const BMFont::Glyph* BMFont::glyph(uint32_t id) const {
-    auto it = glyphs.find(id);
-    return it == glyphs.end() ? nullptr : &it->second;
-}
-
-int BMFont::kerningAmount(uint32_t first, uint32_t second) const {
-    if (kerning.empty()) return 0;
-    auto it = kerning.find(uint64_t(first) << 32 | second);
-    return it == kerning.end() ? 0 : it->second;
-}
-
-bool parseBMFont(std::string_view text, BMFont& font, std::string& error) {
-    constexpr size_t kMaxLines = 200000, kMaxGlyphs = 65536, kMaxKernings = 200000;
-    constexpr int kMaxPages = 16, kMaxMetric = 8192;
-    font = BMFont();
-    bool haveCommon = false;
-    int pageCount = 0;
-    long announcedChars = -1, charLines = 0;
-    std::vector<bool> pageSeen;
-    size_t lineNo = 0, pos = 0;
-    FntLine line;
-    auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(lineNo) + ": " + why;
-        return false;
-    };
-    // Every number is checked against a range before it is used.
-    auto num = [&](const char* key, long lo, long hi, int& out) {
-        const std::string* v = line.get(key);
-        if (!v) return fail(line.tag + " has no " + key);
-        char* end = nullptr;
-        errno = 0;
-        long n = std::strtol(v->c_str(), &end, 10);
-        if (v->empty() || *end != '\0' || errno == ERANGE) return fail(line.tag + " " + key + "=\"" + v->substr(0, 20) + "\" is not a number");
-        if (n < lo || n > hi)
-            return fail(line.tag + " " + key + "=" + std::to_string(n) + " is outside " + std::to_string(lo) + ".." +
-                        std::to_string(hi));
-        out = int(n);
-        return true;
-    };
-    while (pos < text.size()) {
-        if (++lineNo > kMaxLines) return fail("more than " + std::to_string(kMaxLines) + " lines");
-        size_t end = text.find('\n', pos);
-        std::string_view raw = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        pos = end == std::string_view::npos ? text.size() : end + 1;
-        if (raw.find('\0') != std::string_view::npos) return fail("binary data (not a text .fnt file)");
-        if (!splitFntLine(raw, line)) return fail("unterminated quoted value");
-        if (line.tag == "common") {
-            if (!num("lineHeight", 1, kMaxMetric, font.lineHeight) || !num("base", 0, kMaxMetric, font.base) ||
-                !num("scaleW", 1, kMaxMetric, font.scaleW) || !num("scaleH", 1, kMaxMetric, font.scaleH) ||
-                !num("pages", 1, kMaxPages, pageCount))
-                return false;
-            haveCommon = true;
-            font.pageFiles.assign(size_t(pageCount), "");
-            pageSeen.assign(size_t(pageCount), false);
-        } else if (line.tag == "page") {
-            if (!haveCommon) return fail("page before common");
-            int id;
-            if (!num("id", 0, pageCount - 1, id)) return false;
-            const std::string* file = line.get("file");
-            if (!file || file->empty()) return fail("page " + std::to_string(id) + " names no file");
-            font.pageFiles[size_t(id)] = *file;
-            pageSeen[size_t(id)] = true;
-        } else if (line.tag == "chars") {
-            int count;
-            if (!num("count", 0, long(kMaxGlyphs), count)) return false;
-            announcedChars = count;
-        } else if (line.tag == "char") {
-            ++charLines;
-            if (!haveCommon) return fail("char before common");
-            if (font.glyphs.size() >= kMaxGlyphs) return fail("more than " + std::to_string(kMaxGlyphs) + " chars");
-            int id;
-            BMFont::Glyph g;
-            if (!num("id", 0, 0x10ffff, id) || !num("x", 0, font.scaleW, g.x) || !num("y", 0, font.scaleH, g.y) ||
-                !num("width", 0, font.scaleW, g.width) || !num("height", 0, font.scaleH, g.height) ||
-                !num("xoffset", -kMaxMetric, kMaxMetric, g.xoffset) ||
-                !num("yoffset", -kMaxMetric, kMaxMetric, g.yoffset) ||
-                !num("xadvance", -kMaxMetric, kMaxMetric, g.xadvance) || !num("page", 0, pageCount - 1, g.page))
-                return false;
-            if (g.x + g.width > font.scaleW || g.y + g.height > font.scaleH)
-                return fail("char " + std::to_string(id) + " lies outside its " + std::to_string(font.scaleW) +
-                            " x " + std::to_string(font.scaleH) + " page");
-            font.glyphs[uint32_t(id)] = g;
-        } else if (line.tag == "kerning") {
-            if (font.kerning.size() >= kMaxKernings) return fail("too many kernings");
-            int first, second, amount;
-            if (!num("first", 0, 0x10ffff, first) || !num("second", 0, 0x10ffff, second) ||
-                !num("amount", -kMaxMetric, kMaxMetric, amount))
-                return false;
-            font.kerning[uint64_t(first) << 32 | uint32_t(second)] = amount;
-        }
-    }
-    if (!haveCommon) {
-        error = "not a bitmap font (no common line)";
-        return false;
-    }
-    for (int i = 0; i < pageCount; ++i)
-        if (!pageSeen[size_t(i)]) {
-            error = "page " + std::to_string(i) + " is announced but never named";
-            return false;
-        }
-    if (announcedChars >= 0 && announcedChars != charLines) {
-        error = "chars count=" + std::to_string(announcedChars) + " but " + std::to_string(charLines) +
-                " char lines (is the file cut short?)";
-        return false;
-    }
-    // A later common line may have lowered the page count or the page size after glyphs were
-    // read: every glyph is checked again against what the font finally holds.
-    for (const auto& [id, g] : font.glyphs) {
-        if (g.page >= pageCount) {
-            error = "char " + std::to_string(id) + " is on page " + std::to_string(g.page) + " but the font has " +
-                    std::to_string(pageCount) + (pageCount == 1 ? " page" : " pages");
-            return false;
-        }
-        if (g.x + g.width > font.scaleW || g.y + g.height > font.scaleH) {
-            error = "char " + std::to_string(id) + " lies outside its " + std::to_string(font.scaleW) + " x " +
-                    std::to_string(font.scaleH) + " page";
-            return false;
-        }
-    }
-    return true;
-}
 
 // ---- Label -------------------------------------------------------------------------------------
 
@@ -430,30 +254,6 @@ void Label::setString(const std::string& text) {
     std::string t = text.substr(0, kMaxTextBytes);
     if (t == _text) return;
     _text = std::move(t);
-    layout();
-}
-
-void Label::setHorizontalAlignment(TextHAlignment a) {
-    if (a == _hAlign) return;
-    _hAlign = a;
-    layout();
-}
-
-void Label::setVerticalAlignment(TextVAlignment a) {
-    if (a == _vAlign) return;
-    _vAlign = a;
-    layout();
-}
-
-void Label::setMaxLineWidth(float width) {
-    if (width == _maxLineWidth) return;
-    _maxLineWidth = width;
-    layout();
-}
-
-void Label::setDimensions(float width, float height) {
-    if (Size(width, height) == _dimensions) return;
-    _dimensions = {width, height};
     layout();
 }
 
@@ -602,8 +402,7 @@ void Label::layoutBMFont() {
 
 void Label::draw(RenderContext& ctx, const AffineTransform& world, float opacity, Color3B color) {
     if (opacity <= 0 || _batches.empty()) return;
-    const Color4B c{uint8_t(color.r * _textColor.r / 255), uint8_t(color.g * _textColor.g / 255),
-                    uint8_t(color.b * _textColor.b / 255), uint8_t(opacity * float(_textColor.a) + 0.5f)};
+    const Color4B c{color.r, color.g, color.b, uint8_t(opacity * 255.0f + 0.5f)};
     std::vector<QuadVertex> vertices;
     for (const Batch& b : _batches) {
         vertices.resize(b.quads.size() * 4);

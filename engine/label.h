@@ -6,13 +6,7 @@
 // The anchor is the centre. A font that cannot be read gives one asset-error line; the
 // label then keeps its text, has a content size of 0 x 0 and draws nothing.
 //
-// Bitmap-font keys read (one tag and key=value pairs a line):
-//   common  lineHeight base scaleW scaleH pages   (each page picture is scaleW x scaleH)
-//   page    id file             (file relative to the .fnt's folder)
-//   chars   count               (optional; the number of char lines that follow)
-//   char    id x y width height xoffset yoffset xadvance page
-//   kerning first second amount (optional)
-// Other tags (info, kernings) and keys (chnl, packed ...) are ignored.
+// Bitmap fonts and their reader are in engine/bmfont.h.
 #pragma once
 
 #include <map>
@@ -38,24 +32,7 @@ struct TTFConfig {
     TTFConfig(const std::string& file, float size) : fontFilePath(file), fontSize(size) {}
 };
 
-// A parsed bitmap font (".fnt"); shared by every label of that file.
-struct BMFont {
-    struct Glyph {
-        int x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0, xadvance = 0, page = 0;
-    };
-    int lineHeight = 0, base = 0, scaleW = 0, scaleH = 0;
-    std::vector<std::string> pageFiles;      // relative to the asset root
-    std::vector<Texture2D*> pages;           // null where a page picture failed
-    std::map<uint32_t, Glyph> glyphs;
-    std::map<uint64_t, int> kerning;         // (first << 32 | second) -> amount
-    ~BMFont();
-    const Glyph* glyph(uint32_t id) const;
-    int kerningAmount(uint32_t first, uint32_t second) const;
-};
-
-// Parses the text of a ".fnt" file; false with a reason ("line 7: char 65 lies outside
-// its 256 x 256 page") on any fault.
-bool parseBMFont(std::string_view text, BMFont& font, std::string& error);
+struct BMFont;
 
 class Label : public Node {
 public:
@@ -72,18 +49,7 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return _text; }
-    void setHorizontalAlignment(TextHAlignment a);
     TextHAlignment getHorizontalAlignment() const { return _hAlign; }
-    void setVerticalAlignment(TextVAlignment a);
-    void setAlignment(TextHAlignment h) { setHorizontalAlignment(h); }
-    // 0: no limit. Longer lines break at spaces.
-    void setMaxLineWidth(float width);
-    float getMaxLineWidth() const { return _maxLineWidth; }
-    // A fixed box for TrueType text (0 x 0: the text's own size).
-    void setDimensions(float width, float height);
-    // The colour of the glyphs, under the node's tint (white unless set).
-    void setTextColor(const Color4B& color) { _textColor = color; }
-    const Color4B& getTextColor() const { return _textColor; }
     // Number of layout passes so far (a pass runs per text or setting change only).
     unsigned getLayoutCount() const { return _layouts; }
 
@@ -117,12 +83,11 @@ private:
     std::string _text;
     std::string _fontFile;
     float _fontSize = 12;
-    Size _dimensions;
+    Size _dimensions;  // a fixed box for TrueType text (0 x 0: the text's own size)
     TextHAlignment _hAlign = TextHAlignment::LEFT;
     TextVAlignment _vAlign = TextVAlignment::TOP;
-    float _maxLineWidth = 0;
+    float _maxLineWidth = 0;  // 0: no limit; longer lines break at spaces
     Vec2 _imageOffset;
-    Color4B _textColor;
     std::shared_ptr<BMFont> _bmFont;
     Texture2D* _rendered = nullptr;  // TrueType text, owned
     std::vector<Batch> _batches;

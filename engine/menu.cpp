@@ -1,6 +1,6 @@
 #include "engine/menu.h"
 
-#include "engine/director.h"
+#include "engine/frame_services.h"
 #include "engine/sprite.h"
 #include "engine/touch.h"
 
@@ -147,7 +147,7 @@ Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) { return engine
 
 bool Menu::init(const std::vector<MenuItem*>& items) {
     if (!Layer::init()) return false;
-    Size s = Director::getInstance()->getVisibleSize();
+    Size s = frameServices().getVisibleSize();
     setPosition(s.width / 2, s.height / 2);
     int z = 0;
     for (MenuItem* item : items)
@@ -162,7 +162,7 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
         _selectedItem = nullptr;
         _trackedTouch = -1;
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener, this);
+    frameServices().getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener, this);
     return true;
 }
 
@@ -188,7 +188,7 @@ MenuItem* Menu::itemForTouch(Touch* touch) {
 
 std::vector<MenuItem*> Menu::itemsTakingTouches() {
     std::vector<MenuItem*> items;
-    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    auto* dispatcher = frameServices().getEventDispatcher();
     if (!_enabled || !isVisibleInTree() || !isRunning() || !_listener || !_listener->isEnabled() ||
         !dispatcher->isEnabled())
         return items;
@@ -226,28 +226,6 @@ void Menu::onTouchEnded(Touch* touch) {
     if (!item) return;
     item->unselected();
     if (_enabled && item->isEnabled() && item->isVisible()) item->activate();
-}
-
-void Menu::alignItemsVertically(float padding) {
-    float height = -padding;
-    for (Node* c : _children) height += c->getContentSize().height * c->getScaleY() + padding;
-    float y = height / 2;
-    for (Node* c : _children) {
-        float h = c->getContentSize().height * c->getScaleY();
-        c->setPosition(0, y - h / 2);
-        y -= h + padding;
-    }
-}
-
-void Menu::alignItemsHorizontally(float padding) {
-    float width = -padding;
-    for (Node* c : _children) width += c->getContentSize().width * c->getScaleX() + padding;
-    float x = -width / 2;
-    for (Node* c : _children) {
-        float w = c->getContentSize().width * c->getScaleX();
-        c->setPosition(x + w / 2, 0);
-        x += w + padding;
-    }
 }
 
 }  // namespace engine

@@ -27,7 +27,6 @@ public:
     virtual void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
     bool isSelected() const { return _selected; }
-    void setCallback(const MenuCallback& cb) { _callback = cb; }
     // The item's area in its parent's (the menu's) coordinates.
     Rect rect() const { return getBoundingBox(); }
 
@@ -43,7 +42,6 @@ public:
         return engine::create<MenuItemLabel>(label, cb);
     }
     bool init(Node* label, const MenuCallback& cb);
-    Node* getLabel() const { return _label; }
     void selected() override;
     void unselected() override;
     void setEnabled(bool enabled) override;
@@ -65,9 +63,6 @@ public:
         return create(normal, selected, nullptr, cb);
     }
     bool init(Node* normal, Node* selected, Node* disabled, const MenuCallback& cb);
-    Node* getNormalImage() const { return _normal; }
-    Node* getSelectedImage() const { return _selectedImage; }
-    Node* getDisabledImage() const { return _disabled; }
     void setNormalImage(Node* image);
     void setSelectedImage(Node* image);
     void setDisabledImage(Node* image);
@@ -102,14 +97,11 @@ public:
     static Menu* create() { return createWithArray({}); }
     static Menu* create(std::initializer_list<MenuItem*> items) { return createWithArray(items); }
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
-    static Menu* createWithItem(MenuItem* item) { return createWithArray({item}); }
     bool init(const std::vector<MenuItem*>& items);
     ~Menu() override;
 
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
-    void alignItemsVertically(float padding = 5);
-    void alignItemsHorizontally(float padding = 5);
     void onExit() override;
     // The visible, enabled item under a touch, or null.
     MenuItem* itemForTouch(Touch* touch);

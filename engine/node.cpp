@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "engine/action.h"
-#include "engine/director.h"
+#include "engine/frame_services.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
@@ -30,10 +30,10 @@ Node::~Node() {
         child->_parent = nullptr;
         child->release();
     }
-    auto* director = Director::getInstance();
-    director->getActionManager()->forgetTarget(this);
-    director->getScheduler()->unscheduleAll(this);
-    if (!_listeners.empty()) director->getEventDispatcher()->removeEventListenersForTarget(this);
+    FrameServices& runner = frameServices();
+    runner.getActionManager()->forgetTarget(this);
+    runner.getScheduler()->unscheduleAll(this);
+    if (!_listeners.empty()) runner.getEventDispatcher()->removeEventListenersForTarget(this);
     if (_physicsBody) {
         _physicsBody->attachedToNode(nullptr);
         _physicsBody->release();
@@ -92,10 +92,6 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (child && child->_parent == this) detachChild(child, cleanup);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* c = getChildByTag(tag)) removeChild(c, cleanup);
-}
-
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     auto children = _children;
     for (Node* c : children) c->retain();
@@ -140,11 +136,6 @@ void Node::setPosition(float x, float y) {
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     _anchorPoint = anchor;
-    onTransformChanged();
-}
-
-void Node::setIgnoreAnchorPointForPosition(bool ignore) {
-    _ignoreAnchorPointForPosition = ignore;
     onTransformChanged();
 }
 
@@ -224,12 +215,12 @@ const std::string& Node::getClassName() const {
 // ---- actions -----------------------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {
-    Director::getInstance()->getActionManager()->addAction(action, this);
+    frameServices().getActionManager()->addAction(action, this);
     return action;
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
+void Node::stopAllActions() { frameServices().getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) { frameServices().getActionManager()->removeAction(action); }
 
 void Node::stopActionByTag(int tag) {
     if (Action* a = getActionByTag(tag)) stopAction(a);
@@ -246,17 +237,17 @@ size_t Node::getNumberOfRunningActions() const { return _actions.size(); }
 // ---- scheduling --------------------------------------------------------------------------
 
 void Node::schedule(const ScheduleCallback& cb, float interval, const std::string& key) {
-    Director::getInstance()->getScheduler()->schedule(this, key, cb, interval, false);
+    frameServices().getScheduler()->schedule(this, key, cb, interval, false);
 }
 
 void Node::scheduleOnce(const ScheduleCallback& cb, float delay, const std::string& key) {
-    Director::getInstance()->getScheduler()->schedule(this, key, cb, delay, true);
+    frameServices().getScheduler()->schedule(this, key, cb, delay, true);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(this, key); }
-void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->unscheduleAll(this); }
+void Node::unschedule(const std::string& key) { frameServices().getScheduler()->unschedule(this, key); }
+void Node::unscheduleAllCallbacks() { frameServices().getScheduler()->unscheduleAll(this); }
 bool Node::isScheduled(const std::string& key) const {
-    return Director::getInstance()->getScheduler()->isScheduled(this, key);
+    return frameServices().getScheduler()->isScheduled(this, key);
 }
 
 // ---- physics -----------------------------------------------------------------------------
@@ -303,7 +294,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    if (!_listeners.empty()) Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (!_listeners.empty()) frameServices().getEventDispatcher()->removeEventListenersForTarget(this);
     auto children = _children;
     for (Node* c : children) c->retain();
     for (Node* c : children) {
@@ -343,13 +334,12 @@ void Node::visit(RenderContext& ctx, const AffineTransform& parentWorld, float p
     float opacity = parentOpacity * (_opacity / 255.0f);
     Color3B color{uint8_t(_color.r * parentColor.r / 255), uint8_t(_color.g * parentColor.g / 255),
                   uint8_t(_color.b * parentColor.b / 255)};
-    float childOpacity = _cascadeOpacity ? opacity : parentOpacity;
-    Color3B childColor = _cascadeColor ? color : parentColor;
+    // Children are drawn with this node's opacity multiplied in, but not its tint.
     size_t i = 0;
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
-        _children[i]->visit(ctx, world, childOpacity, childColor);
+        _children[i]->visit(ctx, world, opacity, parentColor);
     draw(ctx, world, opacity, color);
-    for (; i < _children.size(); ++i) _children[i]->visit(ctx, world, childOpacity, childColor);
+    for (; i < _children.size(); ++i) _children[i]->visit(ctx, world, opacity, parentColor);
 }
 
 }  // namespace engine

@@ -41,7 +41,6 @@ public:
     Node* getParent() const { return _parent; }
     // cleanup: also stop the child's actions, schedules and listeners (recursively).
     void removeChild(Node* child, bool cleanup = true);
-    void removeChildByTag(int tag, bool cleanup = true);
     void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     void removeAllChildrenWithCleanup(bool cleanup);
     void removeFromParent() { removeFromParentAndCleanup(true); }
@@ -64,9 +63,6 @@ public:
     Vec2 getAnchorPointInPoints() const {
         return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height};
     }
-    // Layers and scenes place their origin at their position, whatever the anchor.
-    void setIgnoreAnchorPointForPosition(bool ignore);
-    bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return _contentSize; }
     void setScale(float s) { setScaleX(s), setScaleY(s); }
@@ -109,11 +105,6 @@ public:
     uint8_t getOpacity() const { return _opacity; }
     virtual void setColor(const Color3B& color) { _color = color; }
     const Color3B& getColor() const { return _color; }
-    // When on (the default) children are drawn with this node's opacity and tint multiplied in.
-    void setCascadeOpacityEnabled(bool on) { _cascadeOpacity = on; }
-    bool isCascadeOpacityEnabled() const { return _cascadeOpacity; }
-    void setCascadeColorEnabled(bool on) { _cascadeColor = on; }
-    bool isCascadeColorEnabled() const { return _cascadeColor; }
 
     // ---- identity --------------------------------------------------------------------
     void setTag(int tag) { _tag = tag; }
@@ -193,6 +184,7 @@ protected:
     // Place and shape.
     Vec2 _position;
     Vec2 _anchorPoint;
+    // Layers and scenes place their origin at their position, whatever the anchor.
     bool _ignoreAnchorPointForPosition = false;
     Size _contentSize;
     float _scaleX = 1, _scaleY = 1, _rotation = 0;
@@ -203,7 +195,6 @@ protected:
     bool _visible = true;
     uint8_t _opacity = 255;
     Color3B _color;
-    bool _cascadeOpacity = true, _cascadeColor = false;
     // Life in the running scene.
     bool _running = false;
     bool _paused = false;

@@ -88,10 +88,6 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return engine::create<ParticleSystem>(plistFile);
 }
 
-ParticleSystem* ParticleSystem::createWithSettings(const ParticleSettings& settings, Texture2D* texture) {
-    return engine::create<ParticleSystem>(settings, texture);
-}
-
 ParticleSystem::ParticleSystem() { _anchorPoint = {0.5f, 0.5f}; }
 
 ParticleSystem::~ParticleSystem() {
@@ -102,11 +98,6 @@ void ParticleSystem::setTexture(Texture2D* texture) {
     if (texture) texture->retain();
     if (_texture) _texture->release();
     _texture = texture;
-}
-
-void ParticleSystem::setTotalParticles(int count) {
-    _settings.maxParticles = std::clamp(count, 0, kMaxParticles);
-    if (int(_particles.size()) > _settings.maxParticles) _particles.resize(size_t(_settings.maxParticles));
 }
 
 bool ParticleSystem::initWithSettings(const ParticleSettings& settings, Texture2D* texture) {
@@ -375,7 +366,6 @@ void ParticleSystem::update(float dt) {
         p.rotation += p.deltaRotation * dt;
         ++i;
     }
-    if (!_active && _particles.empty() && _autoRemove && getParent()) removeFromParent();
 }
 
 void ParticleSystem::draw(RenderContext& ctx, const AffineTransform& world, float opacity, Color3B color) {

@@ -73,7 +73,6 @@ public:
     // nothing (one asset-error line), never null. A file read once is not read again: its
     // settings are kept until purgeDefinitionCache().
     static ParticleSystem* create(const std::string& plistFile);
-    static ParticleSystem* createWithSettings(const ParticleSettings& settings, Texture2D* texture);
     ParticleSystem();
     ~ParticleSystem() override;
     bool initWithFile(const std::string& plistFile);
@@ -89,14 +88,12 @@ public:
         initWithFile(plistFile);
         return true;
     }
-    bool init(const ParticleSettings& settings, Texture2D* texture) { return initWithSettings(settings, texture); }
 
     const ParticleSettings& getSettings() const { return _settings; }
     // Particles per second.
     void setEmissionRate(float rate) { _emissionRate = rate < 0 ? 0 : rate; }
     float getEmissionRate() const { return _emissionRate; }
     int getTotalParticles() const { return _settings.maxParticles; }
-    void setTotalParticles(int count);
     int getParticleCount() const { return int(_particles.size()); }
     float getDuration() const { return _settings.duration; }
     bool isActive() const { return _active; }
@@ -104,11 +101,8 @@ public:
     void stopSystem();
     // Starts again from nothing.
     void resetSystem();
-    // Leaves its parent once it has stopped and its last particle has died.
-    void setAutoRemoveOnFinish(bool on) { _autoRemove = on; }
     void setTexture(Texture2D* texture);
     Texture2D* getTexture() const { return _texture; }
-    BlendMode getBlendMode() const { return _settings.blend; }
 
     // One step of the emitter (called every frame while in a running scene).
     void update(float dt);
@@ -140,7 +134,7 @@ private:
     std::vector<Particle> _particles;
     std::vector<QuadVertex> _vertices;
     float _emissionRate = 0, _emitCounter = 0, _elapsed = 0;
-    bool _active = true, _autoRemove = false;
+    bool _active = true;
 };
 
 // A short burst of hot sparks that fall away.

@@ -68,8 +68,6 @@ public:
     Type getType() const { return _type; }
     const PhysicsMaterial& getMaterial() const { return _material; }
 
-    // As given at creation: the parent's coordinates, relative to the node's position.
-    const std::vector<Vec2>& getLocalPoints() const { return _localPoints; }
     // The vertices as they are in the world now (the parent's scale applied), relative to the
     // body's position and before its rotation. A circle has none.
     std::vector<Vec2> getPoints() const;
@@ -104,7 +102,9 @@ private:
     PhysicsBody* _body;
     Type _type;
     PhysicsMaterial _material;
-    std::vector<Vec2> _localPoints;  // polygon
+    // A polygon's points as given at creation: the parent's coordinates, relative to the node's
+    // position.
+    std::vector<Vec2> _localPoints;
     Vec2 _localCentre;               // circle
     float _localRadius = 0;          // circle
     uint32_t _category = kPhysicsAllBits, _collision = kPhysicsAllBits, _contactTest = 0;
@@ -131,7 +131,6 @@ public:
     ~PhysicsBody() override;
     bool init();
 
-    const std::vector<PhysicsShape*>& getShapes() const { return _shapeList; }
     PhysicsShape* getFirstShape() const { return _shapeList.empty() ? nullptr : _shapeList.front(); }
 
     // Dynamic bodies move under forces and write their place back to their node; others
@@ -142,7 +141,6 @@ public:
     void setMass(float mass);
     float getMass() const;
     void setGravityEnable(bool enable);
-    bool isGravityEnabled() const { return _gravity; }
     // Off: the body never turns (its moment is infinite).
     void setRotationEnable(bool enable);
     bool isRotationEnabled() const { return _rotation; }

@@ -374,10 +374,10 @@ void Renderer::render(Scene* scene) {
     if (++_frame % 60 == 0) dropUnusedUploads();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);
-    Size design = Director::getInstance()->getVisibleSize();
+    Size design = frameServices().getVisibleSize();
     // A letterboxed window draws into the view's part of it; the bars stay as cleared.
     SDL_Rect viewport{0, 0, w, h};
-    if (View* view = Director::getInstance()->getView(); _window && view && view->isLetterbox()) {
+    if (View* view = frameServices().getView(); _window && view && view->isLetterbox()) {
         const Rect v = view->getViewport();
         const Size frame = view->getFrameSize();
         viewport = {int(v.origin.x * float(w) / frame.width + 0.5f), int(v.origin.y * float(h) / frame.height + 0.5f),

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/director.h"
+#include "engine/frame_services.h"
 #include "engine/image_codec.h"
 #include "engine/render_context.h"
 #include "engine/texture.h"
@@ -48,7 +48,6 @@ public:
 
     int getOutputWidth() const;
     int getOutputHeight() const;
-    bool isSoftware() const { return _software; }
     // Whether showing a frame waits for the display's vertical blank; setVsync asks for it
     // (true when the renderer does as asked).
     bool presentsOnVsync() const { return _vsync; }

@@ -1,8 +1,9 @@
 #include "engine/scene.h"
 
-#include "engine/director.h"
+#include "engine/frame_services.h"
 #include "engine/physics.h"
 #include "engine/render_context.h"
+#include "engine/transition.h"
 
 namespace engine {
 
@@ -14,7 +15,7 @@ Scene::Scene() {
 Scene::~Scene() = default;
 
 bool Scene::init() {
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(frameServices().getVisibleSize());
     return true;
 }
 
@@ -30,7 +31,7 @@ Layer::Layer() {
 }
 
 bool Layer::init() {
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(frameServices().getVisibleSize());
     return true;
 }
 
@@ -44,6 +45,20 @@ bool LayerColor::init(const Color4B& color) {
 void LayerColor::draw(RenderContext& ctx, const AffineTransform& world, float opacity, Color3B color) {
     ctx.fillRect(world, {0, 0, _contentSize.width, _contentSize.height},
                  {color.r, color.g, color.b, uint8_t(opacity * 255)});
+}
+
+// The fight scene's backdrop is a plain layer: not the scene's own.
+std::string sceneLayerName(Scene* scene) {
+    if (!scene) return {};
+    if (scene->isTransition()) return sceneLayerName(static_cast<TransitionScene*>(scene)->getInScene());
+    scene->sortChildrenIfNeeded();
+    const Node* best = nullptr;
+    for (const Node* child : scene->getChildren()) {
+        const std::string& name = child->getClassName();
+        if (name == "Node" || name == "Layer" || name == "LayerColor" || name == "Scene") continue;
+        if (!best || child->getOrderOfArrival() < best->getOrderOfArrival()) best = child;
+    }
+    return best ? best->getClassName() : scene->getClassName();
 }
 
 }  // namespace engine

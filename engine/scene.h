@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/node.h"
 
@@ -50,5 +51,9 @@ public:
     bool init(const Color4B& color);
     void draw(RenderContext& ctx, const AffineTransform& world, float opacity, Color3B color) override;
 };
+
+// The class name of the game's own layer in a scene ("MenuScene"): the first child that is not
+// a plain engine container; the inner scene's during a transition; empty for none.
+std::string sceneLayerName(Scene* scene);
 
 }  // namespace engine

@@ -37,17 +37,6 @@ bool Sprite::init(const std::string& file) {
     return true;
 }
 
-bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
-    setTexture(texture);
-    setTextureRect(rect);
-    return true;
-}
-
-bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-    setSpriteFrame(frame);
-    return true;
-}
-
 void Sprite::setTexture(Texture2D* texture) {
     if (texture == _texture && !_frame) return;
     if (texture) texture->retain();
@@ -90,9 +79,8 @@ bool Sprite::localQuad(QuadCorners& q) const {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return false;
     const float w = _rect.size.width, h = _rect.size.height;
     float x0 = (_contentSize.width - w) / 2 + _trimOffset.x;
-    float y0 = (_contentSize.height - h) / 2 + _trimOffset.y;
+    const float y0 = (_contentSize.height - h) / 2 + _trimOffset.y;
     if (_flippedX) x0 = _contentSize.width - (x0 + w);
-    if (_flippedY) y0 = _contentSize.height - (y0 + h);
     q.pos[0] = {x0, y0};
     q.pos[1] = {x0 + w, y0};
     q.pos[2] = {x0, y0 + h};
@@ -119,10 +107,6 @@ bool Sprite::localQuad(QuadCorners& q) const {
     if (_flippedX) {
         std::swap(q.uv[BL], q.uv[BR]);
         std::swap(q.uv[TL], q.uv[TR]);
-    }
-    if (_flippedY) {
-        std::swap(q.uv[BL], q.uv[TL]);
-        std::swap(q.uv[BR], q.uv[TR]);
     }
     return true;
 }

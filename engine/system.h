@@ -31,7 +31,6 @@ public:
     // Plain files (absolute or relative to the working directory). Missing or unreadable
     // files read as nothing.
     std::optional<std::string> readFile(const std::string& path, size_t maxBytes = 256u << 20) const;
-    std::string getStringFromFile(const std::string& path) const { return readFile(path).value_or(""); }
     // Writes the whole text, atomically: into a temporary file of a unique name beside it
     // (created exclusively, never through a link), synced, renamed over the file, and the
     // folder synced, so that a crash leaves the old text or the new one and two games never

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/director.h"
+#include "engine/frame_services.h"
 #include "engine/scheduler.h"
 #include "engine/system.h"
 
@@ -27,7 +27,6 @@ std::vector<Texture2D::Observer*>& observers() {
     return *list;
 }
 
-std::atomic<uint64_t> g_serial{0};
 // A build without threads (the browser's) has no workers: its loads take the deterministic
 // path, decoded on the main thread one a frame.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -74,7 +73,7 @@ void Texture2D::removeObserver(Observer* o) {
     list.erase(std::remove(list.begin(), list.end(), o), list.end());
 }
 
-Texture2D::Texture2D() : _serial(++g_serial) {}
+Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
     for (Observer* o : observers()) o->textureDestroyed(this);
@@ -210,9 +209,7 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::setDeterministic(bool deterministic) { g_deterministic = deterministic || !kWorkerThread; }
-bool TextureCache::isDeterministic() { return g_deterministic; }
 void TextureCache::setHeadless(bool headless) { g_headless = headless; }
-bool TextureCache::isHeadless() { return g_headless; }
 size_t TextureCache::decodedPictureCount() { return g_decoded.load(); }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
@@ -281,7 +278,7 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
     job->path = path;
     job->fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     job->callback = std::move(callback);
-    job->queuedFrame = Director::getInstance()->getTotalFrames();
+    job->queuedFrame = frameServices().getTotalFrames();
     _queue.push_back(job);
     Texture2D* cached = getTextureForKey(path);
     if (!g_deterministic && !g_headless && !(cached && cached->hasPixels()) && !_failed.count(path)) {
@@ -295,14 +292,14 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
 }
 
 void TextureCache::ensureRoutine() {
-    Scheduler* s = Director::getInstance()->getScheduler();
+    Scheduler* s = frameServices().getScheduler();
     if (!s->isScheduled(nullptr, kAsyncRoutine))
         s->schedule(nullptr, kAsyncRoutine, [this](float) { deliverCompletions(); }, 0, false);
 }
 
 void TextureCache::cancelAsyncLoads() {
     _queue.clear();
-    Director::getInstance()->getScheduler()->unschedule(nullptr, kAsyncRoutine);
+    frameServices().getScheduler()->unschedule(nullptr, kAsyncRoutine);
 }
 
 Texture2D* TextureCache::finishJob(AsyncJob& job) {
@@ -332,7 +329,7 @@ Texture2D* TextureCache::finishJob(AsyncJob& job) {
 }
 
 void TextureCache::deliverCompletions() {
-    const long frame = Director::getInstance()->getTotalFrames();
+    const long frame = frameServices().getTotalFrames();
     int delivered = 0;
     while (!_queue.empty()) {
         AsyncJob& front = *_queue.front();
@@ -345,7 +342,7 @@ void TextureCache::deliverCompletions() {
         Texture2D* texture = finishJob(*job);
         if (job->callback) job->callback(texture);
     }
-    if (_queue.empty()) Director::getInstance()->getScheduler()->unschedule(nullptr, kAsyncRoutine);
+    if (_queue.empty()) frameServices().getScheduler()->unschedule(nullptr, kAsyncRoutine);
 }
 
 void TextureCache::removeUnusedTextures() {

@@ -58,15 +58,12 @@ public:
     // Frees the decoded pixels of a picture read from a file; they are decoded again when
     // asked for. Pictures made in memory keep theirs.
     void releasePixels();
-    // Unique for the whole run (never reused, unlike the address).
-    uint64_t getSerial() const { return _serial; }
 
 private:
     std::string _path;
     Image _image;
     int _width = 0, _height = 0;
     bool _fromFile = false, _decodeFailed = false;
-    uint64_t _serial;
 };
 
 class TextureCache {
@@ -99,11 +96,9 @@ public:
     // threads and every load finished by a frame is delivered in that frame, still in queue
     // order.
     static void setDeterministic(bool deterministic);
-    static bool isDeterministic();
     // Headless runs: a completed load reads only the picture's header; pixels are decoded
     // only when something is drawn (a screenshot).
     static void setHeadless(bool headless);
-    static bool isHeadless();
     // Pictures decoded from files since the program started (on any thread).
     static size_t decodedPictureCount();
     size_t pendingAsyncCount() const { return _queue.size(); }

@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/director.h"
+#include "engine/frame_services.h"
 #include "engine/node.h"
 #include "engine/scene.h"
 
 namespace engine {
 
-void Touch::setTouchInfo(int id, Vec2 location, bool start) {
+void Touch::setTouchInfo(int id, Vec2 location) {
     _id = id;
-    _previous = start ? location : _location;
     _location = location;
-    if (start) _start = location;
 }
 
 // Nodes can outlive the dispatcher (a reset of the scene runner): detach them from their
@@ -100,7 +98,7 @@ void EventDispatcher::dispatchQueued() {
 // Listeners whose node is in the running scene, in drawing order (or its reverse).
 std::vector<EventListener*> EventDispatcher::listenersInDrawOrder(bool topFirst) {
     std::vector<EventListener*> ordered;
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = frameServices().getRunningScene();
     if (!scene) return ordered;
     std::vector<const Node*> order;
     auto walk = [&](auto&& self, const Node* n) -> void {
@@ -166,11 +164,11 @@ std::vector<Touch*> EventDispatcher::track(TouchPhase phase, const std::vector<T
             }
             t = new Touch();
             _active[in.id] = t;
-            t->setTouchInfo(in.id, in.location, true);
+            t->setTouchInfo(in.id, in.location);
         } else {
             if (it == _active.end()) continue;
             t = it->second;
-            t->setTouchInfo(in.id, in.location, false);
+            t->setTouchInfo(in.id, in.location);
         }
         t->retain();
         touches.push_back(t);
@@ -242,7 +240,7 @@ void EventDispatcher::forget(const std::vector<Touch*>& touches) {
 
 void EventDispatcher::dispatchBackKey() {
     if (!_enabled) return;
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = frameServices().getRunningScene();
     if (!scene) return;
     std::vector<Layer*> layers;
     auto walk = [&](auto&& self, Node* n) -> void {

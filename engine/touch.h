@@ -22,14 +22,11 @@ class Touch : public Ref {
 public:
     int getID() const { return _id; }
     Vec2 getLocation() const { return _location; }
-    Vec2 getPreviousLocation() const { return _previous; }
-    Vec2 getStartLocation() const { return _start; }
-    Vec2 getDelta() const { return _location - _previous; }
-    void setTouchInfo(int id, Vec2 location, bool start);
+    void setTouchInfo(int id, Vec2 location);
 
 private:
     int _id = 0;
-    Vec2 _location, _previous, _start;
+    Vec2 _location;
 };
 
 class Event {};
@@ -97,7 +94,6 @@ public:
     void dispatchQueued();
     void dispatchTouches(TouchPhase phase, const std::vector<TouchInput>& touches);
     void dispatchBackKey();
-    size_t listenerCount() const { return _listeners.size(); }
     // The touches down that no menu has claimed (those the all-at-once listeners hear), by id.
     std::vector<TouchInput> unclaimedTouchesDown() const;
     // Enabled listeners whose node is in the running scene, in drawing order (or top first).

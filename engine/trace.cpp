@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/director.h"
+#include "engine/frame_services.h"
 
 namespace engine::trace {
 
@@ -250,7 +250,7 @@ void emitState() {
     // fight).
     static Fields f;
     f.clear();
-    f.add("scene", Director::getInstance()->getRunningSceneName());
+    f.add("scene", frameServices().getRunningSceneName());
     if (stateProvider()) stateProvider()(f);
     emit("state", f);
 }

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/animation.h"
-#include "engine/director.h"
+#include "engine/frame_services.h"
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/progress.h"
@@ -19,7 +19,7 @@ namespace {
 // A JSON array of one quoted name, or an empty one.
 std::string oneName(Scene* scene) {
     std::string out = "[";
-    if (scene) out += escape(Director::sceneName(scene));
+    if (scene) out += escape(sceneLayerName(scene));
     return out += ']';
 }
 
@@ -113,9 +113,9 @@ std::string describeTree(const Node& root) {
 
 void emitTree() {
     if (!enabled()) return;
-    Scene* running = Director::getInstance()->getRunningScene();
+    Scene* running = frameServices().getRunningScene();
     Fields f;
-    f.add("scene", Director::getInstance()->getRunningSceneName());
+    f.add("scene", frameServices().getRunningSceneName());
     std::string nodes = "[";
     if (running && running->isTransition()) {
         auto* transition = static_cast<TransitionScene*>(running);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/director.h"
+#include "engine/frame_services.h"
 #include "engine/render_context.h"
 
 namespace engine {
@@ -42,7 +42,7 @@ void TransitionScene::onEnter() {
             _elapsed += dt;
             if (!_finished && _elapsed >= _duration - 1e-6) {
                 _finished = true;
-                Director::getInstance()->finishTransition(this);
+                frameServices().finishTransition(this);
             }
         },
         0, "transition");
@@ -71,7 +71,7 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene) {
 
 void TransitionFade::visitScenes(RenderContext& ctx, const AffineTransform& world, float opacity, Color3B color,
                                  float t) {
-    Size s = Director::getInstance()->getVisibleSize();
+    Size s = frameServices().getVisibleSize();
     float black;
     if (t < 0.5f) {
         if (_outScene) _outScene->visit(ctx, world, opacity, color);
@@ -89,7 +89,7 @@ TransitionRotoZoom* TransitionRotoZoom::create(float duration, Scene* scene) {
 
 void TransitionRotoZoom::visitScenes(RenderContext& ctx, const AffineTransform& world, float opacity,
                                      Color3B color, float t) {
-    Size s = Director::getInstance()->getVisibleSize();
+    Size s = frameServices().getVisibleSize();
     // Two turns while shrinking to nothing, then back: the scene spins about its centre.
     auto spun = [&](Scene* scene, float k) {
         if (!scene) return;

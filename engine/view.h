@@ -21,7 +21,6 @@ public:
 
     const std::string& getTitle() const { return _title; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    const Size& getDesignResolutionSize() const { return _design; }
     // Window size in pixels (set by the shell when the window opens or is resized).
     void setFrameSize(float width, float height);
     const Size& getFrameSize() const { return _frame; }

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/json.h"
+#include "common/read_json.h"
 #include "files.h"
 
 using testfiles::readAll;
@@ -25,7 +25,7 @@ extern char** environ;
 
 namespace {
 
-using testjson::Value;
+using Value = testjson::Json;
 
 // Every line of a trace, parsed; a line that is not valid JSON fails the test.
 std::vector<Value> parseLines(const std::string& text) {
@@ -94,16 +94,16 @@ TEST(TraceFile, AKilledRunLeavesOnlyWholeLines) {
     long previous = 0;
     bool fight = false;
     for (const Value& line : lines) {
-        EXPECT_GE(long(line["frame"].number), previous);
-        previous = long(line["frame"].number);
-        fight = fight || line["scene"].string == "HelloWorld";
+        EXPECT_GE(long(line.at("frame").get<double>()), previous);
+        previous = long(line.at("frame").get<double>());
+        fight = fight || line.value("scene", "") == "HelloWorld";
     }
     EXPECT_TRUE(fight);
 }
 
 const Value* findNode(const Value& node, const std::function<bool(const Value&)>& match) {
     if (match(node)) return &node;
-    for (const Value& child : node["children"].array)
+    for (const Value& child : node.at("children"))
         if (const Value* found = findNode(child, match)) return found;
     return nullptr;
 }
@@ -125,48 +125,50 @@ TEST(TraceFile, AFightIsSeenThroughTheTreeTheStateLinesAndAScriptedPunch) {
 
     std::vector<const Value*> trees, states, routines, hitboxes, contacts;
     for (const Value& l : lines) {
-        const std::string event = l["event"].string;
+        const std::string event = l.at("event").get<std::string>();
         if (event == "tree") trees.push_back(&l);
         if (event == "state") states.push_back(&l);
-        if (event == "routine" && l["name"].string == "makeFighterPunch") routines.push_back(&l);
-        if (event == "hitbox" && l["tag"].number == 301) hitboxes.push_back(&l);
-        if (event == "contact" && (l["a"].number == 301 || l["b"].number == 301)) contacts.push_back(&l);
+        if (event == "routine" && l.at("name").get<std::string>() == "makeFighterPunch") routines.push_back(&l);
+        if (event == "hitbox" && l.at("tag").get<double>() == 301) hitboxes.push_back(&l);
+        if (event == "contact" && (l.at("a").get<double>() == 301 || l.at("b").get<double>() == 301))
+            contacts.push_back(&l);
     }
 
     ASSERT_EQ(trees.size(), 1u);
-    EXPECT_EQ((*trees[0])["frame"].number, 420);
-    const Value& scene = (*trees[0])["nodes"][0];
-    auto byClass = [](const char* cls) { return [cls](const Value& n) { return n["class"].string == cls; }; };
+    EXPECT_EQ(trees[0]->at("frame").get<double>(), 420);
+    const Value& scene = trees[0]->at("nodes").at(0);
+    auto byClass = [](const char* cls) { return [cls](const Value& n) { return n.value("class", "") == cls; }; };
     const Value* hud = findNode(scene, byClass("GameHud"));
     ASSERT_NE(hud, nullptr);
     for (const char* picture : {"res/images/buttons/punchUp.png", "res/images/buttons/pauseButton1.png",
                                 "res/images/healthbar.png", "yoranavatar.png", "lumekavatar.png"})
-        EXPECT_NE(findNode(*hud, [&](const Value& n) { return n["picture"].string == picture; }), nullptr) << picture;
+        EXPECT_NE(findNode(*hud, [&](const Value& n) { return n.value("picture", "") == picture; }), nullptr)
+            << picture;
     for (int tag : {101, 102}) {
         const Value* fighter = findNode(scene, [tag](const Value& n) {
-            return n["tag"].number == tag && n["class"].string == "Sprite";
+            return n.value("tag", 0.0) == tag && n.value("class", "") == "Sprite";
         });
         ASSERT_NE(fighter, nullptr) << tag;
-        EXPECT_EQ((*fighter)["children"].size(), 4u) << "the four hit boxes";
-        ASSERT_EQ((*fighter)["running"].size(), 1u);
-        EXPECT_EQ((*fighter)["running"][0].string, tag == 101 ? "yoranidle" : "lumekidlecomputer");
+        EXPECT_EQ(fighter->at("children").size(), 4u) << "the four hit boxes";
+        ASSERT_EQ(fighter->at("running").size(), 1u);
+        EXPECT_EQ(fighter->at("running").at(0).get<std::string>(), tag == 101 ? "yoranidle" : "lumekidlecomputer");
     }
 
     // Frames 0, 60, ... 420 and the line at exit (frame 479).
     ASSERT_EQ(states.size(), 9u);
-    for (size_t i = 0; i + 1 < states.size(); ++i) EXPECT_EQ((*states[i])["frame"].number, 60.0 * double(i));
-    EXPECT_TRUE(states[7]->has("fighterSpriteAnimation"));
+    for (size_t i = 0; i + 1 < states.size(); ++i) EXPECT_EQ((*states[i]).at("frame").get<double>(), 60.0 * double(i));
+    EXPECT_TRUE(states[7]->contains("fighterSpriteAnimation"));
 
     ASSERT_EQ(routines.size(), 1u);
-    const double punch = (*routines[0])["frame"].number;
+    const double punch = routines[0]->at("frame").get<double>();
     EXPECT_EQ(punch, 450);
     ASSERT_EQ(hitboxes.size(), 2u);
-    EXPECT_EQ((*hitboxes[0])["frame"].number, punch + 4);
-    EXPECT_TRUE((*hitboxes[0])["on"].boolean);
-    EXPECT_EQ((*hitboxes[1])["frame"].number, punch + 9);
-    EXPECT_FALSE((*hitboxes[1])["on"].boolean);
+    EXPECT_EQ(hitboxes[0]->at("frame").get<double>(), punch + 4);
+    EXPECT_TRUE(hitboxes[0]->at("on").get<bool>());
+    EXPECT_EQ(hitboxes[1]->at("frame").get<double>(), punch + 9);
+    EXPECT_FALSE(hitboxes[1]->at("on").get<bool>());
     ASSERT_FALSE(contacts.empty());
-    EXPECT_EQ((*contacts[0])["frame"].number, punch + 4) << "the box touches a body the frame it goes on";
+    EXPECT_EQ(contacts[0]->at("frame").get<double>(), punch + 4) << "the box touches a body the frame it goes on";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The trace's lines: strings always valid UTF-8 JSON, and the tree event of a small scene.
-#include "common/json.h"
+#include "common/read_json.h"
 #include "engine/action.h"
 #include "engine/animation.h"
 #include "engine/menu.h"
@@ -45,10 +45,55 @@ TEST(TraceEscape, EveryTextBecomesAValidJsonStringThatKeepsWhatItCan) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        testjson::Value v = testjson::parse(trace::escape(c.text), &error);
+        testjson::Json v = testjson::parse(trace::escape(c.text), &error);
         ASSERT_TRUE(error.empty()) << error << " in " << trace::escape(c.text);
-        EXPECT_EQ(v.string, c.readBack);
+        EXPECT_EQ(v.get<std::string>(), c.readBack);
     }
+}
+
+// The reader these tests read lines with refuses what a strict one must, so a line that
+// parses is valid JSON and not only something a lenient reader gets through.
+TEST(TraceEscape, TheReaderRefusesWhatIsNotStrictJson) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"trailing comma in an array", "[1,2,]"},
+        {"trailing comma in an object", "{\"a\":1,}"},
+        {"bare control character", "\"a\x01" "b\""},
+        {"bare newline", "\"a\nb\""},
+        {"lone high byte", "\"d\xffgits\""},
+        {"stray continuation", "\"\x80x\""},
+        {"sequence cut short", "\"a\xe2\x82\""},
+        {"overlong slash", "\"\xc0\xaf\""},
+        {"encoded surrogate", "\"\xed\xa0\x80\""},
+        {"past U+10FFFF", "\"\xf4\x90\x80\x80\""},
+        {"lone high surrogate", "\"\\ud83d\""},
+        {"high surrogate then a letter", "\"\\ud83dx\""},
+        {"lone low surrogate", "\"\\udc4a\""},
+        {"short \\u escape", "\"\\u12\""},
+        {"bad escape", "\"\\q\""},
+        {"unterminated string", "\"abc"},
+        {"bad literal", "nul"},
+        {"leading zero", "012"},
+        {"fraction without digits", "1."},
+        {"exponent without digits", "1e+"},
+        {"key that is not a string", "{a:1}"},
+        {"missing colon", "{\"a\" 1}"},
+        {"text after the value", "{} x"},
+        {"nothing", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        testjson::Json v = testjson::parse(c.text, &error);
+        EXPECT_FALSE(error.empty()) << "read as " << v.dump();
+        EXPECT_TRUE(v.is_null());
+    }
+    // And what it takes: an escaped pair of surrogates is one character.
+    std::string error;
+    EXPECT_EQ(testjson::parse("\"\\ud83d\\udc4a\"", &error), "\xf0\x9f\x91\x8a") << error;
 }
 
 class TraceFont : public MediaTest {};
@@ -66,9 +111,9 @@ TEST_F(TraceFont, AssetErrorOfAPageNamedInBytesThatAreNotUtf8IsValidJson) {
     auto errors = events("asset-error");
     ASSERT_EQ(errors.size(), 1u);
     std::string error;
-    testjson::Value line = testjson::parse(errors[0], &error);
+    testjson::Json line = testjson::parse(errors[0], &error);
     ASSERT_TRUE(error.empty()) << error << " in " << errors[0];
-    EXPECT_NE(line["file"].string.find("d\xc3\xa9j\xc3\xa0.png"), std::string::npos) << errors[0];
+    EXPECT_NE(line.at("file").get<std::string>().find("d\xc3\xa9j\xc3\xa0.png"), std::string::npos) << errors[0];
 }
 
 class TraceTree : public MediaTest {};
@@ -110,46 +155,46 @@ TEST_F(TraceTree, NodesCarryTheirSceneBoxesLooksAndWhatTheyRun) {
     Director::getInstance()->runWithScene(scene);
     step(2);
 
-    testjson::Value root = testjson::parse(trace::describeTree(*scene));
-    ASSERT_EQ(root["class"].string, "Scene");
-    const auto& children = root["children"].array;
+    testjson::Json root = testjson::parse(trace::describeTree(*scene));
+    ASSERT_EQ(root.at("class").get<std::string>(), "Scene");
+    const auto& children = root.at("children");
     ASSERT_EQ(children.size(), 4u);
     // Drawing order: z 1 (the menu), 3, 5.
-    EXPECT_EQ(children[0]["class"].string, "Menu");
-    EXPECT_FALSE(children[0]["children"][0]["enabled"].boolean);
-    const testjson::Value& h = children[1];
-    EXPECT_EQ(h["tag"].number, 7);
-    EXPECT_EQ(h["z"].number, 3);
-    EXPECT_EQ(h["scaleX"].number, 2);
-    const testjson::Value& s = h["children"][0];
-    EXPECT_EQ(s["class"].string, "Sprite");
-    EXPECT_EQ(s["x"].number, 10);
-    EXPECT_EQ(s["z"].number, -1);
-    ASSERT_EQ(s["world"].size(), 4u);
+    EXPECT_EQ(children.at(0).at("class").get<std::string>(), "Menu");
+    EXPECT_FALSE(children.at(0).at("children").at(0).at("enabled").get<bool>());
+    const testjson::Json& h = children.at(1);
+    EXPECT_EQ(h.at("tag").get<double>(), 7);
+    EXPECT_EQ(h.at("z").get<double>(), 3);
+    EXPECT_EQ(h.at("scaleX").get<double>(), 2);
+    const testjson::Json& s = h.at("children").at(0);
+    EXPECT_EQ(s.at("class").get<std::string>(), "Sprite");
+    EXPECT_EQ(s.at("x").get<double>(), 10);
+    EXPECT_EQ(s.at("z").get<double>(), -1);
+    ASSERT_EQ(s.at("world").size(), 4u);
     // (10 - 2, 10 - 2) in the holder, doubled and moved by (100, 50).
-    EXPECT_EQ(s["world"][0].number, 116);
-    EXPECT_EQ(s["world"][1].number, 66);
-    EXPECT_EQ(s["world"][2].number, 8);
-    EXPECT_EQ(s["world"][3].number, 8);
-    EXPECT_TRUE(s["flipped"].boolean);
-    EXPECT_TRUE(s["visible"].boolean);
-    EXPECT_EQ(s["opacity"].number, 255);
-    EXPECT_EQ(s["picture"].string, "walk1.png");
-    ASSERT_EQ(s["running"].size(), 2u);
-    EXPECT_EQ(s["running"][0].number, 42);
-    EXPECT_EQ(s["running"][1].string, "herowalk");
+    EXPECT_EQ(s.at("world").at(0).get<double>(), 116);
+    EXPECT_EQ(s.at("world").at(1).get<double>(), 66);
+    EXPECT_EQ(s.at("world").at(2).get<double>(), 8);
+    EXPECT_EQ(s.at("world").at(3).get<double>(), 8);
+    EXPECT_TRUE(s.at("flipped").get<bool>());
+    EXPECT_TRUE(s.at("visible").get<bool>());
+    EXPECT_EQ(s.at("opacity").get<double>(), 255);
+    EXPECT_EQ(s.at("picture").get<std::string>(), "walk1.png");
+    ASSERT_EQ(s.at("running").size(), 2u);
+    EXPECT_EQ(s.at("running").at(0).get<double>(), 42);
+    EXPECT_EQ(s.at("running").at(1).get<std::string>(), "herowalk");
     // Hidden through its parent; the picture of a file sprite is its path.
-    const testjson::Value& inner = children[2]["children"][0];
-    EXPECT_FALSE(inner["visible"].boolean);
-    EXPECT_EQ(inner["picture"].string, "red.png");
-    EXPECT_FALSE(inner.has("text"));
-    const testjson::Value& spun = children[3];
-    const float w = float(inner["world"][2].number);  // the same picture, unturned
-    EXPECT_NEAR(spun["world"][2].number, w / 2, 1e-3);
-    EXPECT_NEAR(spun["world"][0].number + spun["world"][2].number / 2, 500, 1e-3);
-    ASSERT_EQ(spun["orbit"].size(), 2u);
-    EXPECT_EQ(spun["orbit"][1].number, 60);
-    EXPECT_FALSE(s.has("orbit"));
+    const testjson::Json& inner = children.at(2).at("children").at(0);
+    EXPECT_FALSE(inner.at("visible").get<bool>());
+    EXPECT_EQ(inner.at("picture").get<std::string>(), "red.png");
+    EXPECT_FALSE(inner.contains("text"));
+    const testjson::Json& spun = children.at(3);
+    const float w = float(inner.at("world").at(2).get<double>());  // the same picture, unturned
+    EXPECT_NEAR(spun.at("world").at(2).get<double>(), w / 2, 1e-3);
+    EXPECT_NEAR(spun.at("world").at(0).get<double>() + spun.at("world").at(2).get<double>() / 2, 500, 1e-3);
+    ASSERT_EQ(spun.at("orbit").size(), 2u);
+    EXPECT_EQ(spun.at("orbit").at(1).get<double>(), 60);
+    EXPECT_FALSE(s.contains("orbit"));
 }
 
 // During a transition the tree event names the kind and the one scene it draws now.
@@ -170,17 +215,17 @@ TEST_F(TraceTree, ATransitionSaysWhichSceneItDraws) {
         trace::emitTree();
         auto lines = events("tree");
         ASSERT_EQ(lines.size(), 1u);
-        testjson::Value tree = testjson::parse(lines[0]);
-        EXPECT_EQ(tree["transition"].string, "fade");
-        ASSERT_EQ(tree["drawn"].size(), 1u);
-        ASSERT_EQ(tree["nodes"].size(), 1u);
-        EXPECT_EQ(tree["nodes"][0]["children"].size(), m.children);
+        testjson::Json tree = testjson::parse(lines[0]);
+        EXPECT_EQ(tree.at("transition").get<std::string>(), "fade");
+        ASSERT_EQ(tree.at("drawn").size(), 1u);
+        ASSERT_EQ(tree.at("nodes").size(), 1u);
+        EXPECT_EQ(tree.at("nodes").at(0).at("children").size(), m.children);
     }
     step(30);
     trace.clear();
     trace::emitTree();
-    testjson::Value settled = testjson::parse(events("tree").at(0));
-    EXPECT_TRUE(settled["transition"].isNull());
+    testjson::Json settled = testjson::parse(events("tree").at(0));
+    EXPECT_TRUE(settled.at("transition").is_null());
 }
 
 }  // namespace

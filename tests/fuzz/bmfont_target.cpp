@@ -1,5 +1,5 @@
 // Bitmap-font files: a font that parses has every glyph on one of its pages and inside it.
-#include "engine/label.h"
+#include "engine/bmfont.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

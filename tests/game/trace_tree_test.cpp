@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "common/json.h"
+#include "common/read_json.h"
 #include "fight_driver.h"
 #include "game/setup/choose_fighter.h"
 #include "game/shell/menu_scene.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using testjson::Value;
+using Value = testjson::Json;
 
 // The tree of the screen on show now, from the runner's own trace.
 Value treeNow(app::Runner& r) {
@@ -31,20 +31,20 @@ using Match = std::function<bool(const Value&)>;
 
 // The `nth` node (from 0, depth-first in drawing order) that matches.
 const Value* find(const Value& node, const Match& match, int& nth) {
-    if (node.has("class") && match(node) && nth-- == 0) return &node;
-    for (const Value& child : node["children"].array)
+    if (node.contains("class") && match(node) && nth-- == 0) return &node;
+    for (const Value& child : node.at("children"))
         if (const Value* found = find(child, match, nth)) return found;
     return nullptr;
 }
 
 Match picture(const std::string& file) {
-    return [file](const Value& n) { return n["picture"].string == file; };
+    return [file](const Value& n) { return n.value("picture", "") == file; };
 }
 Match tagged(int tag, const std::string& cls) {
-    return [tag, cls](const Value& n) { return n["tag"].number == tag && n["class"].string == cls; };
+    return [tag, cls](const Value& n) { return n.value("tag", 0.0) == tag && n.value("class", "") == cls; };
 }
 Match text(const std::string& t) {
-    return [t](const Value& n) { return n["text"].string == t; };
+    return [t](const Value& n) { return n.value("text", "") == t; };
 }
 
 // One node the layout places: its centre and size on screen (a size of 0: not checked).
@@ -57,21 +57,21 @@ struct Expected {
 };
 
 void expectBoxes(const Value& tree, std::initializer_list<Expected> cases) {
-    ASSERT_EQ(tree["nodes"].size(), 1u);
+    ASSERT_EQ(tree.at("nodes").size(), 1u);
     for (const Expected& e : cases) {
         SCOPED_TRACE(e.what);
         int nth = e.nth;
-        const Value* node = find(tree["nodes"][0], e.match, nth);
+        const Value* node = find(tree.at("nodes").at(0), e.match, nth);
         ASSERT_NE(node, nullptr);
-        const Value& box = (*node)["world"];
+        const Value& box = node->at("world");
         ASSERT_EQ(box.size(), 4u);
-        EXPECT_NEAR(box[0].number + box[2].number / 2, e.cx, 0.01);
-        EXPECT_NEAR(box[1].number + box[3].number / 2, e.cy, 0.01);
+        EXPECT_NEAR(box.at(0).get<double>() + box.at(2).get<double>() / 2, e.cx, 0.01);
+        EXPECT_NEAR(box.at(1).get<double>() + box.at(3).get<double>() / 2, e.cy, 0.01);
         if (e.w > 0) {
-            EXPECT_NEAR(box[2].number, e.w, 0.01);
-            EXPECT_NEAR(box[3].number, e.h, 0.01);
+            EXPECT_NEAR(box.at(2).get<double>(), e.w, 0.01);
+            EXPECT_NEAR(box.at(3).get<double>(), e.h, 0.01);
         }
-        EXPECT_EQ((*node)["visible"].boolean, e.visible);
+        EXPECT_EQ(node->at("visible").get<bool>(), e.visible);
     }
 }
 
@@ -80,7 +80,7 @@ TEST(TraceTree, MenuSelectionAndFightNodesStandWhereTheLayoutPutsThem) {
         app::Runner r(testgame::headlessOptions(), true);
         ASSERT_NE(testgame::stepUntilSettled<game::MenuScene>(r, 600), nullptr);
         const Value menu = treeNow(r);
-        EXPECT_EQ(menu["scene"].string, "MenuScene");
+        EXPECT_EQ(menu.at("scene").get<std::string>(), "MenuScene");
         expectBoxes(menu, {
                               {"home picture", picture("res/images/home.jpg"), 0, 568, 320, 1136, 640, true},
                               {"play button", picture("res/images/buttons/playButton1.png"), 0, 568, 128, 0, 0, true},
@@ -89,12 +89,12 @@ TEST(TraceTree, MenuSelectionAndFightNodesStandWhereTheLayoutPutsThem) {
         r.tap(568, 128);
         ASSERT_NE(testgame::stepUntilSettled<game::ChooseFighter>(r, 60), nullptr);
         const Value selection = treeNow(r);
-        EXPECT_EQ(selection["scene"].string, "ChooseFighter");
+        EXPECT_EQ(selection.at("scene").get<std::string>(), "ChooseFighter");
         // The grid steps by the avatars' own height (20 apart).
         int first = 0;
-        const Value* avatar1 = find(selection["nodes"][0], tagged(1, "MenuItemSprite"), first);
+        const Value* avatar1 = find(selection.at("nodes").at(0), tagged(1, "MenuItemSprite"), first);
         ASSERT_NE(avatar1, nullptr);
-        const float h = float((*avatar1)["world"][3].number);
+        const float h = float(avatar1->at("world").at(3).get<double>());
         expectBoxes(selection, {
                                    {"avatar 1", tagged(1, "MenuItemSprite"), 0, 150, 480, 0, 0, true},
                                    {"avatar 4", tagged(4, "MenuItemSprite"), 0, 150, 480 - (h + 20), 0, 0, true},
@@ -106,8 +106,8 @@ TEST(TraceTree, MenuSelectionAndFightNodesStandWhereTheLayoutPutsThem) {
 
     fighttest::Fight fight;
     const Value hud = treeNow(fight.runner);
-    EXPECT_EQ(hud["scene"].string, "HelloWorld");
-    EXPECT_TRUE(hud["transition"].isNull());
+    EXPECT_EQ(hud.at("scene").get<std::string>(), "HelloWorld");
+    EXPECT_TRUE(hud.at("transition").is_null());
     expectBoxes(hud, {
         {"pause button", picture("res/images/buttons/pauseButton1.png"), 0, 568, 592, 64, 64, true},
         {"back button", tagged(20, "MenuItemImage"), 0, 284, 320, 128, 64, false},

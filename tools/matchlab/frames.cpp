@@ -16,7 +16,7 @@
 #include "game/hud/controls.h"
 #include "game/hud/game_hud.h"
 #include "game/roster/roster.h"
-#include "json_line.h"
+#include "trace_line.h"
 
 namespace lab {
 
@@ -117,7 +117,7 @@ Measured measure(app::Runner& r, const Move& move, bool computerSweep) {
     const bool jump = !computerSweep && move.control == game::Control::Jump;
     const auto& lines = r.traceLines();
     for (size_t i = from; i < lines.size(); ++i) {
-        JsonLine j;
+        TraceLine j;
         if (!j.parse(lines[i])) continue;
         const long frame = long(j.number("frame"));
         if (frame < touch) continue;

@@ -97,77 +97,76 @@ void showProgress(size_t done, size_t total, double elapsed, bool terminal, size
     }
 }
 
-int run(const std::vector<std::string>& args) {
+// What `lab run` is asked for.
+struct RunRequest {
     std::string pairs = "all", out = "build/lab", game = selfDir() + "/../../app/twelvefists", assets;
     std::string bots = "fighter", difficulty = "both";
     long seeds = 10, firstSeed = 1, jobs = long(std::max(1u, std::thread::hardware_concurrency()));
     long timeout = 120, gameSeconds = 3600;
+    // Read from the above.
+    std::vector<std::string> levels, botList;
+    std::vector<std::pair<std::string, std::string>> pairList;
+};
+
+// Reads the options of `lab run` into `r`; 0, or the usage error's status (said on stderr).
+int readRunOptions(const std::vector<std::string>& args, const std::vector<std::string>& roster, RunRequest& r) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> std::string {
             return i + 1 < args.size() ? args[++i] : std::string();
         };
-        if (a == "--pairs") pairs = value();
-        else if (a == "--seeds") { if (!parseCount(value(), seeds, 1)) return usageError("--seeds needs a whole number, 1 or more"); }
-        else if (a == "--first-seed") { if (!parseCount(value(), firstSeed, 0)) return usageError("--first-seed needs a whole number"); }
-        else if (a == "--bot") bots = value();
-        else if (a == "--difficulty") difficulty = value();
-        else if (a == "--out") out = value();
-        else if (a == "-j") { if (!parseCount(value(), jobs, 1)) return usageError("-j needs a whole number, 1 or more"); }
-        else if (a == "--timeout") { if (!parseCount(value(), timeout, 1)) return usageError("--timeout needs a whole number of seconds"); }
-        else if (a == "--game-seconds") { if (!parseCount(value(), gameSeconds, 1)) return usageError("--game-seconds needs a whole number of seconds"); }
-        else if (a == "--game") game = value();
-        else if (a == "--assets") assets = value();
+        if (a == "--pairs") r.pairs = value();
+        else if (a == "--seeds") { if (!parseCount(value(), r.seeds, 1)) return usageError("--seeds needs a whole number, 1 or more"); }
+        else if (a == "--first-seed") { if (!parseCount(value(), r.firstSeed, 0)) return usageError("--first-seed needs a whole number"); }
+        else if (a == "--bot") r.bots = value();
+        else if (a == "--difficulty") r.difficulty = value();
+        else if (a == "--out") r.out = value();
+        else if (a == "-j") { if (!parseCount(value(), r.jobs, 1)) return usageError("-j needs a whole number, 1 or more"); }
+        else if (a == "--timeout") { if (!parseCount(value(), r.timeout, 1)) return usageError("--timeout needs a whole number of seconds"); }
+        else if (a == "--game-seconds") { if (!parseCount(value(), r.gameSeconds, 1)) return usageError("--game-seconds needs a whole number of seconds"); }
+        else if (a == "--game") r.game = value();
+        else if (a == "--assets") r.assets = value();
         else return usageError("unknown option for run: " + a);
     }
-    if (out.empty()) return usageError("--out needs a folder");
-    std::vector<std::string> levels;
-    if (difficulty == "both") levels = {"normal", "easy"};
-    else if (difficulty == "normal" || difficulty == "easy") levels = {difficulty};
+    if (r.out.empty()) return usageError("--out needs a folder");
+    if (r.difficulty == "both") r.levels = {"normal", "easy"};
+    else if (r.difficulty == "normal" || r.difficulty == "easy") r.levels = {r.difficulty};
     else return usageError("--difficulty takes normal, easy or both");
-    const std::vector<std::string> botList = lab::botsOf(bots);
-    for (const std::string& b : botList)
+    r.botList = lab::botsOf(r.bots);
+    for (const std::string& b : r.botList)
         if (b != "idle" && b != "masher" && b != "random" && b != "fighter" && b != "turtle")
             return usageError("--bot: unknown bot \"" + b + "\" (idle, masher, random, fighter, turtle)");
-    if (botList.empty()) return usageError("--bot needs a bot");
-    if (access(game.c_str(), X_OK) != 0) return usageError("cannot run the game \"" + game + "\" (see --game)");
+    if (r.botList.empty()) return usageError("--bot needs a bot");
+    if (access(r.game.c_str(), X_OK) != 0) return usageError("cannot run the game \"" + r.game + "\" (see --game)");
 
-    const std::vector<std::string> roster = lab::rosterStems();
-    std::vector<std::pair<std::string, std::string>> pairList;
-    if (pairs == "all") {
+    if (r.pairs == "all") {
         for (const auto& p : roster)
-            for (const auto& c : roster) pairList.push_back({p, c});
+            for (const auto& c : roster) r.pairList.push_back({p, c});
     } else {
-        for (const std::string& pair : split(pairs, '+')) {
+        for (const std::string& pair : split(r.pairs, '+')) {
             const auto stems = split(pair, ',');
             auto known = [&](const std::string& s) { return std::find(roster.begin(), roster.end(), s) != roster.end(); };
             if (stems.size() != 2 || !known(stems[0]) || !known(stems[1]))
                 return usageError("--pairs: \"" + pair + "\" is not PLAYER,COMPUTER of two fighters of the roster");
-            pairList.push_back({stems[0], stems[1]});
+            r.pairList.push_back({stems[0], stems[1]});
         }
     }
+    return 0;
+}
 
-    std::vector<lab::MatchSpec> specs;
-    for (const std::string& level : levels)
-        for (long s = firstSeed; s < firstSeed + seeds; ++s)
-            for (const auto& [p, c] : pairList)
-                for (const std::string& bot : botList) specs.push_back({p, c, uint64_t(s), bot, level});
-
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (!fs::is_directory(out, ec)) return usageError("cannot make the folder \"" + out + "\"");
-    std::fprintf(stderr, "lab: %zu matches, %ld at a time, into %s\n", specs.size(), jobs, out.c_str());
-
+// Plays every match, `jobs` games at a time, with the progress on stderr; the results in the
+// order of the specs, and the wall seconds it took in `wall`.
+std::vector<lab::MatchResult> playAll(const std::vector<lab::MatchSpec>& specs, const RunRequest& r, double& wall) {
     std::vector<lab::MatchResult> results(specs.size());
     std::atomic<size_t> next{0}, done{0};
     const auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     std::vector<std::thread> workers;
-    for (long w = 0; w < jobs; ++w)
+    for (long w = 0; w < r.jobs; ++w)
         workers.emplace_back([&, w] {
-            const std::string writable = out + "/work/" + std::to_string(w);
+            const std::string writable = r.out + "/work/" + std::to_string(w);
             for (size_t i; (i = next++) < specs.size();) {
-                results[i] = lab::playMatch(specs[i], game, assets, writable, double(timeout), double(gameSeconds));
+                results[i] = lab::playMatch(specs[i], r.game, r.assets, writable, double(r.timeout), double(r.gameSeconds));
                 ++done;
             }
         });
@@ -178,52 +177,77 @@ int run(const std::vector<std::string>& args) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     for (auto& w : workers) w.join();
-    const double wall = elapsed();
+    wall = elapsed();
     showProgress(done, specs.size(), wall, terminal, lastShown);
     if (terminal) std::fputc('\n', stderr);
-    fs::remove_all(out + "/work", ec);
+    return results;
+}
 
-    lab::RunInfo info{bots, levels, roster, int(seeds), wall, int(jobs)};
-    if (pairs != "all") {
+// The rates, the speed and every match that went wrong, on stdout; the exit status.
+int printSummary(const std::vector<lab::MatchResult>& results, const RunRequest& r, double wall, bool map) {
+    size_t failed = 0, hung = 0, broken = 0;
+    for (const auto& m : results) {
+        failed += m.status == lab::MatchResult::Status::Failed;
+        hung += m.status == lab::MatchResult::Status::Hung;
+        broken += m.violations.size();
+    }
+    for (const std::string& level : r.levels)
+        for (const std::string& bot : r.botList) {
+            const lab::Rate rate = lab::botRate(results, level, bot);
+            double lo, hi;
+            rate.interval(lo, hi);
+            std::printf("%-7s the %s bot won %d of %d decided matches: %.1f %% (95 %% interval %.1f to %.1f %%)\n",
+                        level.c_str(), bot.c_str(), rate.wins, rate.games, 100 * rate.value(), 100 * lo, 100 * hi);
+        }
+    std::printf("%zu matches in %.1f s with %ld at a time: %.1f matches a second (1,440 would take %.1f s)\n",
+                results.size(), wall, r.jobs, double(results.size()) / wall, 1440 * wall / double(results.size()));
+    std::printf("%zu failed, %zu hung, %zu broken invariants; see %s/report.md\n", failed, hung, broken, r.out.c_str());
+    for (const auto& m : results) {
+        if (m.status != lab::MatchResult::Status::Decided)
+            std::printf("  %s vs %s seed %llu %s (%s): %s\n", m.spec.player.c_str(), m.spec.computer.c_str(),
+                        (unsigned long long)m.spec.seed, m.spec.difficulty.c_str(), m.spec.bot.c_str(),
+                        m.problem.c_str());
+        for (const auto& v : m.violations)
+            std::printf("  %s vs %s seed %llu %s (%s): %s\n", m.spec.player.c_str(), m.spec.computer.c_str(),
+                        (unsigned long long)m.spec.seed, m.spec.difficulty.c_str(), m.spec.bot.c_str(), v.c_str());
+    }
+    return failed || hung || broken || !map ? 1 : 0;
+}
+
+int run(const std::vector<std::string>& args) {
+    const std::vector<std::string> roster = lab::rosterStems();
+    RunRequest r;
+    if (int status = readRunOptions(args, roster, r)) return status;
+
+    std::vector<lab::MatchSpec> specs;
+    for (const std::string& level : r.levels)
+        for (long s = r.firstSeed; s < r.firstSeed + r.seeds; ++s)
+            for (const auto& [p, c] : r.pairList)
+                for (const std::string& bot : r.botList) specs.push_back({p, c, uint64_t(s), bot, level});
+
+    std::error_code ec;
+    fs::create_directories(r.out, ec);
+    if (!fs::is_directory(r.out, ec)) return usageError("cannot make the folder \"" + r.out + "\"");
+    std::fprintf(stderr, "lab: %zu matches, %ld at a time, into %s\n", specs.size(), r.jobs, r.out.c_str());
+
+    double wall = 0;
+    const std::vector<lab::MatchResult> results = playAll(specs, r, wall);
+    fs::remove_all(r.out + "/work", ec);
+
+    lab::RunInfo info{r.bots, r.levels, roster, int(r.seeds), wall, int(r.jobs)};
+    if (r.pairs != "all") {
         // Only the fighters of the pairs asked for, in roster order.
         info.fighters.clear();
         for (const auto& f : roster)
-            if (std::any_of(pairList.begin(), pairList.end(), [&](auto& p) { return p.first == f || p.second == f; }))
+            if (std::any_of(r.pairList.begin(), r.pairList.end(), [&](auto& p) { return p.first == f || p.second == f; }))
                 info.fighters.push_back(f);
     }
-    std::ofstream(out + "/results.csv") << lab::resultsCsv(results);
-    std::ofstream(out + "/report.md") << lab::reportMarkdown(results, info);
+    std::ofstream(r.out + "/results.csv") << lab::resultsCsv(results);
+    std::ofstream(r.out + "/report.md") << lab::reportMarkdown(results, info);
     std::string error;
-    const bool map = lab::writeHeatMap(results, info, out + "/balance.png", error);
+    const bool map = lab::writeHeatMap(results, info, r.out + "/balance.png", error);
     if (!map) std::fprintf(stderr, "lab: no heat map: %s\n", error.c_str());
-
-    size_t failed = 0, hung = 0, broken = 0;
-    for (const auto& r : results) {
-        failed += r.status == lab::MatchResult::Status::Failed;
-        hung += r.status == lab::MatchResult::Status::Hung;
-        broken += r.violations.size();
-    }
-    for (const std::string& level : levels)
-        for (const std::string& bot : botList) {
-            const lab::Rate r = lab::botRate(results, level, bot);
-            double lo, hi;
-            r.interval(lo, hi);
-            std::printf("%-7s the %s bot won %d of %d decided matches: %.1f %% (95 %% interval %.1f to %.1f %%)\n",
-                        level.c_str(), bot.c_str(), r.wins, r.games, 100 * r.value(), 100 * lo, 100 * hi);
-        }
-    std::printf("%zu matches in %.1f s with %ld at a time: %.1f matches a second (1,440 would take %.1f s)\n",
-                specs.size(), wall, jobs, double(specs.size()) / wall, 1440 * wall / double(specs.size()));
-    std::printf("%zu failed, %zu hung, %zu broken invariants; see %s/report.md\n", failed, hung, broken, out.c_str());
-    for (const auto& r : results) {
-        if (r.status != lab::MatchResult::Status::Decided)
-            std::printf("  %s vs %s seed %llu %s (%s): %s\n", r.spec.player.c_str(), r.spec.computer.c_str(),
-                        (unsigned long long)r.spec.seed, r.spec.difficulty.c_str(), r.spec.bot.c_str(),
-                        r.problem.c_str());
-        for (const auto& v : r.violations)
-            std::printf("  %s vs %s seed %llu %s (%s): %s\n", r.spec.player.c_str(), r.spec.computer.c_str(),
-                        (unsigned long long)r.spec.seed, r.spec.difficulty.c_str(), r.spec.bot.c_str(), v.c_str());
-    }
-    return failed || hung || broken || !map ? 1 : 0;
+    return printSummary(results, r, wall, map);
 }
 
 int frames(const std::vector<std::string>& args) {

@@ -57,7 +57,7 @@ void MatchObserver::violate(long frame, const std::string& what) {
 }
 
 bool MatchObserver::line(const std::string& text) {
-    JsonLine j;
+    TraceLine j;
     if (!j.parse(text)) return _decided;
     const long frame = long(j.number("frame"));
     _lastFrame = std::max(_lastFrame, frame);
@@ -103,7 +103,7 @@ void MatchObserver::roundOver(long frame) {
         violate(frame, "the round lasted " + std::to_string((frame - _roundScene) / 60) + " s, over 5 minutes");
 }
 
-void MatchObserver::contact(const JsonLine& j, long frame) {
+void MatchObserver::contact(const TraceLine& j, long frame) {
     const std::string result = j.text("result");
     for (const char* key : {"a", "b"}) {
         bool computer = false;
@@ -124,7 +124,7 @@ void MatchObserver::contact(const JsonLine& j, long frame) {
     }
 }
 
-void MatchObserver::state(const JsonLine& j, long frame) {
+void MatchObserver::state(const TraceLine& j, long frame) {
     if (j.text("scene") != "HelloWorld" || !j.has("fighterHealth") || !j.has("fighterSpriteX")) return;
     auto once = [&](Kind kind, const std::string& what) {
         if (_violationsOfKind[kind]++ < kViolationsKept) violate(frame, what);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "json_line.h"
+#include "trace_line.h"
 
 namespace lab {
 
@@ -52,8 +52,8 @@ public:
     bool decided() const { return _decided; }
 
 private:
-    void state(const JsonLine& j, long frame);
-    void contact(const JsonLine& j, long frame);
+    void state(const TraceLine& j, long frame);
+    void contact(const TraceLine& j, long frame);
     void violate(long frame, const std::string& what);
     void roundOver(long frame);
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "common/json.h"
+#include "common/read_json.h"
 #include "fight_driver.h"
 
 using fighttest::aimAt;
 using fighttest::Fight;
 using game::HelloWorld;
-using testjson::Value;
+using Value = testjson::Json;
 
 namespace {
 
@@ -68,24 +68,24 @@ TEST(FightTrace, StateLineFollowsTheFightersThroughAWalkAJumpAndATurn) {
         s.act(f);
         f.step(s.frames);
         const Value state = stateAfterFrame(f);
-        ASSERT_FALSE(state.isNull());
-        EXPECT_FLOAT_EQ(float(state["fighterSpriteX"].number), f.player()->getPositionX());
-        EXPECT_FLOAT_EQ(float(state["fighterSpriteY"].number), f.player()->getPositionY());
-        EXPECT_EQ(state["fighterSpriteFlipped"].boolean, f.player()->isFlippedX());
-        EXPECT_EQ(state["fighterSpriteAnimation"].string, s.fighterAnimation);
-        EXPECT_FLOAT_EQ(float(state["computerSpriteX"].number), f.computer()->getPositionX());
-        EXPECT_FLOAT_EQ(float(state["computerSpriteY"].number), f.computer()->getPositionY());
-        EXPECT_EQ(state["computerSpriteFlipped"].boolean, f.computer()->isFlippedX());
-        EXPECT_EQ(state["computerSpriteAnimation"].string, s.computerAnimation);
-        EXPECT_FLOAT_EQ(float(state["fightLayerX"].number), f.layer()->getPositionX());
-        EXPECT_EQ(state["fighterPowerGains"].number, 0);
-        EXPECT_EQ(state["projectiles"].number, 0);
+        ASSERT_FALSE(state.is_null());
+        EXPECT_FLOAT_EQ(float(state.at("fighterSpriteX").get<double>()), f.player()->getPositionX());
+        EXPECT_FLOAT_EQ(float(state.at("fighterSpriteY").get<double>()), f.player()->getPositionY());
+        EXPECT_EQ(state.at("fighterSpriteFlipped").get<bool>(), f.player()->isFlippedX());
+        EXPECT_EQ(state.at("fighterSpriteAnimation").get<std::string>(), s.fighterAnimation);
+        EXPECT_FLOAT_EQ(float(state.at("computerSpriteX").get<double>()), f.computer()->getPositionX());
+        EXPECT_FLOAT_EQ(float(state.at("computerSpriteY").get<double>()), f.computer()->getPositionY());
+        EXPECT_EQ(state.at("computerSpriteFlipped").get<bool>(), f.computer()->isFlippedX());
+        EXPECT_EQ(state.at("computerSpriteAnimation").get<std::string>(), s.computerAnimation);
+        EXPECT_FLOAT_EQ(float(state.at("fightLayerX").get<double>()), f.layer()->getPositionX());
+        EXPECT_EQ(state.at("fighterPowerGains").get<double>(), 0);
+        EXPECT_EQ(state.at("projectiles").get<double>(), 0);
         if (std::string(s.what) == "jumping") {
-            EXPECT_GT(state["fighterSpriteY"].number, groundY + 50);
+            EXPECT_GT(state.at("fighterSpriteY").get<double>(), groundY + 50);
         }
         if (std::string(s.what) == "crossed over") {
-            EXPECT_TRUE(state["fighterSpriteFlipped"].boolean);
-            EXPECT_FALSE(state["computerSpriteFlipped"].boolean);
+            EXPECT_TRUE(state.at("fighterSpriteFlipped").get<bool>());
+            EXPECT_FALSE(state.at("computerSpriteFlipped").get<bool>());
         }
     }
 }
@@ -97,8 +97,8 @@ TEST(FightTrace, StateLineOutsideAFightHasNoFighters) {
     r.step(1);
     auto states = eventsSince(r, "state");
     ASSERT_EQ(states.size(), 1u);
-    EXPECT_FALSE(states[0].has("fighterSpriteX"));
-    EXPECT_FALSE(states[0].has("projectiles"));
+    EXPECT_FALSE(states[0].contains("fighterSpriteX"));
+    EXPECT_FALSE(states[0].contains("projectiles"));
 }
 
 // The punch's routine line on the frame it is called, its hit box on for frames 5 to 9 after
@@ -113,28 +113,28 @@ TEST(FightTrace, PunchWritesItsRoutineAndItsHitBoxOnItsLiveFrames) {
     f.step(10);  // up to the frame the box goes off
     auto started = eventsSince(f.runner, "routine", routines);
     ASSERT_GE(started.size(), 1u);
-    EXPECT_EQ(started[0]["name"].string, "makeFighterPunch");
-    EXPECT_EQ(started[0]["side"].string, "fighter");
+    EXPECT_EQ(started[0].at("name").get<std::string>(), "makeFighterPunch");
+    EXPECT_EQ(started[0].at("side").get<std::string>(), "fighter");
 
     std::vector<Value> boxes;
     for (Value& v : eventsSince(f.runner, "hitbox"))
-        if (v["frame"].number >= called) boxes.push_back(v);
+        if (v.at("frame").get<double>() >= called) boxes.push_back(v);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0]["tag"].number, 301);
-    EXPECT_TRUE(boxes[0]["on"].boolean);
-    EXPECT_EQ(boxes[0]["frame"].number, called + 4);
-    EXPECT_FALSE(boxes[1]["on"].boolean);
-    EXPECT_EQ(boxes[1]["frame"].number, called + 9);
+    EXPECT_EQ(boxes[0].at("tag").get<double>(), 301);
+    EXPECT_TRUE(boxes[0].at("on").get<bool>());
+    EXPECT_EQ(boxes[0].at("frame").get<double>(), called + 4);
+    EXPECT_FALSE(boxes[1].at("on").get<bool>());
+    EXPECT_EQ(boxes[1].at("frame").get<double>(), called + 9);
     // Where the box is at that frame: its own box, through the fighter and the fight layer.
     engine::Node* hitBox = f.player()->getChildByTag(301);
     const engine::Size size = hitBox->getContentSize();
     const engine::Rect r = hitBox->getNodeToWorldTransform().applyRect({0, 0, size.width, size.height});
-    const Value& world = boxes[1]["world"];
+    const Value& world = boxes[1].at("world");
     ASSERT_EQ(world.size(), 4u);
-    EXPECT_NEAR(world[0].number, r.origin.x, 0.01);
-    EXPECT_NEAR(world[1].number, r.origin.y, 0.01);
-    EXPECT_NEAR(world[2].number, r.size.width, 0.01);
-    EXPECT_NEAR(world[3].number, r.size.height, 0.01);
+    EXPECT_NEAR(world.at(0).get<double>(), r.origin.x, 0.01);
+    EXPECT_NEAR(world.at(1).get<double>(), r.origin.y, 0.01);
+    EXPECT_NEAR(world.at(2).get<double>(), r.size.width, 0.01);
+    EXPECT_NEAR(world.at(3).get<double>(), r.size.height, 0.01);
 }
 
 // Every routine line names the routine as the code does, whichever helper it goes through.
@@ -167,9 +167,9 @@ TEST(FightTrace, RoutineLinesNameTheRoutinesAsTheCodeDoes) {
         (f.layer()->*c.routine)();
         auto lines = eventsSince(f.runner, "routine", before);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines[0]["name"].string, c.name);
-        EXPECT_EQ(lines[0]["side"].string, std::string(c.name).find("Computer") != std::string::npos ? "computer"
-                                                                                                       : "fighter");
+        EXPECT_EQ(lines[0].at("name").get<std::string>(), c.name);
+        const bool computer = std::string(c.name).find("Computer") != std::string::npos;
+        EXPECT_EQ(lines[0].at("side").get<std::string>(), computer ? "computer" : "fighter");
     }
     // A routine its guard stops writes nothing.
     f.fresh();
@@ -205,16 +205,16 @@ TEST(FightTrace, ContactLinesTellALandedPunchFromABlockedOne) {
         f.step(6);
         std::vector<Value> punches;
         for (Value& v : eventsSince(f.runner, "contact", before)) {
-            const double a = v["a"].number, b = v["b"].number;
+            const double a = v.at("a").get<double>(), b = v.at("b").get<double>();
             if ((a == 301 && b == 102) || (a == 102 && b == 301)) punches.push_back(v);
         }
         ASSERT_EQ(punches.size(), 1u);
-        EXPECT_EQ(punches[0]["frame"].number, called + 4);
-        EXPECT_EQ(punches[0]["result"].string, c.result);
-        EXPECT_EQ(punches[0].has("damage"), c.damaged);
+        EXPECT_EQ(punches[0].at("frame").get<double>(), called + 4);
+        EXPECT_EQ(punches[0].at("result").get<std::string>(), c.result);
+        EXPECT_EQ(punches[0].contains("damage"), c.damaged);
         if (c.damaged) {
-            EXPECT_EQ(punches[0]["damage"].number, 5);
-            EXPECT_EQ(punches[0]["side"].string, "computer");
+            EXPECT_EQ(punches[0].at("damage").get<double>(), 5);
+            EXPECT_EQ(punches[0].at("side").get<std::string>(), "computer");
         }
     }
 }
@@ -229,19 +229,20 @@ TEST(FightTrace, APowerThrowThatKnocksOutIsSpawnHitKnockoutAndRemoval) {
     f.runner.step(1);
     const size_t lines = f.runner.traceLines().size();
     f.throwKnockOut(true);
-    EXPECT_EQ(stateAfterFrame(f)["projectiles"].number, 1);
+    EXPECT_EQ(stateAfterFrame(f).at("projectiles").get<double>(), 1);
     f.step(90);
     std::vector<std::string> order;
     for (size_t i = lines; i < f.runner.traceLines().size(); ++i) {
         const Value v = testjson::parse(f.runner.traceLines()[i]);
-        const std::string event = v["event"].string;
-        if (event == "projectile") order.push_back("projectile " + v["action"].string);
-        if (event == "knockout") order.push_back("knockout " + v["loser"].string);
-        if (event == "contact" && v["result"].string == "hit") order.push_back("hit " + v["side"].string);
+        const std::string event = v.at("event").get<std::string>();
+        if (event == "projectile") order.push_back("projectile " + v.at("action").get<std::string>());
+        if (event == "knockout") order.push_back("knockout " + v.at("loser").get<std::string>());
+        if (event == "contact" && v.at("result").get<std::string>() == "hit")
+            order.push_back("hit " + v.at("side").get<std::string>());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"projectile spawn", "hit computer", "knockout computer",
                                                "projectile remove"}));
-    EXPECT_EQ(stateAfterFrame(f)["projectiles"].number, 0);
+    EXPECT_EQ(stateAfterFrame(f).at("projectiles").get<double>(), 0);
 }
 
 // One brain line per decision, naming the branch by the routine it calls and the draws made.
@@ -271,12 +272,12 @@ TEST(FightTrace, EachBrainDecisionIsOneLineWithItsBranchAndDraws) {
         f.layer()->computerBrain(0.2f);
         auto decisions = eventsSince(f.runner, "brain", before);
         ASSERT_EQ(decisions.size(), 1u);
-        EXPECT_EQ(decisions[0]["branch"].string, c.branch);
-        EXPECT_EQ(decisions[0].has("sweepDraw"), c.sweepDrawSeen >= 0);
+        EXPECT_EQ(decisions[0].at("branch").get<std::string>(), c.branch);
+        EXPECT_EQ(decisions[0].contains("sweepDraw"), c.sweepDrawSeen >= 0);
         if (c.sweepDrawSeen >= 0) {
-            EXPECT_EQ(decisions[0]["sweepDraw"].number, c.sweepDrawSeen);
+            EXPECT_EQ(decisions[0].at("sweepDraw").get<double>(), c.sweepDrawSeen);
         }
-        EXPECT_FALSE(decisions[0].has("answer")) << "the player is not starting a power move";
+        EXPECT_FALSE(decisions[0].contains("answer")) << "the player is not starting a power move";
     }
 }
 

@@ -1,0 +1,55 @@
+# Checks the includes of one library's files against its layer; run by the build (see
+# layers.cmake) before the library is compiled.
+#
+#   cmake -DROOT=<project root> -DLAYERS=<layers it may include> -DFILES=<list file> -P check_layers.cmake
+#
+# A quoted include names a header by its path from the project root, and its first folder must
+# be one of LAYERS (the library's own and those below it), or it names a file beside the one
+# that includes it. A private header (*_internal.h) is included only from its own folder. The
+# game and the engine's public headers include no back end (SDL, Chipmunk, pugixml, the image
+# and compression libraries): only the engine's sources and the shell know them.
+cmake_minimum_required(VERSION 3.25)
+file(STRINGS "${FILES}" files)
+set(problems "")
+foreach(file IN LISTS files)
+  file(RELATIVE_PATH rel "${ROOT}" "${file}")
+  get_filename_component(dir "${rel}" DIRECTORY)
+  get_filename_component(absDir "${file}" DIRECTORY)
+  string(REGEX MATCH "^[^/]+" top "${rel}")
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "include[ \t]*\"([^\"]+)\"")
+      set(header "${CMAKE_MATCH_1}")
+      if(NOT header MATCHES "/")
+        if(NOT EXISTS "${absDir}/${header}")
+          string(APPEND problems "${rel}: includes \"${header}\", which is not beside it (name a header by its path from the project root)\n")
+        endif()
+        continue()
+      endif()
+      string(REGEX MATCH "^[^/]+" first "${header}")
+      if(NOT first IN_LIST LAYERS)
+        string(REPLACE ";" "/, " allowed "${LAYERS}/")
+        string(APPEND problems "${rel}: includes \"${header}\", but ${top}/ may include only ${allowed} (its own layer and those below it)\n")
+      elseif(header MATCHES "_internal\\.h$")
+        get_filename_component(headerDir "${header}" DIRECTORY)
+        if(NOT headerDir STREQUAL dir)
+          string(APPEND problems "${rel}: includes \"${header}\", a private header of ${headerDir}/\n")
+        endif()
+      endif()
+    elseif(line MATCHES "include[ \t]*<([^>]+)>")
+      set(header "${CMAKE_MATCH_1}")
+      set(publicEngineHeader FALSE)
+      if(top STREQUAL "engine" AND rel MATCHES "\\.h$" AND NOT rel MATCHES "_internal\\.h$")
+        set(publicEngineHeader TRUE)
+      endif()
+      if((top STREQUAL "game" OR publicEngineHeader)
+         AND header MATCHES "^(SDL|chipmunk|pugixml|png|jpeglib|zlib|emscripten)")
+        string(APPEND problems "${rel}: includes <${header}>, a back end's header (only the engine's sources and the shell know the back ends)\n")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  message(NOTICE "${problems}")
+  message(FATAL_ERROR "includes against the layers (see \"The layers, held by the build\" in docs/architecture.md)")
+endif()

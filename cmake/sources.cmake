@@ -1,0 +1,26 @@
+# Source lists are written out in each folder's CMakeLists.txt. tf_sources_complete(FOLDER
+# files...) fails the configure when a .cpp or .h file under FOLDER (subfolders included) is in
+# no list, so that a new file is never left out of the build, the tests or the layer check
+# without a word; the files given are relative to the calling CMakeLists.txt.
+function(tf_sources_complete folder)
+  file(GLOB_RECURSE onDisk CONFIGURE_DEPENDS RELATIVE "${folder}" "${folder}/*.cpp" "${folder}/*.h")
+  set(listed "")
+  foreach(f IN LISTS ARGN)
+    get_filename_component(abs "${f}" ABSOLUTE)
+    file(RELATIVE_PATH rel "${folder}" "${abs}")
+    list(APPEND listed "${rel}")
+  endforeach()
+  set(missing "")
+  foreach(f IN LISTS onDisk)
+    if(NOT f IN_LIST listed)
+      list(APPEND missing "${f}")
+    endif()
+  endforeach()
+  if(missing)
+    file(RELATIVE_PATH where "${PROJECT_SOURCE_DIR}" "${folder}")
+    file(RELATIVE_PATH list "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_LIST_FILE}")
+    list(TRANSFORM missing PREPEND "${where}/")
+    string(REPLACE ";" ", " missing "${missing}")
+    message(FATAL_ERROR "${missing}: in no source list; add to ${list}")
+  endif()
+endfunction()
