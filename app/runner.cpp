@@ -3,10 +3,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "app/media.h"
+#include "engine/particles.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/system.h"
@@ -15,6 +20,7 @@
 #include "game/fight/match_state.h"
 #include "game/roster/roster.h"
 #include "game/shell/app_delegate.h"
+#include "game/shell/match_hooks.h"
 #include "game/shell/scene_flow.h"
 
 namespace app {
@@ -39,13 +45,152 @@ uint64_t launchSeed() {
 Runner::Runner(const Options& options, bool captureTrace) : _options(options), _capture(captureTrace) {
     resetMediaCaches();
     engine::Director::reset();
-    if (setUpPaths() && loadScript() && openTrace()) launch();
+    if (loadReplay() && setUpPaths() && loadScript() && openTrace()) launch();
 }
 
 bool Runner::fail(std::string message, bool usage) {
     _error = std::move(message);
     _usageError = usage;
     return false;
+}
+
+namespace {
+
+// The count a result file starts with, or none when there is no such file (or no count).
+std::optional<int> readCount(const std::string& path) {
+    auto text = engine::FileUtils::getInstance()->readFile(path, 4096);
+    if (!text) return std::nullopt;
+    size_t i = text->find_first_not_of(" \t\r\n\v\f");
+    if (i == std::string::npos || (*text)[i] < '0' || (*text)[i] > '9') return std::nullopt;
+    long long v = 0;
+    for (; i < text->size() && (*text)[i] >= '0' && (*text)[i] <= '9' && v <= INT32_MAX; ++i) v = v * 10 + ((*text)[i] - '0');
+    return v > INT32_MAX ? INT32_MAX : int(v);
+}
+
+// The generators' state as a match begins. A run without --seed draws from the system's
+// generators, whose state cannot be kept: they are replaced by seeded ones from here on. A
+// source of a test's own is left alone, and the match is not recorded (false).
+bool saveRandomState(uint64_t (&state)[3]) {
+    uint64_t game[2];
+    if (!engine::randomSource().saveState(game)) return false;
+    state[0] = game[0];
+    state[1] = game[1];
+    state[2] = engine::ParticleSystem::randomState();
+    return true;
+}
+
+void restoreRandomState(const uint64_t (&state)[3]) {
+    auto source = engine::makeSeededRandom(0);
+    const uint64_t game[2] = {state[0], state[1]};
+    source->restoreState(game);
+    engine::setRandomSource(std::move(source));
+    engine::ParticleSystem::seedRandom(state[2]);
+}
+
+std::string versionNumber() {
+    const std::string text = versionText();
+    const std::string prefix = "twelvefists ";
+    return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : "0";
+}
+
+}  // namespace
+
+// --replay: the match's settings become the run's (its fighters, seed and level), its input
+// the script, and a folder of its own the writable one, holding the counts the match began
+// with, so that the result it writes is the one it wrote and the player's counts stay.
+bool Runner::loadReplay() {
+    namespace fs = std::filesystem;
+    const std::string& source = _options.replay;
+    if (source.empty()) return true;
+    ReplayParse parsed;
+    if (looksLikeReplayLink(source)) {
+        parsed = parseReplayLink(source, versionText());
+        if (!parsed.replay) return fail("the replay link cannot be played: " + parsed.error);
+    } else {
+        std::error_code ec;
+        auto text = engine::FileUtils::getInstance()->readFile(source, kReplayMaxBytes);
+        if (!text)
+            return fail("cannot read the replay \"" + source + "\": " +
+                        (!fs::exists(source, ec)        ? "no such file"
+                         : fs::is_directory(source, ec) ? "it is a folder"
+                         : fs::is_regular_file(source, ec) && fs::file_size(source, ec) > kReplayMaxBytes
+                             ? "larger than " + std::to_string(kReplayMaxBytes >> 20) + " MB"
+                             : "it cannot be read"));
+        parsed = parseReplay(*text, versionText());
+        if (!parsed.replay) return fail("the replay \"" + source + "\" cannot be played: " + parsed.error);
+    }
+    Replay& replay = *parsed.replay;
+    std::string why;
+    const std::string before = game::saveCarriedState();
+    if (!game::restoreCarriedState(replay.carried, &why))
+        return fail("the replay \"" + source.substr(0, 60) + "\" cannot be played: " + why);
+    game::restoreCarriedState(before, nullptr);
+
+    std::error_code ec;
+    std::string folder = (fs::temp_directory_path(ec) / "twelvefists-replay-XXXXXX").string();
+    if (ec || !mkdtemp(folder.data())) return fail("cannot make a folder for the replay's results");
+    _playbackFolder = folder;
+    auto* files = engine::FileUtils::getInstance();
+    const std::string sep = folder.back() == '/' ? "" : "/";
+    if (replay.won) files->writeStringToFileUntraced(std::to_string(*replay.won), folder + sep + "\\lastWon.txt");
+    if (replay.lost) files->writeStringToFileUntraced(std::to_string(*replay.lost), folder + sep + "\\lastLost.txt");
+
+    _options.fight = replay.fighter + "," + replay.computer;
+    _options.seed = replay.seed;  // the trace's seed line as it was; the state comes back with the match
+    _options.difficulty = replay.difficulty;
+    _options.difficultyGiven = true;
+    _options.writableDir = folder;
+    _script = replay.events;
+    _frameOffset = replay.start;
+    _playback = std::move(replay);
+    return true;
+}
+
+std::string Runner::replayFolder() const {
+    return engine::FileUtils::getInstance()->getWritablePath() + "replays";
+}
+
+// A match begins (its versus screen is being made): the one recorded so far is kept, and the
+// new one starts from a seed of its own. Played back, the replay's seed and carried values
+// come back at this same point, so everything the match draws is drawn again.
+void Runner::matchStarting(const std::string& fighter, const std::string& computer) {
+    if (_playback) {
+        if (_playbackBegun) {
+            _quitThisFrame = true;  // the next match: the replay is over
+            return;
+        }
+        _playbackBegun = true;
+        game::restoreCarriedState(_playback->carried, nullptr);
+        restoreRandomState(_playback->random);
+        return;
+    }
+    // The versus screen is shown from the next frame on, or from frame 0 at the launch.
+    const long start = traceFrame() + (_inFrame ? 1 : 0);
+    finishRecording(start);
+    Replay r;
+    r.version = versionNumber();
+    r.seed = _seed;
+    if (!saveRandomState(r.random)) return;  // a test's own random source: nothing to replay
+    r.fighter = fighter;
+    r.computer = computer;
+    r.difficulty = game::computerDifficulty == game::Difficulty::Easy ? "easy" : "normal";
+    r.enterFade = !_launching;
+    r.start = start;
+    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    r.won = readCount(writable + "\\lastWon.txt");
+    r.lost = readCount(writable + "\\lastLost.txt");
+    r.carried = game::saveCarriedState();
+    _recording = std::move(r);
+}
+
+// The match recorded so far ends before the given trace frame; it is kept with the others.
+void Runner::finishRecording(long endTraceFrame) {
+    if (!_recording) return;
+    Replay r = std::move(*_recording);
+    _recording.reset();
+    r.length = endTraceFrame - r.start;
+    if (r.length <= 0) return;
+    saveReplay(replayFolder(), r);
 }
 
 // The asset tree, the writable folder and the screenshots' folders; then the random source
@@ -152,7 +297,7 @@ bool Runner::openTrace() {
         if (!file) return fail("cannot write the trace \"" + options.trace + "\"");
     }
     if (file) _traceWriter = std::make_unique<TraceWriter>(file);
-    engine::trace::setFrame(0);
+    engine::trace::setFrame(traceFrame());
     if (_traceWriter || _capture)
         engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
     else
@@ -185,19 +330,33 @@ bool Runner::launch() {
         if (!_bot) return fail("--bot: unknown bot \"" + options.bot + "\"", true);
     }
 
+    game::setMatchStartHook([this](const char* fighter, const char* computer) { matchStarting(fighter, computer); });
+    if (_playback) {
+        const long left = _playback->length;
+        _frameLimit = _frameLimit < 0 ? left : std::min(_frameLimit, left);
+    }
     _app = std::make_unique<game::AppDelegate>();
     _app->applicationDidFinishLaunching();
     auto* director = engine::Director::getInstance();
     if (!options.fight.empty()) {
         auto comma = options.fight.find(',');
         engine::Scene* versus = nullptr;
-        if (!game::prepareFight(options.fight.substr(0, comma), options.fight.substr(comma + 1), &versus) ||
-            !versus) {
+        _launching = true;
+        // A match that came from the selection found the roster made and its lines written
+        // long before; its playback makes them again, unseen.
+        const bool quiet = _playback && _playback->enterFade && (_traceWriter || _capture);
+        if (quiet) engine::trace::setSink(nullptr);
+        const bool prepared = game::prepareFight(options.fight.substr(0, comma), options.fight.substr(comma + 1), &versus);
+        if (quiet) engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
+        _launching = false;
+        if (!prepared || !versus) {
             std::string stems;
             for (const char* const* s = game::rosterStems(); *s; ++s) stems += std::string(stems.empty() ? "" : ", ") + *s;
             return fail("--fight: unknown fighter in \"" + options.fight + "\"; the fighters are " + stems, true);
         }
-        director->replaceScene(versus);
+        // A played-back match comes in as it came in when it was played.
+        if (_playback && _playback->enterFade) director->replaceScene(engine::TransitionFade::create(0.5f, versus));
+        else director->replaceScene(versus);
     } else if (options.start == "splash") {
         director->replaceScene(engine::TransitionRotoZoom::create(1, game::splashScene()));
     }
@@ -215,6 +374,11 @@ bool Runner::saveSettings(const Settings& settings, std::string* error) {
 
 Runner::~Runner() {
     finishRun();
+    game::setMatchStartHook(nullptr);
+    if (!_playbackFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(_playbackFolder, ec);
+    }
     engine::trace::setSink(nullptr);
     resetMediaCaches();
     engine::Director::reset();
@@ -240,6 +404,12 @@ std::vector<std::string> Runner::traceEvents(const std::string& event) const {
 }
 
 void Runner::record(const ScriptEvent& e) {
+    if (_recording && traceFrame() >= _recording->start &&
+        (e.kind != ScriptEvent::Dump && e.kind != ScriptEvent::Tree && e.kind != ScriptEvent::Quit)) {
+        ScriptEvent input = e;
+        input.frame = traceFrame() - _recording->start;
+        _recording->events.push_back(input);
+    }
     if (!_recordFile) return;
     ScriptEvent copy = e;
     copy.frame = _frame;
@@ -342,18 +512,26 @@ bool Runner::frame() {
         finishRun();
         return false;
     }
-    engine::trace::setFrame(_frame);
+    engine::trace::setFrame(traceFrame());
     while (_nextScript < _script.size() && _script[_nextScript].frame <= _frame) apply(_script[_nextScript++]);
     if (_bot && !_background) _bot->frame(*this, _frame);
     queueTapEnds();
 
     auto* director = engine::Director::getInstance();
+    _inFrame = true;
     director->mainLoop();
+    _inFrame = false;
+    // The match being recorded is over once another screen shows (the menu after a lost
+    // match, the selection, ...): the frame that shows it is the match's last.
+    if (_recording && !director->getNextScene()) {
+        const std::string name = director->getRunningSceneName();
+        if (name != "FightAgainst" && name != "HelloWorld") finishRecording(traceFrame() + 1);
+    }
 
     for (double at : _options.treeAt)
         if (std::lround(at * 60) == _frame) _treeThisFrame = true;
     if (_treeThisFrame) engine::trace::emitTree();
-    if (_options.dumpEvery > 0 && _frame % _options.dumpEvery == 0) _dumpThisFrame = true;
+    if (_options.dumpEvery > 0 && traceFrame() % _options.dumpEvery == 0) _dumpThisFrame = true;
     if (_dumpThisFrame) engine::trace::emitState();
     _dumpThisFrame = _treeThisFrame = false;
     for (size_t i = 0; i < _options.screenshots.size(); ++i) {
@@ -402,7 +580,8 @@ void Runner::finishRun() {
                      shot.file.c_str(), engine::trace::number(shot.at).c_str(), std::lround(shot.at * 60), _frame);
         _failed = true;
     }
-    engine::trace::setFrame(_frame > 0 ? _frame - 1 : 0);
+    finishRecording(traceFrame());
+    engine::trace::setFrame(_frame > 0 ? traceFrame() - 1 : traceFrame());
     engine::trace::emitState();
 }
 

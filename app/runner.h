@@ -11,11 +11,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/bot.h"
 #include "app/options.h"
+#include "app/replay.h"
 #include "app/script.h"
 #include "app/settings.h"
 #include "app/trace_writer.h"
@@ -52,6 +54,15 @@ public:
     long frameNumber() const { return _frame; }
     // The seed of the run's draws: --seed's, or the launch's own.
     uint64_t seed() const { return _seed; }
+    // The frame as the trace counts it: a replay's playback counts from the frame its match
+    // began at in the run that recorded it.
+    long traceFrame() const { return _frame + _frameOffset; }
+
+    // ---- replays ---------------------------------------------------------------------
+    // Where every match's replay is kept: "replays/" in the writable folder.
+    std::string replayFolder() const;
+    // The replay being played back (--replay), or null.
+    const Replay* playback() const { return _playback ? &*_playback : nullptr; }
 
     // ---- input, as a finger or the shell gives it (recorded with --record) -------------
     void touch(engine::TouchPhase phase, int id, float x, float y);
@@ -78,6 +89,7 @@ public:
 
 private:
     // Set-up steps of the constructor, in this order.
+    bool loadReplay();
     bool setUpPaths();
     bool loadScript();
     bool openTrace();
@@ -90,6 +102,8 @@ private:
     void queueTapEnds();
     void writeTrace(const std::string& line);
     void finishRun();
+    void matchStarting(const std::string& fighter, const std::string& computer);
+    void finishRecording(long endTraceFrame);
 
     Options _options;
     uint64_t _seed = 0;  // of the game's draws, the particles' and the bot's
@@ -114,6 +128,13 @@ private:
     bool _capture = false;
     std::vector<std::string> _captured;
     SettingsFile _settings;
+    // Replays: the one played back, and the match being recorded.
+    std::optional<Replay> _playback;
+    bool _playbackBegun = false;
+    std::string _playbackFolder;  // the played-back match's own writable folder
+    long _frameOffset = 0;
+    std::optional<Replay> _recording;
+    bool _inFrame = false, _launching = false;
 };
 
 }  // namespace app
