@@ -37,8 +37,12 @@
   var canvas = document.getElementById("canvas");
   var status = document.getElementById("status");
 
+  // A shared match: "#replay=..." in the address plays it back (the game reads it strictly).
+  var gameArguments = argumentsFromQuery(location.search);
+  if (location.hash.indexOf("#replay=") === 0) gameArguments.push("--replay", location.hash);
+
   window.Module = {
-    arguments: argumentsFromQuery(location.search),
+    arguments: gameArguments,
     canvas: canvas,
     // One line each, so a trace written to "-" reads as JSON lines in the console.
     print: function (text) { console.log(text); },
@@ -49,6 +53,15 @@
       status.textContent = code ? "The game stopped (status " + code + ")" : "";
     },
   };
+  // "Share last match": the newest replay's link goes into the address and onto the clipboard.
+  var share = document.getElementById("share");
+  share.addEventListener("click", function (e) {
+    e.stopPropagation();
+    if (Module._tf_share && Module._tf_share()) {
+      share.textContent = "Link copied";
+      setTimeout(function () { share.textContent = "Share last match"; }, 2000);
+    }
+  });
   window.addEventListener("error", function () { status.textContent = "The game could not start"; });
 
   // Long presses, double taps and pinches belong to the game, not to the browser.
