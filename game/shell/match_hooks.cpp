@@ -10,6 +10,7 @@
 
 #include "engine/trace.h"
 #include "game/fight/match_state.h"
+#include "game/fight/training.h"
 
 namespace game {
 
@@ -70,6 +71,7 @@ const Carried kCarried[] = {
     {"computerAura", Carried::Int, &computerAura},
     {"originFighterY", Carried::Float, &originFighterY},
     {"originComputerY", Carried::Float, &originComputerY},
+    {"trainingMode", Carried::Flag, &trainingMode},
 };
 
 bool plainName(const std::string& s) {
