@@ -4,6 +4,7 @@
 
 #include "app/runner.h"
 #include "engine/view.h"
+#include "game/fight/training.h"
 #include "game/hud/controls.h"
 
 namespace app {
@@ -93,6 +94,13 @@ bool SdlInput::shellKey(const SDL_KeyboardEvent& k) {
 void SdlInput::keyDown(const SDL_Event& e) {
     keysUsed();
     const SDL_Keycode sym = e.key.keysym.sym;
+    // In training, 1 to 6 tap the training menu's items (boxes, power, opponent, refill,
+    // pause, step), as a finger would.
+    engine::Vec2 item;
+    if (sym >= SDLK_1 && sym <= SDLK_6 && !e.key.repeat && game::trainingItemCentre(int(sym - SDLK_1), &item)) {
+        _runner.tap(item.x, item.y);
+        return;
+    }
     if (game::fightTakesControls()) {
         _keys.handle(e);
         if (auto at = _keys.takeLastPress()) _focus.pressedAt(*at);
@@ -113,6 +121,17 @@ void SdlInput::keyDown(const SDL_Event& e) {
 
 void SdlInput::buttonDown(const SDL_Event& e) {
     keysUsed();
+    // In training the sticks' clicks (free of the fight's controls) pause and step.
+    static const std::pair<int, game::TrainingLayer::Item> training[] = {
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, game::TrainingLayer::Pause},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, game::TrainingLayer::Step}};
+    for (const auto& [button, which] : training) {
+        engine::Vec2 item;
+        if (e.cbutton.button == button && game::trainingItemCentre(which, &item)) {
+            _runner.tap(item.x, item.y);
+            return;
+        }
+    }
     if (game::fightTakesControls()) {
         _keys.handle(e);
         if (auto at = _keys.takeLastPress()) _focus.pressedAt(*at);

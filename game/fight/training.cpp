@@ -56,6 +56,14 @@ const char* trainingOpponentName(TrainingOpponent o) {
 
 TrainingLayer* trainingLayer() { return trainingMode ? g_training : nullptr; }
 
+bool trainingItemCentre(int item, engine::Vec2* at) {
+    TrainingLayer* training = trainingLayer();
+    if (!training || item < 0 || item >= TrainingLayer::kItems || !training->item(TrainingLayer::Item(item))) return false;
+    const engine::MenuItemLabel* node = training->item(TrainingLayer::Item(item));
+    *at = node->getParent()->convertToWorldSpace(node->getPosition());
+    return true;
+}
+
 TrainingLayer::~TrainingLayer() {
     if (g_training == this) g_training = nullptr;
     if (_paused) engine::Director::getInstance()->resume();

@@ -100,6 +100,9 @@ private:
 
 // The running fight's training layer, or null.
 TrainingLayer* trainingLayer();
+// Where a finger would touch the training menu's item (TrainingLayer::Item) now, in design
+// coordinates; false outside training. The keys and controllers tap it there.
+bool trainingItemCentre(int item, engine::Vec2* at);
 
 // The fight's questions to the training room, all false (or as given) outside training:
 // whether the opponent's behaviour takes the brain's turn (done, if so), whether it blocks
