@@ -150,6 +150,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tf_share() {
     return 1;
 }
 
+// The page's replay controls: 0 pause, 1 a frame, 2 slower, 3 faster, 4 the next round.
+extern "C" EMSCRIPTEN_KEEPALIVE void tf_playback(int command) {
+    if (!g_run || !g_run->game || command < 0 || command > 4) return;
+    g_run->game->runner().playbackCommand(Runner::PlaybackCommand(command));
+}
+
 int runInBrowser(const Options& options) {
     g_run = new BrowserRun;  // lives as long as the page
     g_run->options = options;

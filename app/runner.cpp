@@ -434,6 +434,7 @@ void Runner::apply(const ScriptEvent& e) {
 }
 
 void Runner::touch(engine::TouchPhase phase, int id, float x, float y) {
+    if (_playback && !_applyingScript) return;  // a replay's match is as it was played
     ScriptEvent::Kind kind = phase == engine::TouchPhase::Began   ? ScriptEvent::Began
                              : phase == engine::TouchPhase::Moved ? ScriptEvent::Moved
                                                                   : ScriptEvent::Ended;
@@ -442,6 +443,7 @@ void Runner::touch(engine::TouchPhase phase, int id, float x, float y) {
 }
 
 void Runner::tap(float x, float y) {
+    if (_playback && !_applyingScript) return;
     record({_frame, ScriptEvent::Tap, 0, {x, y}});
     int id = _nextTapId++;
     queueTouch(engine::TouchPhase::Began, {id, {x, y}});
@@ -452,6 +454,7 @@ void Runner::tap(float x, float y) {
 // every held key on the way out); a touch still down then is cancelled, since its end will
 // be lost, so that no menu item waits for it.
 void Runner::background() {
+    if (_playback && !_applyingScript) return;
     record({_frame, ScriptEvent::Background, 0, {}});
     if (_background) return;
     queueTapEnds();
@@ -461,6 +464,7 @@ void Runner::background() {
 }
 
 void Runner::foreground() {
+    if (_playback && !_applyingScript) return;
     record({_frame, ScriptEvent::Foreground, 0, {}});
     if (!_background) return;
     _background = false;
@@ -483,6 +487,7 @@ void Runner::quit() {
 }
 
 void Runner::back() {
+    if (_playback && !_applyingScript) return;
     record({_frame, ScriptEvent::Back, 0, {}});
     engine::Director::getInstance()->getEventDispatcher()->queueBackKey();
 }
@@ -506,14 +511,65 @@ void Runner::queueTapEnds() {
     }
 }
 
+void Runner::playbackCommand(PlaybackCommand command) {
+    if (!_playback) return;
+    switch (command) {
+        case PlaybackCommand::Pause: _playbackPaused = !_playbackPaused; break;
+        case PlaybackCommand::Step:
+            if (_playbackPaused) ++_playbackSteps;
+            break;
+        case PlaybackCommand::Slower: _playbackSpeed = std::max(0.5, _playbackSpeed / 2); break;
+        case PlaybackCommand::Faster: _playbackSpeed = std::min(2.0, _playbackSpeed * 2); break;
+        case PlaybackCommand::NextRound: skipToNextRound(); break;
+    }
+}
+
+// Runs the replay on, undrawn, to the first frame of its next fight scene (a round), or to
+// its end.
+void Runner::skipToNextRound() {
+    auto* director = engine::Director::getInstance();
+    engine::Scene* from = director->getRunningScene();
+    engine::SceneRenderer* renderer = director->getRenderer();
+    director->setRenderer(nullptr);
+    while (!_finished) {
+        if (!runFrame()) break;
+        engine::Scene* now = director->getRunningScene();
+        if (now != from && now && !now->isTransition() && director->getRunningSceneName() == "HelloWorld") break;
+        if (now && now->isTransition() && director->getRunningSceneName() == "HelloWorld" && now != from) from = now;
+    }
+    director->setRenderer(renderer);
+}
+
 bool Runner::frame() {
+    if (_finished || !ok()) return false;
+    if (_playback) {
+        // Paused: nothing runs but a step asked for. Slower or faster: frames at that rate.
+        if (_playbackPaused) {
+            if (_playbackSteps == 0) return true;
+            --_playbackSteps;
+            return runFrame();
+        }
+        _playbackCredit += _playbackSpeed;
+        bool going = true;
+        while (going && _playbackCredit >= 1) {
+            _playbackCredit -= 1;
+            going = runFrame();
+        }
+        return going;
+    }
+    return runFrame();
+}
+
+bool Runner::runFrame() {
     if (_finished || !ok()) return false;
     if (_frameLimit >= 0 && _frame >= _frameLimit) {
         finishRun();
         return false;
     }
     engine::trace::setFrame(traceFrame());
+    _applyingScript = true;
     while (_nextScript < _script.size() && _script[_nextScript].frame <= _frame) apply(_script[_nextScript++]);
+    _applyingScript = false;
     if (_bot && !_background) _bot->frame(*this, _frame);
     queueTapEnds();
 

@@ -63,6 +63,13 @@ public:
     std::string replayFolder() const;
     // The replay being played back (--replay), or null.
     const Replay* playback() const { return _playback ? &*_playback : nullptr; }
+    // Watching a replay: paused, frame() runs nothing (the picture stays) but the steps
+    // asked for; at a speed of 0.5 a frame every other call, at 2 two frames a call. The
+    // player's own touches, keys and lifecycle never reach a replay's match.
+    enum class PlaybackCommand { Pause, Step, Slower, Faster, NextRound };
+    void playbackCommand(PlaybackCommand command);
+    bool playbackPaused() const { return _playbackPaused; }
+    double playbackSpeed() const { return _playbackSpeed; }
 
     // ---- input, as a finger or the shell gives it (recorded with --record) -------------
     void touch(engine::TouchPhase phase, int id, float x, float y);
@@ -90,6 +97,8 @@ public:
 private:
     // Set-up steps of the constructor, in this order.
     bool loadReplay();
+    bool runFrame();
+    void skipToNextRound();
     bool setUpPaths();
     bool loadScript();
     bool openTrace();
@@ -135,6 +144,10 @@ private:
     long _frameOffset = 0;
     std::optional<Replay> _recording;
     bool _inFrame = false, _launching = false;
+    bool _applyingScript = false;  // the script's (or replay's) input, not the player's
+    bool _playbackPaused = false;
+    int _playbackSteps = 0;
+    double _playbackSpeed = 1, _playbackCredit = 0;
 };
 
 }  // namespace app

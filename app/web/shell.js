@@ -39,7 +39,8 @@
 
   // A shared match: "#replay=..." in the address plays it back (the game reads it strictly).
   var gameArguments = argumentsFromQuery(location.search);
-  if (location.hash.indexOf("#replay=") === 0) gameArguments.push("--replay", location.hash);
+  var watching = location.hash.indexOf("#replay=") === 0;
+  if (watching) gameArguments.push("--replay", location.hash);
 
   window.Module = {
     arguments: gameArguments,
@@ -61,6 +62,16 @@
       share.textContent = "Link copied";
       setTimeout(function () { share.textContent = "Share last match"; }, 2000);
     }
+  });
+  // A replay's controls: pause, half and double speed, a frame, the next round.
+  var playback = document.getElementById("playback");
+  playback.hidden = !watching;
+  playback.addEventListener("click", function (e) {
+    var command = e.target.getAttribute("data-command");
+    e.stopPropagation();
+    if (command === null || !Module._tf_playback) return;
+    Module._tf_playback(Number(command));
+    if (command === "0") e.target.textContent = e.target.textContent === "Pause" ? "Play" : "Pause";
   });
   window.addEventListener("error", function () { status.textContent = "The game could not start"; });
 

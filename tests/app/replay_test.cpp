@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/replay.h"
 #include "app/runner.h"
+#include "engine/director.h"
 #include "files.h"
 
 namespace fs = std::filesystem;
@@ -252,4 +253,78 @@ TEST(Replays, ReplayTakesNoOtherInputOrSettings) {
     o.replay = (fs::path(o.writableDir) / "none.replay").string();
     app::Runner runner(o);
     EXPECT_EQ(runner.error(), "cannot read the replay \"" + o.replay + "\": no such file");
+}
+
+// Watching: paused nothing runs but the frames stepped; at half speed a frame every other
+// call, at double two; the next round is reached undrawn; and the player's own touches and
+// lifecycle never reach the match, which stays the one recorded.
+TEST(Replays, PlaybackPausesStepsChangesSpeedSkipsRoundsAndTakesNoLiveInput) {
+    const fs::path writable = freshFolder("tf_replay_watch");
+    {
+        app::Options o = headless(writable);
+        o.seed = 11;
+        o.bot = "fighter";
+        o.difficulty = "easy";
+        o.difficultyGiven = true;
+        o.fight = "iruun,hakkor";
+        o.seconds = 80;
+        app::Runner recorder(o);
+        ASSERT_TRUE(recorder.ok()) << recorder.error();
+        recorder.run();
+    }
+    const auto names = app::listReplays((writable / "replays").string());
+    ASSERT_FALSE(names.empty());
+    app::Options o = headless(freshFolder("tf_replay_watch_play"));
+    o.replay = (writable / "replays" / names.back()).string();  // the first match, decided
+    using C = app::Runner::PlaybackCommand;
+
+    std::vector<std::string> plain;
+    {
+        app::Runner player(o, true);
+        player.run();
+        plain = player.traceLines();
+    }
+    app::Runner player(o, true);
+    ASSERT_TRUE(player.ok()) << player.error();
+    player.step(100);
+    EXPECT_EQ(player.frameNumber(), 100);
+    player.playbackCommand(C::Pause);
+    player.step(20);
+    EXPECT_EQ(player.frameNumber(), 100);
+    player.playbackCommand(C::Step);
+    player.playbackCommand(C::Step);
+    player.step(20);
+    EXPECT_EQ(player.frameNumber(), 102);
+    player.playbackCommand(C::Pause);
+    player.playbackCommand(C::Slower);
+    EXPECT_EQ(player.playbackSpeed(), 0.5);
+    player.step(20);
+    EXPECT_EQ(player.frameNumber(), 112);
+    player.playbackCommand(C::Faster);
+    player.playbackCommand(C::Faster);
+    player.playbackCommand(C::Faster);
+    EXPECT_EQ(player.playbackSpeed(), 2);
+    player.step(20);
+    EXPECT_EQ(player.frameNumber(), 152);
+    // Live input, ignored.
+    player.tap(896, 244);
+    player.touch(engine::TouchPhase::Began, 1, 198.4f, 224);
+    player.background();
+    player.step(10);
+    player.foreground();
+    player.back();
+
+    auto rounds = [&] {
+        int n = 0;
+        for (const std::string& l : player.traceEvents("scene")) n += l.find("\"HelloWorld\"") != std::string::npos;
+        return n;
+    };
+    const int before = rounds();
+    player.playbackCommand(C::NextRound);
+    EXPECT_EQ(rounds(), before + 1);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningSceneName(), "HelloWorld");
+    player.playbackCommand(C::Slower);
+    player.run();
+    auto watched = player.traceLines();
+    EXPECT_EQ(watched, plain) << "the same match, however it was watched";
 }
