@@ -21,6 +21,7 @@
 #include "game/roster/roster.h"
 #include "game/shell/app_delegate.h"
 #include "game/shell/match_hooks.h"
+#include "game/shell/menu_scene.h"
 #include "game/shell/scene_flow.h"
 
 namespace app {
@@ -98,42 +99,63 @@ std::string versionNumber() {
 // --replay: the match's settings become the run's (its fighters, seed and level), its input
 // the script, and a folder of its own the writable one, holding the counts the match began
 // with, so that the result it writes is the one it wrote and the player's counts stay.
-bool Runner::loadReplay() {
+// A replay from a file or a link, checked whole (its carried values included); the error
+// says what is wrong, naming the file.
+static std::optional<Replay> readReplayFrom(const std::string& source, std::string& error) {
     namespace fs = std::filesystem;
-    const std::string& source = _options.replay;
-    if (source.empty()) return true;
     ReplayParse parsed;
     if (looksLikeReplayLink(source)) {
         parsed = parseReplayLink(source, versionText());
-        if (!parsed.replay) return fail("the replay link cannot be played: " + parsed.error);
+        if (!parsed.replay) error = "the replay link cannot be played: " + parsed.error;
     } else {
         std::error_code ec;
         auto text = engine::FileUtils::getInstance()->readFile(source, kReplayMaxBytes);
-        if (!text)
-            return fail("cannot read the replay \"" + source + "\": " +
-                        (!fs::exists(source, ec)        ? "no such file"
-                         : fs::is_directory(source, ec) ? "it is a folder"
-                         : fs::is_regular_file(source, ec) && fs::file_size(source, ec) > kReplayMaxBytes
-                             ? "larger than " + std::to_string(kReplayMaxBytes >> 20) + " MB"
-                             : "it cannot be read"));
+        if (!text) {
+            error = "cannot read the replay \"" + source + "\": " +
+                    (!fs::exists(source, ec)        ? "no such file"
+                     : fs::is_directory(source, ec) ? "it is a folder"
+                     : fs::is_regular_file(source, ec) && fs::file_size(source, ec) > kReplayMaxBytes
+                         ? "larger than " + std::to_string(kReplayMaxBytes >> 20) + " MB"
+                         : "it cannot be read");
+            return std::nullopt;
+        }
         parsed = parseReplay(*text, versionText());
-        if (!parsed.replay) return fail("the replay \"" + source + "\" cannot be played: " + parsed.error);
+        if (!parsed.replay) error = "the replay \"" + source + "\" cannot be played: " + parsed.error;
     }
-    Replay& replay = *parsed.replay;
+    if (!parsed.replay) return std::nullopt;
     std::string why;
     const std::string before = game::saveCarriedState();
-    if (!game::restoreCarriedState(replay.carried, &why))
-        return fail("the replay \"" + source.substr(0, 60) + "\" cannot be played: " + why);
+    if (!game::restoreCarriedState(parsed.replay->carried, &why)) {
+        error = "the replay \"" + source.substr(0, 60) + "\" cannot be played: " + why;
+        return std::nullopt;
+    }
     game::restoreCarriedState(before, nullptr);
+    return parsed.replay;
+}
 
+// A temporary folder holding the counts a replay's match began with; empty when none can be made.
+static std::string makeResultFolder(const Replay& replay) {
+    namespace fs = std::filesystem;
     std::error_code ec;
     std::string folder = (fs::temp_directory_path(ec) / "twelvefists-replay-XXXXXX").string();
-    if (ec || !mkdtemp(folder.data())) return fail("cannot make a folder for the replay's results");
-    _playbackFolder = folder;
+    if (ec || !mkdtemp(folder.data())) return {};
     auto* files = engine::FileUtils::getInstance();
     const std::string sep = folder.back() == '/' ? "" : "/";
     if (replay.won) files->writeStringToFileUntraced(std::to_string(*replay.won), folder + sep + "\\lastWon.txt");
     if (replay.lost) files->writeStringToFileUntraced(std::to_string(*replay.lost), folder + sep + "\\lastLost.txt");
+    return folder;
+}
+
+bool Runner::loadReplay() {
+    const std::string& source = _options.replay;
+    if (source.empty()) return true;
+    std::string error;
+    std::optional<Replay> read = readReplayFrom(source, error);
+    if (!read) return fail(error);
+    Replay& replay = *read;
+    const std::string folder = makeResultFolder(replay);
+    if (folder.empty()) return fail("cannot make a folder for the replay's results");
+    _playbackFolder = folder;
 
     _options.fight = replay.fighter + "," + replay.computer;
     _options.seed = replay.seed;  // the trace's seed line as it was; the state comes back with the match
@@ -146,6 +168,69 @@ bool Runner::loadReplay() {
     return true;
 }
 
+// "replay-000012-yoran-lumek.replay" -> "12  yoran vs lumek"
+static std::string replayTitle(const std::string& name) {
+    std::string rest = name.substr(7, name.size() - 7 - 7);  // past "replay-", before ".replay"
+    const auto dash = rest.find('-');
+    const std::string number = std::to_string(std::strtoul(rest.c_str(), nullptr, 10));
+    std::string stems = dash == std::string::npos ? rest : rest.substr(dash + 1);
+    if (auto second = stems.find('-'); second != std::string::npos) stems.replace(second, 1, " vs ");
+    return number + "  " + stems;
+}
+
+// Watching a kept replay from the menus: from the end of this frame, the match plays as it
+// was recorded (the player's input and the session's script held back), its results in a
+// folder of its own; at its end the menu comes back.
+void Runner::startWatching(const std::string& path) {
+    std::string error;
+    std::optional<Replay> read = readReplayFrom(path, error);
+    const std::string folder = read ? makeResultFolder(*read) : "";
+    if (!read || folder.empty()) {
+        engine::warn("twelvefists: %s", read ? "cannot make a folder for the replay's results" : error.c_str());
+        return;
+    }
+    auto* files = engine::FileUtils::getInstance();
+    finishRecording(traceFrame() + 1);
+    _watch = Watch{true, false, files->getWritablePath(), folder, std::move(_script), _nextScript,
+                   game::computerDifficulty, _frame + 1 + read->length};
+    files->setWritablePath(folder);
+    _script = read->events;
+    for (ScriptEvent& e : _script) e.frame += _frame + 1;
+    _nextScript = 0;
+    game::computerDifficulty = read->difficulty == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
+    _playback = std::move(read);
+    _playbackBegun = false;
+    _playbackPaused = false;
+    _playbackSpeed = 1;
+    _playbackCredit = 0;
+    engine::Scene* versus = nullptr;
+    auto* director = engine::Director::getInstance();
+    director->resume();
+    if (!game::prepareFight(_playback->fighter, _playback->computer, &versus) || !versus) {
+        stopWatching();
+        return;
+    }
+    director->replaceScene(_playback->enterFade ? engine::TransitionFade::create(0.5f, versus) : versus);
+}
+
+void Runner::stopWatching() {
+    if (!_watch.on) return;
+    auto* files = engine::FileUtils::getInstance();
+    files->setWritablePath(_watch.writable);
+    std::error_code ec;
+    std::filesystem::remove_all(_watch.folder, ec);
+    _script = std::move(_watch.script);
+    _nextScript = _watch.nextScript;
+    game::computerDifficulty = _watch.difficulty;
+    _playback.reset();
+    _playbackPaused = false;
+    _playbackSpeed = 1;
+    _watch = Watch{};
+    auto* director = engine::Director::getInstance();
+    director->resume();
+    director->replaceScene(engine::TransitionFade::create(0.3f, game::MenuScene::createScene()));
+}
+
 std::string Runner::replayFolder() const {
     return engine::FileUtils::getInstance()->getWritablePath() + "replays";
 }
@@ -156,7 +241,9 @@ std::string Runner::replayFolder() const {
 void Runner::matchStarting(const std::string& fighter, const std::string& computer) {
     if (_playback) {
         if (_playbackBegun) {
-            _quitThisFrame = true;  // the next match: the replay is over
+            // The next match: the replay is over.
+            if (_watch.on) _watch.over = true;
+            else _quitThisFrame = true;
             return;
         }
         _playbackBegun = true;
@@ -331,6 +418,16 @@ bool Runner::launch() {
     }
 
     game::setMatchStartHook([this](const char* fighter, const char* computer) { matchStarting(fighter, computer); });
+    game::setReplayHooks(
+        [this] {
+            std::vector<game::ReplayListing> out;
+            for (const std::string& name : listReplays(replayFolder())) out.push_back({name, replayTitle(name)});
+            return out;
+        },
+        [this](const std::string& id) {
+            // A name of the list only, never a path.
+            if (id.find('/') == std::string::npos && id.rfind("replay-", 0) == 0) _pendingWatch = id;
+        });
     if (_playback) {
         const long left = _playback->length;
         _frameLimit = _frameLimit < 0 ? left : std::min(_frameLimit, left);
@@ -375,6 +472,12 @@ bool Runner::saveSettings(const Settings& settings, std::string* error) {
 Runner::~Runner() {
     finishRun();
     game::setMatchStartHook(nullptr);
+    game::setReplayHooks(nullptr, nullptr);
+    if (_watch.on) {
+        engine::FileUtils::getInstance()->setWritablePath(_watch.writable);
+        std::error_code ec;
+        std::filesystem::remove_all(_watch.folder, ec);
+    }
     if (!_playbackFolder.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(_playbackFolder, ec);
@@ -570,7 +673,7 @@ bool Runner::runFrame() {
     _applyingScript = true;
     while (_nextScript < _script.size() && _script[_nextScript].frame <= _frame) apply(_script[_nextScript++]);
     _applyingScript = false;
-    if (_bot && !_background) _bot->frame(*this, _frame);
+    if (_bot && !_background && !_playback) _bot->frame(*this, _frame);
     queueTapEnds();
 
     auto* director = engine::Director::getInstance();
@@ -597,6 +700,13 @@ bool Runner::runFrame() {
         if (!saveScreenshot(shot.file)) _failed = true;  // saveScreenshot said why
     }
 
+    if (!_pendingWatch.empty()) {
+        const std::string id = std::move(_pendingWatch);
+        _pendingWatch.clear();
+        startWatching(replayFolder() + "/" + id);
+    } else if (_watch.on && (_watch.over || _frame + 1 >= _watch.end)) {
+        stopWatching();
+    }
     ++_frame;
     if (_quitThisFrame || director->hasEnded() || (_frameLimit >= 0 && _frame >= _frameLimit)) finishRun();
     return !_finished;

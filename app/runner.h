@@ -22,6 +22,7 @@
 #include "app/settings.h"
 #include "app/trace_writer.h"
 #include "engine/touch.h"
+#include "game/fight/match_state.h"
 
 namespace engine {
 class Application;
@@ -97,6 +98,8 @@ public:
 private:
     // Set-up steps of the constructor, in this order.
     bool loadReplay();
+    void startWatching(const std::string& path);
+    void stopWatching();
     bool runFrame();
     void skipToNextRound();
     bool setUpPaths();
@@ -144,7 +147,17 @@ private:
     long _frameOffset = 0;
     std::optional<Replay> _recording;
     bool _inFrame = false, _launching = false;
-    bool _applyingScript = false;  // the script's (or replay's) input, not the player's
+    bool _applyingScript = false;
+    // Watching a kept replay inside the run (the menu's list): what comes back at its end.
+    struct Watch {
+        bool on = false, over = false;
+        std::string writable, folder;
+        std::vector<ScriptEvent> script;
+        size_t nextScript = 0;
+        game::Difficulty difficulty = game::Difficulty::Normal;
+        long end = 0;  // the frame after its last
+    } _watch;
+    std::string _pendingWatch;  // the script's (or replay's) input, not the player's
     bool _playbackPaused = false;
     int _playbackSteps = 0;
     double _playbackSpeed = 1, _playbackCredit = 0;

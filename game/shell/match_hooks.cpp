@@ -23,6 +23,22 @@ MatchStartHook& startHook() {
 
 void setMatchStartHook(MatchStartHook hook) { startHook() = std::move(hook); }
 
+namespace {
+ReplayListHook g_listHook;
+WatchReplayHook g_watchHook;
+}  // namespace
+
+void setReplayHooks(ReplayListHook list, WatchReplayHook watch) {
+    g_listHook = std::move(list);
+    g_watchHook = std::move(watch);
+}
+
+std::vector<ReplayListing> keptReplays() { return g_listHook ? g_listHook() : std::vector<ReplayListing>{}; }
+
+void watchReplay(const std::string& id) {
+    if (g_watchHook) g_watchHook(id);
+}
+
 void matchStarting(const char* fighterStem, const char* computerStem) {
     if (startHook()) startHook()(fighterStem ? fighterStem : "", computerStem ? computerStem : "");
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -16,6 +17,18 @@ void matchStarting(const char* fighterStem, const char* computerStem);
 }  // namespace game
 
 namespace game {
+
+// The replays the shell keeps, for the menu's list and the result's "watch replay": the
+// shell lists them (newest first) and plays one when asked (from the end of that frame).
+struct ReplayListing {
+    std::string id;     // the shell's name for it
+    std::string title;  // "12  yoran vs lumek"
+};
+using ReplayListHook = std::function<std::vector<ReplayListing>()>;
+using WatchReplayHook = std::function<void(const std::string& id)>;
+void setReplayHooks(ReplayListHook list, WatchReplayHook watch);
+std::vector<ReplayListing> keptReplays();
+void watchReplay(const std::string& id);
 
 // The match variables that a match finds as earlier screens left them and that no screen of
 // the match sets before they show (the trace's state line has them all), as "name=value"

@@ -10,6 +10,7 @@
 #include "game/layout.h"
 #include "game/fight/training.h"
 #include "game/setup/choose_fighter.h"
+#include "game/shell/replays_scene.h"
 
 namespace game {
 
@@ -49,8 +50,17 @@ void MenuScene::addLogo() {
             trainingMode = true;
             next(sender);
         });
-    training->setPosition(origin.x + size.width * 0.5f, origin.y + size.height * 0.07f);
-    auto* menu = engine::Menu::create({play, training});
+    training->setPosition(origin.x + size.width * 0.4f, origin.y + size.height * 0.07f);
+    // Replays: the kept matches, to watch again.
+    auto* replays = engine::MenuItemLabel::create(
+        engine::Label::createWithTTF(engine::TTFConfig(assets::kTrueTypeFont, 30), "Replays",
+                                     engine::TextHAlignment::CENTER),
+        [](engine::Ref*) {
+            engine::Director::getInstance()->replaceScene(
+                engine::TransitionFade::create(0.3f, ReplaysScene::createScene()));
+        });
+    replays->setPosition(origin.x + size.width * 0.6f, origin.y + size.height * 0.07f);
+    auto* menu = engine::Menu::create({play, training, replays});
     menu->setPosition(0, 0);
     addChild(menu, 4);
 }

@@ -328,3 +328,42 @@ TEST(Replays, PlaybackPausesStepsChangesSpeedSkipsRoundsAndTakesNoLiveInput) {
     auto watched = player.traceLines();
     EXPECT_EQ(watched, plain) << "the same match, however it was watched";
 }
+
+// The menu's list: "Replays" lists the kept matches newest first, touching one plays it
+// inside the run (the player's counts untouched: its result goes to a folder of its own)
+// and the menu comes back at its end.
+TEST(Replays, TheMenusListPlaysAKeptMatchAndComesBack) {
+    const fs::path writable = freshFolder("tf_replay_list");
+    {
+        app::Options o = headless(writable);
+        o.seed = 11;
+        o.bot = "fighter";
+        o.difficulty = "easy";
+        o.difficultyGiven = true;
+        o.fight = "iruun,hakkor";
+        o.seconds = 80;  // one won match, and the start of the next
+        app::Runner recorder(o);
+        recorder.run();
+    }
+    ASSERT_EQ(readAll(writable / "\\lastWon.txt"), "1");
+    const fs::path script = writable / "list.script";
+    std::ofstream(script) << "at 1 tap 681.6 44.8\nat 2.5 tap 318 459.5\n";  // Replays, then the older one
+    app::Options o = headless(writable);
+    o.seed = 4;
+    o.script = script.string();
+    o.seconds = 90;
+    app::Runner session(o, true);
+    ASSERT_TRUE(session.ok()) << session.error();
+    session.run();
+    std::vector<std::string> scenes;
+    for (const std::string& line : session.traceEvents("scene")) {
+        const auto at = line.find("\"scene\":\"") + 9;
+        scenes.push_back(line.substr(at, line.find('"', at) - at));
+    }
+    const std::vector<std::string> want = {"LoadScene", "MenuScene", "ReplaysScene", "FightAgainst", "HelloWorld",
+                                           "HelloWorld", "HelloWorld", "MenuScene"};
+    EXPECT_EQ(scenes, want);
+    EXPECT_EQ(session.traceEvents("knockout").size(), 3u);
+    EXPECT_EQ(readAll(writable / "\\lastWon.txt"), "1") << "a watched match counts nothing";
+    EXPECT_EQ(app::listReplays((writable / "replays").string()).size(), 2u) << "nor is it kept again";
+}
