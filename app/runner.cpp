@@ -389,7 +389,9 @@ bool Runner::openTrace() {
         engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
     else
         engine::trace::setSink(nullptr);
-    engine::trace::emit("seed", engine::trace::Fields().addRaw("seed", std::to_string(_seed)));
+    // A played-back match that came from the selection found this line long written.
+    if (!_playback || !_playback->enterFade)
+        engine::trace::emit("seed", engine::trace::Fields().addRaw("seed", std::to_string(_seed)));
     game::registerStateDump();
     return true;
 }

@@ -110,7 +110,7 @@ TEST(Replays, EveryMatchPlaysBackToTheSameTrace) {
         bool asLink;
     } cases[] = {
         {"from the menus", "", "at 1 tap 568 128\nat 2 tap 150 480\nat 3.2 tap 270 480\n", "normal", 5, 130, 1, false},
-        {"won, and the next", "iruun,hakkor", "", "easy", 11, 200, 3, false},
+        {"won, and the next", "iruun,hakkor", "", "easy", 11, 200, 2, false},
         {"as links", "iruun,hakkor", "", "easy", 11, 140, 2, true},
     };
     for (const Case& c : cases) {
@@ -162,14 +162,14 @@ TEST(Replays, ForeignOrBrokenReplaysAreRefusedWithTheReason) {
         {replaced("replay 1", "replay 2"), "line 2: a replay of format 2; this game reads format 1"},
         {replaced("version " + good.version, "version 9.9"),
          "recorded by twelvefists 9.9, this is " + app::versionText() + ": matches play differently"},
-        {replaced("fighters yoran lumek", "fighters yoran ../../x"), "line 5: \"fighters\" needs two fighters' names"},
-        {replaced("random 0 0 0", "random 1 281474976710656 0"), "line 4: \"random\" needs"},
-        {replaced("difficulty normal", "difficulty brutal"), "line 6: \"difficulty\" takes"},
-        {replaced("counts - -", "counts 3"), "line 9: \"counts\" needs"},
-        {text.substr(0, text.find("length")), "line 9: the replay ends before its \"length\" line"},
+        {replaced("fighters yoran lumek", "fighters yoran ../../x"), "line 6: \"fighters\" needs two fighters' names"},
+        {replaced("random 0 0 0", "random 1 281474976710656 0"), "line 5: \"random\" needs"},
+        {replaced("difficulty normal", "difficulty brutal"), "line 7: \"difficulty\" takes"},
+        {replaced("counts - -", "counts 3"), "line 10: \"counts\" needs"},
+        {text.substr(0, text.find("length")), "line 10: the replay ends before its \"length\" line"},
         {text + "frame 100 tap 1 2\n", "frame 100: an input after the replay's 100 frames"},
         {text + "frame 5 quit\n", "frame 5: a replay holds only input"},
-        {text + "frame 5 tap 1\n", "line 12: tap needs X Y"},
+        {text + "frame 5 tap 1\n", "line 13: tap needs X Y"},
         {std::string(app::kReplayMaxBytes + 1, '#'), "it is larger than 16 MB"},
     };
     for (const Case& c : cases) {
