@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/desktop.h"
+#include "app/replay.h"
 #include "app/runner.h"
 #include "app/sdl_input.h"
 #include "engine/audio.h"
@@ -80,6 +82,12 @@ void saveIfWritten(BrowserRun& run) {
     const unsigned long writes = engine::FileUtils::getInstance()->writtenFiles();
     const double now = emscripten_get_now();
     if (writes == run.savedWrites && now - run.savedAt < kSaveEveryMs) return;
+    // A match kept as a replay (a file written) can be shared from now on.
+    if (writes != run.savedWrites && run.game && !listReplays(run.game->runner().replayFolder()).empty())
+        EM_ASM({
+            var b = document.getElementById("share");
+            if (b) b.hidden = false;
+        });
     run.savedWrites = writes;
     run.savedAt = now;
     EM_ASM({ Module.tfSave(); });
@@ -119,6 +127,34 @@ void frame() {
 }
 
 }  // namespace
+
+// The page's "share": the newest replay's link goes into the address (without loading it
+// again) and, where the browser allows, onto the clipboard; 0 when there is no replay yet.
+extern "C" EMSCRIPTEN_KEEPALIVE int tf_share() {
+    if (!g_run || !g_run->game) return 0;
+    const std::string folder = g_run->game->runner().replayFolder();
+    const auto names = listReplays(folder);
+    if (names.empty()) return 0;
+    auto text = engine::FileUtils::getInstance()->readFile(folder + "/" + names.front(), kReplayMaxBytes);
+    if (!text) return 0;
+    ReplayParse parsed = parseReplay(*text, versionText());
+    if (!parsed.replay) return 0;
+    const std::string fragment = replayFragment(*parsed.replay);
+    EM_ASM(
+        {
+            var link = location.origin + location.pathname + UTF8ToString($0);
+            history.replaceState(null, "", link);
+            if (navigator.clipboard) navigator.clipboard.writeText(link).catch(function() {});
+        },
+        fragment.c_str());
+    return 1;
+}
+
+// The page's replay controls: 0 pause, 1 a frame, 2 slower, 3 faster, 4 the next round.
+extern "C" EMSCRIPTEN_KEEPALIVE void tf_playback(int command) {
+    if (!g_run || !g_run->game || command < 0 || command > 4) return;
+    g_run->game->runner().playbackCommand(Runner::PlaybackCommand(command));
+}
 
 int runInBrowser(const Options& options) {
     g_run = new BrowserRun;  // lives as long as the page

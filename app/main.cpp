@@ -1,6 +1,7 @@
 // twelvefists: the program. Parses the command line and runs the game in a window, headless,
 // or as an asset check.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "app/check_assets.h"
 #include "app/desktop.h"
 #include "app/options.h"
+#include "app/replay.h"
 #include "app/runner.h"
+#include "engine/system.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -25,6 +28,22 @@ int main(int argc, char** argv) {
     }
     if (options.version) {
         std::printf("%s\n", app::versionText().c_str());
+        return 0;
+    }
+    if (!options.share.empty()) {
+        // The link a browser opens: the page's address (where ./play --web serves it, unless
+        // TF_PAGE_URL names another) and the replay in its fragment.
+        auto text = engine::FileUtils::getInstance()->readFile(options.share, app::kReplayMaxBytes);
+        app::ReplayParse parsed;
+        if (text) parsed = app::parseReplay(*text, app::versionText());
+        if (!text || !parsed.replay) {
+            std::fprintf(stderr, "twelvefists: the replay \"%s\" cannot be shared: %s\n", options.share.c_str(),
+                         text ? parsed.error.c_str() : "it cannot be read");
+            return 1;
+        }
+        const char* page = std::getenv("TF_PAGE_URL");
+        std::printf("%s%s\n", page && *page ? page : "http://127.0.0.1:8000/",
+                    app::replayFragment(*parsed.replay).c_str());
         return 0;
     }
     if (options.checkAssets) {

@@ -67,6 +67,9 @@ std::string usage() {
   --trace FILE           write what happens as JSON lines to FILE ("-": standard output)
   --script FILE          play the input script FILE (touches, taps, background, dump, quit)
   --record FILE          write every input as a script to FILE, to replay it later
+  --replay FILE|LINK     play back a recorded match: a file of the replays folder, or a
+                         shared link (...#replay=...)
+  --share FILE           print the link of the replay FILE and exit
   --start splash|load    open the logo splash screens before the loading screen (splash),
                          or the loading screen straight away (load, the default)
   --fight STEM,STEM      go straight to the versus screen of these two fighters
@@ -165,6 +168,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.script) || o.script.empty()) return fail("--script needs a file name");
         } else if (a == "--record") {
             if (!value(o.record) || o.record.empty()) return fail("--record needs a file name");
+        } else if (a == "--replay") {
+            if (!value(o.replay) || o.replay.empty()) return fail("--replay needs a replay file or link");
+        } else if (a == "--share") {
+            if (!value(o.share) || o.share.empty()) return fail("--share needs a replay file");
         } else if (a == "--start") {
             if (!value(v) || (v != "splash" && v != "load")) return fail("--start takes \"splash\" or \"load\"");
             o.start = v == "splash" ? "splash" : "";
@@ -201,6 +208,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             return fail("unknown option: " + a);
         }
     }
+    // A replay is the whole of a match's input and settings: nothing may add to it.
+    if (!o.replay.empty() && (!o.script.empty() || !o.fight.empty() || !o.bot.empty() || o.seed ||
+                              o.difficultyGiven || !o.start.empty()))
+        return fail("--replay plays a match as it was: it takes no --script, --fight, --bot, --seed, "
+                    "--difficulty or --start");
     for (auto& s : o.screenshots)
         if (s.at < 0) return fail("--screenshot " + s.file + " needs --at S after it");
     return r;

@@ -28,6 +28,8 @@ struct Options {
     std::string trace;     // file, "-" for standard output, empty: none
     std::string script;
     std::string record;
+    std::string replay;    // a replay file or link (#replay=...) to play back
+    std::string share;     // a replay file whose link is printed
     std::string start;     // "" (loading screen) or "splash"
     std::string fight;     // "stem,stem"
     std::vector<Screenshot> screenshots;

@@ -3,10 +3,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "app/media.h"
+#include "engine/particles.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/system.h"
@@ -15,6 +20,8 @@
 #include "game/fight/match_state.h"
 #include "game/roster/roster.h"
 #include "game/shell/app_delegate.h"
+#include "game/shell/match_hooks.h"
+#include "game/shell/menu_scene.h"
 #include "game/shell/scene_flow.h"
 
 namespace app {
@@ -39,13 +46,238 @@ uint64_t launchSeed() {
 Runner::Runner(const Options& options, bool captureTrace) : _options(options), _capture(captureTrace) {
     resetMediaCaches();
     engine::Director::reset();
-    if (setUpPaths() && loadScript() && openTrace()) launch();
+    if (loadReplay() && setUpPaths() && loadScript() && openTrace()) launch();
 }
 
 bool Runner::fail(std::string message, bool usage) {
     _error = std::move(message);
     _usageError = usage;
     return false;
+}
+
+namespace {
+
+// The count a result file starts with, or none when there is no such file (or no count).
+std::optional<int> readCount(const std::string& path) {
+    auto text = engine::FileUtils::getInstance()->readFile(path, 4096);
+    if (!text) return std::nullopt;
+    size_t i = text->find_first_not_of(" \t\r\n\v\f");
+    if (i == std::string::npos || (*text)[i] < '0' || (*text)[i] > '9') return std::nullopt;
+    long long v = 0;
+    for (; i < text->size() && (*text)[i] >= '0' && (*text)[i] <= '9' && v <= INT32_MAX; ++i) v = v * 10 + ((*text)[i] - '0');
+    return v > INT32_MAX ? INT32_MAX : int(v);
+}
+
+// The generators' state as a match begins. A run without --seed draws from the system's
+// generators, whose state cannot be kept: they are replaced by seeded ones from here on. A
+// source of a test's own is left alone, and the match is not recorded (false).
+bool saveRandomState(uint64_t (&state)[3]) {
+    uint64_t game[2];
+    if (!engine::randomSource().saveState(game)) return false;
+    state[0] = game[0];
+    state[1] = game[1];
+    state[2] = engine::ParticleSystem::randomState();
+    return true;
+}
+
+void restoreRandomState(const uint64_t (&state)[3]) {
+    auto source = engine::makeSeededRandom(0);
+    const uint64_t game[2] = {state[0], state[1]};
+    source->restoreState(game);
+    engine::setRandomSource(std::move(source));
+    engine::ParticleSystem::seedRandom(state[2]);
+}
+
+std::string versionNumber() {
+    const std::string text = versionText();
+    const std::string prefix = "twelvefists ";
+    return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : "0";
+}
+
+}  // namespace
+
+// --replay: the match's settings become the run's (its fighters, seed and level), its input
+// the script, and a folder of its own the writable one, holding the counts the match began
+// with, so that the result it writes is the one it wrote and the player's counts stay.
+// A replay from a file or a link, checked whole (its carried values included); the error
+// says what is wrong, naming the file.
+static std::optional<Replay> readReplayFrom(const std::string& source, std::string& error) {
+    namespace fs = std::filesystem;
+    ReplayParse parsed;
+    if (looksLikeReplayLink(source)) {
+        parsed = parseReplayLink(source, versionText());
+        if (!parsed.replay) error = "the replay link cannot be played: " + parsed.error;
+    } else {
+        std::error_code ec;
+        auto text = engine::FileUtils::getInstance()->readFile(source, kReplayMaxBytes);
+        if (!text) {
+            error = "cannot read the replay \"" + source + "\": " +
+                    (!fs::exists(source, ec)        ? "no such file"
+                     : fs::is_directory(source, ec) ? "it is a folder"
+                     : fs::is_regular_file(source, ec) && fs::file_size(source, ec) > kReplayMaxBytes
+                         ? "larger than " + std::to_string(kReplayMaxBytes >> 20) + " MB"
+                         : "it cannot be read");
+            return std::nullopt;
+        }
+        parsed = parseReplay(*text, versionText());
+        if (!parsed.replay) error = "the replay \"" + source + "\" cannot be played: " + parsed.error;
+    }
+    if (!parsed.replay) return std::nullopt;
+    std::string why;
+    const std::string before = game::saveCarriedState();
+    if (!game::restoreCarriedState(parsed.replay->carried, &why)) {
+        error = "the replay \"" + source.substr(0, 60) + "\" cannot be played: " + why;
+        return std::nullopt;
+    }
+    game::restoreCarriedState(before, nullptr);
+    return parsed.replay;
+}
+
+// A temporary folder holding the counts a replay's match began with; empty when none can be made.
+static std::string makeResultFolder(const Replay& replay) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string folder = (fs::temp_directory_path(ec) / "twelvefists-replay-XXXXXX").string();
+    if (ec || !mkdtemp(folder.data())) return {};
+    auto* files = engine::FileUtils::getInstance();
+    const std::string sep = folder.back() == '/' ? "" : "/";
+    if (replay.won) files->writeStringToFileUntraced(std::to_string(*replay.won), folder + sep + "\\lastWon.txt");
+    if (replay.lost) files->writeStringToFileUntraced(std::to_string(*replay.lost), folder + sep + "\\lastLost.txt");
+    return folder;
+}
+
+bool Runner::loadReplay() {
+    const std::string& source = _options.replay;
+    if (source.empty()) return true;
+    std::string error;
+    std::optional<Replay> read = readReplayFrom(source, error);
+    if (!read) return fail(error);
+    Replay& replay = *read;
+    const std::string folder = makeResultFolder(replay);
+    if (folder.empty()) return fail("cannot make a folder for the replay's results");
+    _playbackFolder = folder;
+
+    _options.fight = replay.fighter + "," + replay.computer;
+    _options.seed = replay.seed;  // the trace's seed line as it was; the state comes back with the match
+    _options.difficulty = replay.difficulty;
+    _options.difficultyGiven = true;
+    _options.writableDir = folder;
+    _script = replay.events;
+    _frameOffset = replay.start;
+    _playback = std::move(replay);
+    return true;
+}
+
+// "replay-000012-yoran-lumek.replay" -> "12  yoran vs lumek"
+static std::string replayTitle(const std::string& name) {
+    std::string rest = name.substr(7, name.size() - 7 - 7);  // past "replay-", before ".replay"
+    const auto dash = rest.find('-');
+    const std::string number = std::to_string(std::strtoul(rest.c_str(), nullptr, 10));
+    std::string stems = dash == std::string::npos ? rest : rest.substr(dash + 1);
+    if (auto second = stems.find('-'); second != std::string::npos) stems.replace(second, 1, " vs ");
+    return number + "  " + stems;
+}
+
+// Watching a kept replay from the menus: from the end of this frame, the match plays as it
+// was recorded (the player's input and the session's script held back), its results in a
+// folder of its own; at its end the menu comes back.
+void Runner::startWatching(const std::string& path) {
+    std::string error;
+    std::optional<Replay> read = readReplayFrom(path, error);
+    const std::string folder = read ? makeResultFolder(*read) : "";
+    if (!read || folder.empty()) {
+        engine::warn("twelvefists: %s", read ? "cannot make a folder for the replay's results" : error.c_str());
+        return;
+    }
+    auto* files = engine::FileUtils::getInstance();
+    finishRecording(traceFrame() + 1);
+    _watch = Watch{true, false, files->getWritablePath(), folder, std::move(_script), _nextScript,
+                   game::computerDifficulty, _frame + 1 + read->length};
+    files->setWritablePath(folder);
+    _script = read->events;
+    for (ScriptEvent& e : _script) e.frame += _frame + 1;
+    _nextScript = 0;
+    game::computerDifficulty = read->difficulty == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
+    _playback = std::move(read);
+    _playbackBegun = false;
+    _playbackPaused = false;
+    _playbackSpeed = 1;
+    _playbackCredit = 0;
+    engine::Scene* versus = nullptr;
+    auto* director = engine::Director::getInstance();
+    director->resume();
+    if (!game::prepareFight(_playback->fighter, _playback->computer, &versus) || !versus) {
+        stopWatching();
+        return;
+    }
+    director->replaceScene(_playback->enterFade ? engine::TransitionFade::create(0.5f, versus) : versus);
+}
+
+void Runner::stopWatching() {
+    if (!_watch.on) return;
+    auto* files = engine::FileUtils::getInstance();
+    files->setWritablePath(_watch.writable);
+    std::error_code ec;
+    std::filesystem::remove_all(_watch.folder, ec);
+    _script = std::move(_watch.script);
+    _nextScript = _watch.nextScript;
+    game::computerDifficulty = _watch.difficulty;
+    _playback.reset();
+    _playbackPaused = false;
+    _playbackSpeed = 1;
+    _watch = Watch{};
+    auto* director = engine::Director::getInstance();
+    director->resume();
+    director->replaceScene(engine::TransitionFade::create(0.3f, game::MenuScene::createScene()));
+}
+
+std::string Runner::replayFolder() const {
+    return engine::FileUtils::getInstance()->getWritablePath() + "replays";
+}
+
+// A match begins (its versus screen is being made): the one recorded so far is kept, and the
+// new one starts from a seed of its own. Played back, the replay's seed and carried values
+// come back at this same point, so everything the match draws is drawn again.
+void Runner::matchStarting(const std::string& fighter, const std::string& computer) {
+    if (_playback) {
+        if (_playbackBegun) {
+            // The next match: the replay is over.
+            if (_watch.on) _watch.over = true;
+            else _quitThisFrame = true;
+            return;
+        }
+        _playbackBegun = true;
+        game::restoreCarriedState(_playback->carried, nullptr);
+        restoreRandomState(_playback->random);
+        return;
+    }
+    // The versus screen is shown from the next frame on, or from frame 0 at the launch.
+    const long start = traceFrame() + (_inFrame ? 1 : 0);
+    finishRecording(start);
+    Replay r;
+    r.version = versionNumber();
+    r.seed = _seed;
+    if (!saveRandomState(r.random)) return;  // a test's own random source: nothing to replay
+    r.fighter = fighter;
+    r.computer = computer;
+    r.difficulty = game::computerDifficulty == game::Difficulty::Easy ? "easy" : "normal";
+    r.enterFade = !_launching;
+    r.start = start;
+    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    r.won = readCount(writable + "\\lastWon.txt");
+    r.lost = readCount(writable + "\\lastLost.txt");
+    r.carried = game::saveCarriedState();
+    _recording = std::move(r);
+}
+
+// The match recorded so far ends before the given trace frame; it is kept with the others.
+void Runner::finishRecording(long endTraceFrame) {
+    if (!_recording) return;
+    Replay r = std::move(*_recording);
+    _recording.reset();
+    r.length = endTraceFrame - r.start;
+    if (r.length <= 0) return;
+    saveReplay(replayFolder(), r);
 }
 
 // The asset tree, the writable folder and the screenshots' folders; then the random source
@@ -152,12 +384,14 @@ bool Runner::openTrace() {
         if (!file) return fail("cannot write the trace \"" + options.trace + "\"");
     }
     if (file) _traceWriter = std::make_unique<TraceWriter>(file);
-    engine::trace::setFrame(0);
+    engine::trace::setFrame(traceFrame());
     if (_traceWriter || _capture)
         engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
     else
         engine::trace::setSink(nullptr);
-    engine::trace::emit("seed", engine::trace::Fields().addRaw("seed", std::to_string(_seed)));
+    // A played-back match that came from the selection found this line long written.
+    if (!_playback || !_playback->enterFade)
+        engine::trace::emit("seed", engine::trace::Fields().addRaw("seed", std::to_string(_seed)));
     game::registerStateDump();
     return true;
 }
@@ -185,19 +419,43 @@ bool Runner::launch() {
         if (!_bot) return fail("--bot: unknown bot \"" + options.bot + "\"", true);
     }
 
+    game::setMatchStartHook([this](const char* fighter, const char* computer) { matchStarting(fighter, computer); });
+    game::setReplayHooks(
+        [this] {
+            std::vector<game::ReplayListing> out;
+            for (const std::string& name : listReplays(replayFolder())) out.push_back({name, replayTitle(name)});
+            return out;
+        },
+        [this](const std::string& id) {
+            // A name of the list only, never a path.
+            if (id.find('/') == std::string::npos && id.rfind("replay-", 0) == 0) _pendingWatch = id;
+        });
+    if (_playback) {
+        const long left = _playback->length;
+        _frameLimit = _frameLimit < 0 ? left : std::min(_frameLimit, left);
+    }
     _app = std::make_unique<game::AppDelegate>();
     _app->applicationDidFinishLaunching();
     auto* director = engine::Director::getInstance();
     if (!options.fight.empty()) {
         auto comma = options.fight.find(',');
         engine::Scene* versus = nullptr;
-        if (!game::prepareFight(options.fight.substr(0, comma), options.fight.substr(comma + 1), &versus) ||
-            !versus) {
+        _launching = true;
+        // A match that came from the selection found the roster made and its lines written
+        // long before; its playback makes them again, unseen.
+        const bool quiet = _playback && _playback->enterFade && (_traceWriter || _capture);
+        if (quiet) engine::trace::setSink(nullptr);
+        const bool prepared = game::prepareFight(options.fight.substr(0, comma), options.fight.substr(comma + 1), &versus);
+        if (quiet) engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
+        _launching = false;
+        if (!prepared || !versus) {
             std::string stems;
             for (const char* const* s = game::rosterStems(); *s; ++s) stems += std::string(stems.empty() ? "" : ", ") + *s;
             return fail("--fight: unknown fighter in \"" + options.fight + "\"; the fighters are " + stems, true);
         }
-        director->replaceScene(versus);
+        // A played-back match comes in as it came in when it was played.
+        if (_playback && _playback->enterFade) director->replaceScene(engine::TransitionFade::create(0.5f, versus));
+        else director->replaceScene(versus);
     } else if (options.start == "splash") {
         director->replaceScene(engine::TransitionRotoZoom::create(1, game::splashScene()));
     }
@@ -215,6 +473,17 @@ bool Runner::saveSettings(const Settings& settings, std::string* error) {
 
 Runner::~Runner() {
     finishRun();
+    game::setMatchStartHook(nullptr);
+    game::setReplayHooks(nullptr, nullptr);
+    if (_watch.on) {
+        engine::FileUtils::getInstance()->setWritablePath(_watch.writable);
+        std::error_code ec;
+        std::filesystem::remove_all(_watch.folder, ec);
+    }
+    if (!_playbackFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(_playbackFolder, ec);
+    }
     engine::trace::setSink(nullptr);
     resetMediaCaches();
     engine::Director::reset();
@@ -240,6 +509,12 @@ std::vector<std::string> Runner::traceEvents(const std::string& event) const {
 }
 
 void Runner::record(const ScriptEvent& e) {
+    if (_recording && traceFrame() >= _recording->start &&
+        (e.kind != ScriptEvent::Dump && e.kind != ScriptEvent::Tree && e.kind != ScriptEvent::Quit)) {
+        ScriptEvent input = e;
+        input.frame = traceFrame() - _recording->start;
+        _recording->events.push_back(input);
+    }
     if (!_recordFile) return;
     ScriptEvent copy = e;
     copy.frame = _frame;
@@ -264,6 +539,7 @@ void Runner::apply(const ScriptEvent& e) {
 }
 
 void Runner::touch(engine::TouchPhase phase, int id, float x, float y) {
+    if (_playback && !_applyingScript) return;  // a replay's match is as it was played
     ScriptEvent::Kind kind = phase == engine::TouchPhase::Began   ? ScriptEvent::Began
                              : phase == engine::TouchPhase::Moved ? ScriptEvent::Moved
                                                                   : ScriptEvent::Ended;
@@ -272,6 +548,7 @@ void Runner::touch(engine::TouchPhase phase, int id, float x, float y) {
 }
 
 void Runner::tap(float x, float y) {
+    if (_playback && !_applyingScript) return;
     record({_frame, ScriptEvent::Tap, 0, {x, y}});
     int id = _nextTapId++;
     queueTouch(engine::TouchPhase::Began, {id, {x, y}});
@@ -282,6 +559,7 @@ void Runner::tap(float x, float y) {
 // every held key on the way out); a touch still down then is cancelled, since its end will
 // be lost, so that no menu item waits for it.
 void Runner::background() {
+    if (_playback && !_applyingScript) return;
     record({_frame, ScriptEvent::Background, 0, {}});
     if (_background) return;
     queueTapEnds();
@@ -291,6 +569,7 @@ void Runner::background() {
 }
 
 void Runner::foreground() {
+    if (_playback && !_applyingScript) return;
     record({_frame, ScriptEvent::Foreground, 0, {}});
     if (!_background) return;
     _background = false;
@@ -313,6 +592,7 @@ void Runner::quit() {
 }
 
 void Runner::back() {
+    if (_playback && !_applyingScript) return;
     record({_frame, ScriptEvent::Back, 0, {}});
     engine::Director::getInstance()->getEventDispatcher()->queueBackKey();
 }
@@ -336,24 +616,83 @@ void Runner::queueTapEnds() {
     }
 }
 
+void Runner::playbackCommand(PlaybackCommand command) {
+    if (!_playback) return;
+    switch (command) {
+        case PlaybackCommand::Pause: _playbackPaused = !_playbackPaused; break;
+        case PlaybackCommand::Step:
+            if (_playbackPaused) ++_playbackSteps;
+            break;
+        case PlaybackCommand::Slower: _playbackSpeed = std::max(0.5, _playbackSpeed / 2); break;
+        case PlaybackCommand::Faster: _playbackSpeed = std::min(2.0, _playbackSpeed * 2); break;
+        case PlaybackCommand::NextRound: skipToNextRound(); break;
+    }
+}
+
+// Runs the replay on, undrawn, to the first frame of its next fight scene (a round), or to
+// its end.
+void Runner::skipToNextRound() {
+    auto* director = engine::Director::getInstance();
+    engine::Scene* from = director->getRunningScene();
+    engine::SceneRenderer* renderer = director->getRenderer();
+    director->setRenderer(nullptr);
+    while (!_finished) {
+        if (!runFrame()) break;
+        engine::Scene* now = director->getRunningScene();
+        if (now != from && now && !now->isTransition() && director->getRunningSceneName() == "HelloWorld") break;
+        if (now && now->isTransition() && director->getRunningSceneName() == "HelloWorld" && now != from) from = now;
+    }
+    director->setRenderer(renderer);
+}
+
 bool Runner::frame() {
+    if (_finished || !ok()) return false;
+    if (_playback) {
+        // Paused: nothing runs but a step asked for. Slower or faster: frames at that rate.
+        if (_playbackPaused) {
+            if (_playbackSteps == 0) return true;
+            --_playbackSteps;
+            return runFrame();
+        }
+        _playbackCredit += _playbackSpeed;
+        bool going = true;
+        while (going && _playbackCredit >= 1) {
+            _playbackCredit -= 1;
+            going = runFrame();
+        }
+        return going;
+    }
+    return runFrame();
+}
+
+bool Runner::runFrame() {
     if (_finished || !ok()) return false;
     if (_frameLimit >= 0 && _frame >= _frameLimit) {
         finishRun();
         return false;
     }
-    engine::trace::setFrame(_frame);
+    engine::trace::setFrame(traceFrame());
+    _applyingScript = true;
     while (_nextScript < _script.size() && _script[_nextScript].frame <= _frame) apply(_script[_nextScript++]);
-    if (_bot && !_background) _bot->frame(*this, _frame);
+    _applyingScript = false;
+    if (_bot && !_background && !_playback) _bot->frame(*this, _frame);
     queueTapEnds();
 
     auto* director = engine::Director::getInstance();
+    _inFrame = true;
     director->mainLoop();
+    _inFrame = false;
+    // The match being recorded is over once another screen shows (the menu after a lost
+    // match, the selection, ...): the frame that shows it is the match's last.
+    if (_recording && !director->getNextScene()) {
+        const std::string name = director->getRunningSceneName();
+        if (name != "FightAgainst" && name != "HelloWorld") finishRecording(traceFrame() + 1);
+    }
 
     for (double at : _options.treeAt)
         if (std::lround(at * 60) == _frame) _treeThisFrame = true;
     if (_treeThisFrame) engine::trace::emitTree();
-    if (_options.dumpEvery > 0 && _frame % _options.dumpEvery == 0) _dumpThisFrame = true;
+    if (_options.dumpEvery > 0 && traceFrame() % _options.dumpEvery == 0) _dumpThisFrame = true;
     if (_dumpThisFrame) engine::trace::emitState();
     _dumpThisFrame = _treeThisFrame = false;
     for (size_t i = 0; i < _options.screenshots.size(); ++i) {
@@ -363,6 +702,13 @@ bool Runner::frame() {
         if (!saveScreenshot(shot.file)) _failed = true;  // saveScreenshot said why
     }
 
+    if (!_pendingWatch.empty()) {
+        const std::string id = std::move(_pendingWatch);
+        _pendingWatch.clear();
+        startWatching(replayFolder() + "/" + id);
+    } else if (_watch.on && (_watch.over || _frame + 1 >= _watch.end)) {
+        stopWatching();
+    }
     ++_frame;
     if (_quitThisFrame || director->hasEnded() || (_frameLimit >= 0 && _frame >= _frameLimit)) finishRun();
     return !_finished;
@@ -402,7 +748,8 @@ void Runner::finishRun() {
                      shot.file.c_str(), engine::trace::number(shot.at).c_str(), std::lround(shot.at * 60), _frame);
         _failed = true;
     }
-    engine::trace::setFrame(_frame > 0 ? _frame - 1 : 0);
+    finishRecording(traceFrame());
+    engine::trace::setFrame(_frame > 0 ? traceFrame() - 1 : traceFrame());
     engine::trace::emitState();
 }
 

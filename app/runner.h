@@ -11,15 +11,18 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/bot.h"
 #include "app/options.h"
+#include "app/replay.h"
 #include "app/script.h"
 #include "app/settings.h"
 #include "app/trace_writer.h"
 #include "engine/touch.h"
+#include "game/fight/match_state.h"
 
 namespace engine {
 class Application;
@@ -51,6 +54,22 @@ public:
     long frameNumber() const { return _frame; }
     // The seed of the run's draws: --seed's, or the launch's own.
     uint64_t seed() const { return _seed; }
+    // The frame as the trace counts it: a replay's playback counts from the frame its match
+    // began at in the run that recorded it.
+    long traceFrame() const { return _frame + _frameOffset; }
+
+    // ---- replays ---------------------------------------------------------------------
+    // Where every match's replay is kept: "replays/" in the writable folder.
+    std::string replayFolder() const;
+    // The replay being played back (--replay), or null.
+    const Replay* playback() const { return _playback ? &*_playback : nullptr; }
+    // Watching a replay: paused, frame() runs nothing (the picture stays) but the steps
+    // asked for; at a speed of 0.5 a frame every other call, at 2 two frames a call. The
+    // player's own touches, keys and lifecycle never reach a replay's match.
+    enum class PlaybackCommand { Pause, Step, Slower, Faster, NextRound };
+    void playbackCommand(PlaybackCommand command);
+    bool playbackPaused() const { return _playbackPaused; }
+    double playbackSpeed() const { return _playbackSpeed; }
 
     // ---- input, as a finger or the shell gives it (recorded with --record) -------------
     void touch(engine::TouchPhase phase, int id, float x, float y);
@@ -77,6 +96,11 @@ public:
 
 private:
     // Set-up steps of the constructor, in this order.
+    bool loadReplay();
+    void startWatching(const std::string& path);
+    void stopWatching();
+    bool runFrame();
+    void skipToNextRound();
     bool setUpPaths();
     bool loadScript();
     bool openTrace();
@@ -89,6 +113,8 @@ private:
     void queueTapEnds();
     void writeTrace(const std::string& line);
     void finishRun();
+    void matchStarting(const std::string& fighter, const std::string& computer);
+    void finishRecording(long endTraceFrame);
 
     Options _options;
     uint64_t _seed = 0;  // of the game's draws, the particles' and the bot's
@@ -113,6 +139,27 @@ private:
     bool _capture = false;
     std::vector<std::string> _captured;
     SettingsFile _settings;
+    // Replays: the one played back, and the match being recorded.
+    std::optional<Replay> _playback;
+    bool _playbackBegun = false;
+    std::string _playbackFolder;  // the played-back match's own writable folder
+    long _frameOffset = 0;
+    std::optional<Replay> _recording;
+    bool _inFrame = false, _launching = false;
+    bool _applyingScript = false;
+    // Watching a kept replay inside the run (the menu's list): what comes back at its end.
+    struct Watch {
+        bool on = false, over = false;
+        std::string writable, folder;
+        std::vector<ScriptEvent> script;
+        size_t nextScript = 0;
+        game::Difficulty difficulty = game::Difficulty::Normal;
+        long end = 0;  // the frame after its last
+    } _watch;
+    std::string _pendingWatch;  // the script's (or replay's) input, not the player's
+    bool _playbackPaused = false;
+    int _playbackSteps = 0;
+    double _playbackSpeed = 1, _playbackCredit = 0;
 };
 
 }  // namespace app

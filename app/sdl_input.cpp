@@ -4,6 +4,7 @@
 
 #include "app/runner.h"
 #include "engine/view.h"
+#include "game/fight/training.h"
 #include "game/hud/controls.h"
 
 namespace app {
@@ -93,6 +94,24 @@ bool SdlInput::shellKey(const SDL_KeyboardEvent& k) {
 void SdlInput::keyDown(const SDL_Event& e) {
     keysUsed();
     const SDL_Keycode sym = e.key.keysym.sym;
+    // Watching a replay: space pauses, the right arrow steps a frame, up and down change the
+    // speed, N skips to the next round. Nothing else reaches the match.
+    if (_runner.playback()) {
+        using C = Runner::PlaybackCommand;
+        static const std::pair<SDL_Keycode, C> playback[] = {
+            {SDLK_SPACE, C::Pause}, {SDLK_RIGHT, C::Step},  {SDLK_PERIOD, C::Step},
+            {SDLK_DOWN, C::Slower}, {SDLK_UP, C::Faster},   {SDLK_n, C::NextRound}};
+        for (const auto& [key, command] : playback)
+            if (sym == key && !e.key.repeat) _runner.playbackCommand(command);
+        return;
+    }
+    // In training, 1 to 6 tap the training menu's items (boxes, power, opponent, refill,
+    // pause, step), as a finger would.
+    engine::Vec2 item;
+    if (sym >= SDLK_1 && sym <= SDLK_6 && !e.key.repeat && game::trainingItemCentre(int(sym - SDLK_1), &item)) {
+        _runner.tap(item.x, item.y);
+        return;
+    }
     if (game::fightTakesControls()) {
         _keys.handle(e);
         if (auto at = _keys.takeLastPress()) _focus.pressedAt(*at);
@@ -113,6 +132,27 @@ void SdlInput::keyDown(const SDL_Event& e) {
 
 void SdlInput::buttonDown(const SDL_Event& e) {
     keysUsed();
+    if (_runner.playback()) {
+        using C = Runner::PlaybackCommand;
+        static const std::pair<int, C> playback[] = {
+            {SDL_CONTROLLER_BUTTON_A, C::Pause},          {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, C::Step},
+            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, C::Slower}, {SDL_CONTROLLER_BUTTON_DPAD_UP, C::Faster},
+            {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, C::NextRound}};
+        for (const auto& [button, command] : playback)
+            if (e.cbutton.button == button) _runner.playbackCommand(command);
+        return;
+    }
+    // In training the sticks' clicks (free of the fight's controls) pause and step.
+    static const std::pair<int, game::TrainingLayer::Item> training[] = {
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, game::TrainingLayer::Pause},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, game::TrainingLayer::Step}};
+    for (const auto& [button, which] : training) {
+        engine::Vec2 item;
+        if (e.cbutton.button == button && game::trainingItemCentre(which, &item)) {
+            _runner.tap(item.x, item.y);
+            return;
+        }
+    }
     if (game::fightTakesControls()) {
         _keys.handle(e);
         if (auto at = _keys.takeLastPress()) _focus.pressedAt(*at);

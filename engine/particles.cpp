@@ -263,6 +263,7 @@ bool ParticleSystem::initWithDefinition(const PlistValue& d, const std::string& 
 // ---- running ------------------------------------------------------------------------------------
 
 void ParticleSystem::seedRandom(uint64_t seed) { g_randomState = seed; }
+uint64_t ParticleSystem::randomState() { return g_randomState; }
 
 void ParticleSystem::stopSystem() {
     _active = false;

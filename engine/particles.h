@@ -114,6 +114,8 @@ public:
     static void purgeDefinitionCache();
     // Restarts the generator every particle system draws from (tests, replays).
     static void seedRandom(uint64_t seed);
+    // The generator's state (seedRandom puts one back).
+    static uint64_t randomState();
     // The round soft dot the built-in effects use.
     static Texture2D* defaultTexture();
 

@@ -281,6 +281,8 @@ public:
     // the mask; debugDraw hands them to the renderer when the mask is set.
     std::vector<DebugSegment> debugSegments() const;
     void debugDraw(RenderContext& ctx) const;
+    // The colour of each body's outlines instead (empty: the defaults above).
+    void setDebugColors(std::function<Color4B(const PhysicsBody&)> colors) { _debugColors = std::move(colors); }
 
     // One frame: sync the bodies with their nodes, step the simulation `kSubsteps` times
     // over dt, write dynamic bodies back, then apply the changes made by the callbacks.
@@ -321,6 +323,7 @@ private:
     int _lock = 0;
     bool _dying = false;
     int _debugDrawMask = kDebugDrawNone;
+    std::function<Color4B(const PhysicsBody&)> _debugColors;
 };
 
 }  // namespace engine

@@ -250,7 +250,7 @@ std::vector<PhysicsWorld::DebugSegment> PhysicsWorld::debugSegments() const {
     std::vector<DebugSegment> out;
     const AffineTransform root = _scene ? _scene->getNodeToParentTransform() : AffineTransform{};
     for (const PhysicsBody* body : _bodies) {
-        const Color4B color = body->_dynamic ? kDynamicColor : kStaticColor;
+        const Color4B color = _debugColors ? _debugColors(*body) : body->_dynamic ? kDynamicColor : kStaticColor;
         cpBody* cb = body->_cp.get();
         auto world = [&](cpVect local) { return root.apply(fromCp(cpBodyLocalToWorld(cb, local))); };
         for (const PhysicsShape* s : body->_shapeList) {

@@ -122,6 +122,14 @@ void syncFolderOf(const std::string& path) {
 }  // namespace
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) {
+    if (!writeStringToFileUntraced(text, path)) return false;
+    const std::string writable = getWritablePath();
+    if (path.compare(0, writable.size(), writable) == 0)
+        trace::emit("file", trace::Fields().add("name", path.substr(writable.size())).add("text", text));
+    return true;
+}
+
+bool FileUtils::writeStringToFileUntraced(const std::string& text, const std::string& path) {
     auto fail = [&](const char* step) {
         warn("could not write \"%s\" (%s): %s", path.c_str(), step, std::strerror(errno));
         return false;
@@ -150,9 +158,6 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& pa
     }
     ++_written;
     syncFolderOf(path);
-    const std::string writable = getWritablePath();
-    if (path.compare(0, writable.size(), writable) == 0)
-        trace::emit("file", trace::Fields().add("name", path.substr(writable.size())).add("text", text));
     return true;
 }
 
@@ -352,6 +357,16 @@ public:
     long lrand48() override {
         _lcg = (0x5deece66dull * _lcg + 0xb) & ((1ull << 48) - 1);
         return long(_lcg >> 17);
+    }
+    bool saveState(uint64_t (&state)[2]) const override {
+        state[0] = _state;
+        state[1] = _lcg;
+        return true;
+    }
+    bool restoreState(const uint64_t (&state)[2]) override {
+        _state = state[0];
+        _lcg = state[1] & ((1ull << 48) - 1);
+        return true;
     }
 
 private:

@@ -37,6 +37,9 @@ public:
     // write into each other's temporary file. A write under the writable directory is
     // reported to the trace.
     bool writeStringToFile(const std::string& text, const std::string& path);
+    // The same, without the trace's "file" line: for files of the shell's own (replays), which
+    // are no part of what the game shows.
+    bool writeStringToFileUntraced(const std::string& text, const std::string& path);
     // How many files writeStringToFile has written (the browser build saves its storage
     // when this changes).
     unsigned long writtenFiles() const { return _written; }
@@ -99,6 +102,10 @@ public:
     virtual ~RandomSource() = default;
     virtual uint32_t arc4random() = 0;
     virtual long lrand48() = 0;  // 0 .. 2^31 - 1
+    // The whole state of a deterministic source, so that a replay draws on from where a
+    // match began; false for a source that has none to give (the system's, a test's).
+    virtual bool saveState(uint64_t (&state)[2]) const { (void)state; return false; }
+    virtual bool restoreState(const uint64_t (&state)[2]) { (void)state; return false; }
 };
 
 // The system library's generators (the default).

@@ -37,8 +37,13 @@
   var canvas = document.getElementById("canvas");
   var status = document.getElementById("status");
 
+  // A shared match: "#replay=..." in the address plays it back (the game reads it strictly).
+  var gameArguments = argumentsFromQuery(location.search);
+  var watching = location.hash.indexOf("#replay=") === 0;
+  if (watching) gameArguments.push("--replay", location.hash);
+
   window.Module = {
-    arguments: argumentsFromQuery(location.search),
+    arguments: gameArguments,
     canvas: canvas,
     // One line each, so a trace written to "-" reads as JSON lines in the console.
     print: function (text) { console.log(text); },
@@ -49,6 +54,25 @@
       status.textContent = code ? "The game stopped (status " + code + ")" : "";
     },
   };
+  // "Share last match": the newest replay's link goes into the address and onto the clipboard.
+  var share = document.getElementById("share");
+  share.addEventListener("click", function (e) {
+    e.stopPropagation();
+    if (Module._tf_share && Module._tf_share()) {
+      share.textContent = "Link copied";
+      setTimeout(function () { share.textContent = "Share last match"; }, 2000);
+    }
+  });
+  // A replay's controls: pause, half and double speed, a frame, the next round.
+  var playback = document.getElementById("playback");
+  playback.hidden = !watching;
+  playback.addEventListener("click", function (e) {
+    var command = e.target.getAttribute("data-command");
+    e.stopPropagation();
+    if (command === null || !Module._tf_playback) return;
+    Module._tf_playback(Number(command));
+    if (command === "0") e.target.textContent = e.target.textContent === "Pause" ? "Play" : "Pause";
+  });
   window.addEventListener("error", function () { status.textContent = "The game could not start"; });
 
   // Long presses, double taps and pinches belong to the game, not to the browser.

@@ -7,12 +7,13 @@
 #include "engine/system.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
+#include "game/fight/training.h"
 #include "game/hud/game_hud.h"
 
 namespace game {
 
 DifficultyTuning difficultyTuning() {
-    switch (computerDifficulty) {
+    switch (trainingLevelOr(computerDifficulty)) {
         case Difficulty::Easy: return {0.22f, 1.1f};
         case Difficulty::Normal: break;
     }
@@ -22,6 +23,7 @@ DifficultyTuning difficultyTuning() {
 // Each decision goes into the trace as a "brain" line (fightTrace::Brain): the branch taken,
 // named after the routine it calls, and the draws it made.
 void HelloWorld::computerBrain(float) {
+    if (trainingOpponentActs(*this)) return;  // training: the chosen behaviour instead
     fightTrace::Brain decision;
     if (!computerIdle || !_hud) return;
     // A sweep, two times in five, right after the player's first landed hit.

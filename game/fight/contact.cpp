@@ -13,6 +13,7 @@
 #include "game/assets.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
+#include "game/fight/training.h"
 #include "game/hud/game_hud.h"
 
 namespace game {
@@ -77,6 +78,8 @@ bool HelloWorld::onContactBegin(engine::PhysicsContact& contact) {
             fightTrace::contact(t1, t2, result);
         if (_contact.knockout) fightTrace::knockout(_contact.playerWon);
     }
+    if (TrainingLayer* training = trainingLayer())
+        training->contact(_contact.result, computerBefore - _hud->computerHealth, fighterBefore - _hud->fighterHealth);
     return collide;
 }
 
@@ -168,7 +171,13 @@ void HelloWorld::drainAura(const Side& victim, int amount) {
 }
 
 void HelloWorld::knockOutCheck(const Side& victim, bool dimLoser) {
-    if (victim.health && *victim.health <= 0) knockOut(victim.computer, dimLoser);
+    if (!victim.health || *victim.health > 0) return;
+    // Training has no rounds: the health comes back instead.
+    if (TrainingLayer* training = trainingLayer()) {
+        training->healthRanOut();
+        return;
+    }
+    knockOut(victim.computer, dimLoser);
 }
 
 // Stops the round: the timers of both layers end, the winner celebrates, and the round

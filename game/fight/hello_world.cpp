@@ -12,6 +12,7 @@
 #include "game/assets.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
+#include "game/fight/training.h"
 #include "game/hud/game_hud.h"
 #include "game/layout.h"
 #include "game/roster/helper_scene.h"
@@ -41,6 +42,8 @@ engine::Scene* HelloWorld::createScene(const char* fighterStem, const char* comp
     scene->getPhysicsWorld()->setDebugDrawMask(engine::PhysicsWorld::kDebugDrawNone);
     if (layer) layer->setPhyWorld(scene->getPhysicsWorld());
     if (_hud) scene->addChild(_hud, 2);
+    if (trainingMode)
+        if (auto* training = TrainingLayer::create()) scene->addChild(training, 3);
     return scene;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/system.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
+#include "game/fight/training.h"
 #include "game/hud/game_hud.h"
 
 namespace game {
@@ -14,7 +15,9 @@ void HelloWorld::resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool 
     const Side attacker = rule.computerAttacks ? computerSide() : fighterSide();
     const Side victim = rule.computerAttacks ? fighterSide() : computerSide();
     const long draw = long(engine::arc4random() % 100);
-    const long threshold = long(float(victim.info->blockRating) / victim.blockDivisor);
+    // In training the computer can be set to block every punch and kick: no draw beats 100.
+    const long threshold =
+        victim.computer && trainingBlocksAll() ? 100 : long(float(victim.info->blockRating) / victim.blockDivisor);
     const bool ducked = rule.missesCrouching && *victim.sitting;
     if (!(draw > threshold) || ducked) {
         // A block starts only if the defender is free.

@@ -8,6 +8,7 @@
 #include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
+#include "game/fight/training.h"
 #include "game/hud/game_hud.h"
 #include "game/setup/fight_against.h"
 #include "game/shell/menu_scene.h"
@@ -34,6 +35,7 @@ void leavePause() {
 
 void GameHud::punchCall(engine::Ref*) {
     if (gameOverCheck || !_fightLayer) return;
+    if (TrainingLayer* training = trainingLayer()) training->input("punch");
     if (down)
         _fightLayer->makeFighterSitPunch();
     else
@@ -42,6 +44,7 @@ void GameHud::punchCall(engine::Ref*) {
 
 void GameHud::kickCall(engine::Ref*) {
     if (gameOverCheck || !_fightLayer) return;
+    if (TrainingLayer* training = trainingLayer()) training->input("kick");
     if (down)
         _fightLayer->makeFighterSitKick();
     else
@@ -51,12 +54,14 @@ void GameHud::kickCall(engine::Ref*) {
 // Spends nothing: the throw itself costs the power.
 void GameHud::powerCall(engine::Ref*) {
     if (gameOverCheck || !_fightLayer || fighterPower < kPowerButtonThreshold) return;
+    if (TrainingLayer* training = trainingLayer()) training->input("power");
     if (fighterPower >= kFullPower) fighterBigPower = true;
     _fightLayer->makeFighterPower();
 }
 
 void GameHud::jumpCall(engine::Ref*) {
     if (gameOverCheck || !_fightLayer) return;
+    if (TrainingLayer* training = trainingLayer()) training->input("jump");
     sitting = false;
     walking = false;
     _fightLayer->makeFighterJump();

@@ -16,11 +16,13 @@
 #include "game/fight/match_state.h"
 #include "game/layout.h"
 #include "game/roster/helper_scene.h"
+#include "game/shell/match_hooks.h"
 
 namespace game {
 
 engine::Scene* FightAgainst::createScene(const char* fighterStem, const char* computerStem, int difficulty, int,
                                          int, int) {
+    matchStarting(fighterStem, computerStem);
     copyName(fighterNameAgainst, fighterStem);
     copyName(computerNameAgainst, computerStem);
     difficultyValAgainst = difficulty;

@@ -8,7 +8,9 @@
 #include "engine/transition.h"
 #include "game/assets.h"
 #include "game/layout.h"
+#include "game/fight/training.h"
 #include "game/setup/choose_fighter.h"
+#include "game/shell/replays_scene.h"
 
 namespace game {
 
@@ -20,6 +22,7 @@ engine::Scene* MenuScene::createScene() {
 
 bool MenuScene::init() {
     if (!Layer::init()) return false;
+    trainingMode = false;  // back at the menu, a fight is a match again
     addLogo();
     setKeypadEnabled(true);
     engine::Audio::getInstance()->playEffect(assets::kPowerLevelSounds[0]);
@@ -39,7 +42,25 @@ void MenuScene::addLogo() {
     auto* play = engine::MenuItemImage::create(assets::kPlayButton.up, assets::kPlayButton.down,
                                                [this](engine::Ref* sender) { next(sender); });
     play->setPosition(origin.x + size.width * 0.5f, origin.y + size.height * 0.2f);
-    auto* menu = engine::Menu::create({play});
+    // Training: the fighters are picked as for a match, and the fight has no rounds.
+    auto* training = engine::MenuItemLabel::create(
+        engine::Label::createWithTTF(engine::TTFConfig(assets::kTrueTypeFont, 30), "Training",
+                                     engine::TextHAlignment::CENTER),
+        [this](engine::Ref* sender) {
+            trainingMode = true;
+            next(sender);
+        });
+    training->setPosition(origin.x + size.width * 0.4f, origin.y + size.height * 0.07f);
+    // Replays: the kept matches, to watch again.
+    auto* replays = engine::MenuItemLabel::create(
+        engine::Label::createWithTTF(engine::TTFConfig(assets::kTrueTypeFont, 30), "Replays",
+                                     engine::TextHAlignment::CENTER),
+        [](engine::Ref*) {
+            engine::Director::getInstance()->replaceScene(
+                engine::TransitionFade::create(0.3f, ReplaysScene::createScene()));
+        });
+    replays->setPosition(origin.x + size.width * 0.6f, origin.y + size.height * 0.07f);
+    auto* menu = engine::Menu::create({play, training, replays});
     menu->setPosition(0, 0);
     addChild(menu, 4);
 }

@@ -8,6 +8,7 @@
 #include "engine/view.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
+#include "game/fight/training.h"
 #include "game/hud/controls.h"
 
 namespace {
@@ -144,4 +145,39 @@ TEST(SdlInput, LeavingTheWindowIsTheBackground) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(input.handle(quit)) << "a quit request ends the loop";
+}
+
+// In training the number keys and the sticks' clicks tap the training menu where a finger
+// would (and so are recorded as taps): 5 pauses, 6 steps one frame, a click of the left
+// stick resumes.
+TEST(SdlInput, KeysAndControllerWorkTheTrainingMenu) {
+    game::trainingMode = true;
+    {
+        Fight f;
+        ASSERT_TRUE(f.runner.ok()) << f.runner.error();
+        app::SdlInput input(f.runner, engine::Director::getInstance()->getView());
+        game::TrainingLayer* training = game::trainingLayer();
+        ASSERT_NE(training, nullptr);
+        auto press = [&](SDL_Keycode sym) {
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.sym = sym;
+            input.handle(key);
+            f.runner.step(2);
+        };
+        press(SDLK_5);
+        ASSERT_TRUE(training->isPaused());
+        const long frames = training->frames();
+        press(SDLK_6);
+        EXPECT_EQ(training->frames(), frames + 1);
+        press(SDLK_1);
+        EXPECT_FALSE(training->showsBoxes());
+        SDL_Event button{};
+        button.type = SDL_CONTROLLERBUTTONDOWN;
+        button.cbutton.button = SDL_CONTROLLER_BUTTON_LEFTSTICK;
+        input.handle(button);
+        f.runner.step(2);
+        EXPECT_FALSE(training->isPaused());
+    }
+    game::trainingMode = false;
 }

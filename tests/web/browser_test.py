@@ -263,7 +263,75 @@ def case_offline(s):
     s.scene("MenuScene", timeout=30)
 
 
-CASES = {"menu": case_menu, "offline": case_offline, "fight": case_fight, "lifecycle": case_lifecycle, "storage": case_storage}
+def match_lines(lines, start, length):
+    """The trace lines of a replay's match (raw text, compared byte for byte), less the state
+    line at the end of the run."""
+    out = []
+    for line in lines:
+        frame = json.loads(line)["frame"]
+        if start <= frame < start + length:
+            out.append(line)
+    return out
+
+
+def replay_header(text):
+    words = {l.split()[0]: l.split()[1:] for l in text.splitlines() if l and not l.startswith(("#", "frame"))}
+    return int(words["start"][0]), int(words["length"][0])
+
+
+def compare(want, got, what):
+    check(len(want) > 50, f"{what}: the match left only {len(want)} trace lines")
+    for i, (w, g) in enumerate(zip(want, got)):
+        check(w == g, f"{what}: line {i} differs:\n  {w[:300]}\n  {g[:300]}")
+    check(len(want) == len(got), f"{what}: {len(want)} lines against {len(got)}")
+
+
+def case_replay(s):
+    """A match recorded on the desktop plays in the browser from its link, and one recorded
+    in the browser plays on the desktop, each to the same trace line for line."""
+    seconds = "20"
+    # Desktop to browser.
+    native_dir = os.path.join(s.scratch, "native")
+    native_trace = os.path.join(s.scratch, "native.trace")
+    subprocess.run([s.game, "--headless", "--fight", "yoran,lumek", "--seed", "7", "--bot", "fighter",
+                    "--seconds", seconds, "--writable-dir", native_dir, "--trace", native_trace,
+                    "--dump-every", "10"], check=True, stdout=subprocess.DEVNULL)
+    replays = sorted(os.listdir(os.path.join(native_dir, "replays")))
+    check(replays, "the desktop kept no replay")
+    replay_file = os.path.join(native_dir, "replays", replays[-1])
+    link = subprocess.run([s.game, "--share", replay_file], check=True, capture_output=True,
+                          text=True).stdout.strip()
+    fragment = link[link.index("#replay="):]
+    check(len(fragment) < 8000, f"a {seconds}-s match's link is {len(fragment)} characters")
+    start, length = replay_header(open(replay_file).read())
+    query = "?--trace=-&--dump-every=10"
+    s.phone.open(s.server.url + query + fragment)
+    check(s.ended(timeout=int(seconds) * 4 + 30) == 0, f"the browser's playback failed (trace: {s.tail()})")
+    lines = [t for k, t, _ in s.phone.console() if k == "log" and t.startswith("{")]
+    want = match_lines(open(native_trace).read().splitlines()[:-1], start, length)
+    compare(want, match_lines(lines[:-1], start, length), "desktop to browser")
+
+    # Browser to desktop: the browser's replay read out of its storage.
+    s.open("--fight=yoran,lumek", "--seed=3", "--bot=fighter", "--seconds=" + seconds, "--trace=-",
+           "--dump-every=10")
+    check(s.ended(timeout=int(seconds) * 4 + 30) == 0, "the browser's match failed")
+    browser_lines = [t for k, t, _ in s.phone.console() if k == "log" and t.startswith("{")]
+    text = s.phone.evaluate("(function(){var d='/save/replays/';var n=FS.readdir(d).filter(function(f){"
+                            "return f.endsWith('.replay');}).sort();return n.length?FS.readFile(d+n[n.length-1],"
+                            "{encoding:'utf8'}):null;})()")
+    check(text, "the browser kept no replay in its storage")
+    browser_replay = os.path.join(s.scratch, "browser.replay")
+    with open(browser_replay, "w") as f:
+        f.write(text)
+    played = os.path.join(s.scratch, "played.trace")
+    subprocess.run([s.game, "--headless", "--replay", browser_replay, "--trace", played, "--dump-every", "10"],
+                   check=True, stdout=subprocess.DEVNULL)
+    start, length = replay_header(text)
+    compare(match_lines(browser_lines[:-1], start, length),
+            match_lines(open(played).read().splitlines()[:-1], start, length), "browser to desktop")
+
+
+CASES = {"replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "lifecycle": case_lifecycle, "storage": case_storage}
 
 
 def main():

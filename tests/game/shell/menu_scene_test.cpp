@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/label.h"
+
 #include <string>
 
 #include "engine/audio.h"
@@ -42,7 +44,19 @@ TEST(MainMenu, ShowsTheHomePictureAndThePlayButton) {
 
     EXPECT_EQ(buttons->getLocalZOrder(), 4);
     EXPECT_EQ(buttons->getPosition(), engine::Vec2(0, 0));
-    ASSERT_EQ(buttons->getChildrenCount(), 1u);
+    // The play button, then the training room's and the replays' entries beside each other
+    // below it.
+    ASSERT_EQ(buttons->getChildrenCount(), 3u);
+    const char* const entries[] = {"Training", "Replays"};
+    for (size_t i = 0; i < 2; ++i) {
+        auto* item = dynamic_cast<engine::MenuItemLabel*>(buttons->getChildren()[i + 1]);
+        ASSERT_NE(item, nullptr);
+        auto* label = dynamic_cast<engine::Label*>(item->getLabel());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), entries[i]);
+        EXPECT_NEAR(item->getPositionX(), i == 0 ? 454.4f : 681.6f, 0.01);
+        EXPECT_NEAR(item->getPositionY(), 44.8f, 0.01);
+    }
     auto* play = dynamic_cast<engine::MenuItemImage*>(buttons->getChildren()[0]);
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->getScaleX(), 1) << "natural size";
