@@ -68,6 +68,7 @@ public:
     EventDispatcher* getEventDispatcher() const override { return _eventDispatcher.get(); }
 
     void setRenderer(SceneRenderer* renderer) { _renderer = renderer; }
+    SceneRenderer* getRenderer() const { return _renderer; }
 
     // Called by a transition when its time is up: at the start of the next frame the inner
     // scene becomes the running one.

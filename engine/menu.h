@@ -42,6 +42,7 @@ public:
         return engine::create<MenuItemLabel>(label, cb);
     }
     bool init(Node* label, const MenuCallback& cb);
+    Node* getLabel() const { return _label; }
     void selected() override;
     void unselected() override;
     void setEnabled(bool enabled) override;
