@@ -2,8 +2,6 @@
 build's server on a free local port, for the browser tests and the web benchmark. Standard
 library only."""
 import fcntl
-import functools
-import http.server
 import json
 import os
 import shutil
@@ -38,7 +36,8 @@ class Server:
 
     def __init__(self, site, extra=None):
         site, extra = os.path.abspath(site), extra and os.path.abspath(extra)
-        base = _serve_web().Handler
+        serve_web = _serve_web()
+        base = serve_web.Handler
 
         class Handler(base):
             compressed = {}
@@ -48,8 +47,11 @@ class Server:
                     return os.path.join(extra, path[len("/_test/"):].split("?")[0])
                 return super().translate_path(path)
 
+            def inside_site(self, path):
+                return (extra and path.startswith(extra + os.sep)) or super().inside_site(path)
+
         Handler.compress_ahead(site)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=site))
+        self.httpd = serve_web.make_server(site, "127.0.0.1", 0, Handler)
         self.port = self.httpd.server_address[1]
         self.url = f"http://127.0.0.1:{self.port}/"
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
