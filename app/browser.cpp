@@ -156,6 +156,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tf_playback(int command) {
     g_run->game->runner().playbackCommand(Runner::PlaybackCommand(command));
 }
 
+void endedBeforeGame(int status) { EM_ASM({ if (Module.tfEnded) Module.tfEnded($0); }, status); }
+
 int runInBrowser(const Options& options) {
     g_run = new BrowserRun;  // lives as long as the page
     g_run->options = options;

@@ -14,7 +14,9 @@
 #include "app/runner.h"
 #include "engine/system.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::parseOptions(args);
     if (!parsed.error.empty()) {
@@ -70,4 +72,15 @@ int main(int argc, char** argv) {
         return runner.usageError() ? 2 : 1;
     }
     return runner.run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = run(argc, argv);
+#ifdef __EMSCRIPTEN__
+    // Only an early end gets here: the game's own run never returns to main in the page.
+    app::endedBeforeGame(status);
+#endif
+    return status;
 }

@@ -1,5 +1,16 @@
-# Writes SITE/sw.js from TEMPLATE: @FILES@ becomes the list of the site's files to cache for
+# Fills in the sizes of the program's files in SITE/shell.js, and writes SITE/sw.js from
+# TEMPLATE: @FILES@ becomes the list of the site's files to cache for
 # offline play, @VERSION@ a hash of their contents.
+# The page's shell is told the sizes of what it downloads, for its progress.
+set(sizes "")
+foreach(f twelvefists.wasm twelvefists.data twelvefists.js)
+  file(SIZE ${SITE}/${f} size)
+  string(APPEND sizes "\"${f}\": ${size}, ")
+endforeach()
+file(READ ${SITE}/shell.js shell)
+string(REPLACE "{/*SIZES*/}" "{${sizes}}" shell "${shell}")
+file(WRITE ${SITE}/shell.js "${shell}")
+
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM files sw.js)
 list(SORT files)

@@ -3,21 +3,51 @@
 (function () {
   "use strict";
 
+  var status = document.getElementById("status");
+  // Anything thrown before the game runs leaves a sentence, never "Loading..." for ever.
+  window.addEventListener("error", function () {
+    if (!window.tfProblem) showProblem("The game could not start");
+  });
+
+  // Says what is wrong on the page, in place of the progress; the game does not start.
+  function showProblem(text) {
+    window.tfProblem = text;
+    hideProgress();
+    status.textContent = text;
+    status.className = "problem";
+  }
+
   // "?--trace=-&--seed=3" or "?--trace&-&--seed&3": each part is one argument, and a part
-  // with "=" two.
+  // with "=" two. Gives {args, parts} (parts[i]: the part of the address args[i] came from),
+  // or {problem} naming the part that cannot be read.
   function argumentsFromQuery(query) {
-    var args = [];
+    var args = [], parts = [], problem = null;
     var decode = function (s) { return decodeURIComponent(s.replace(/\+/g, " ")); };
     query.replace(/^\?/, "").split("&").forEach(function (part) {
-      if (!part) return;
-      var eq = part.indexOf("=");
-      if (eq > 0) {
-        args.push(decode(part.slice(0, eq)), decode(part.slice(eq + 1)));
-      } else {
-        args.push(decode(part));
+      if (!part || problem) return;
+      try {
+        var eq = part.indexOf("=");
+        var got = eq > 0 ? [decode(part.slice(0, eq)), decode(part.slice(eq + 1))] : [decode(part)];
+        got.forEach(function (a) { args.push(a); parts.push(part); });
+      } catch (e) {  // a "%" not followed by two hexadecimal digits, or bytes that are no text
+        problem = "The address is not right: \u201c" + part + "\u201d has a \u201c%\u201d that is not " +
+                  "followed by a character\u2019s code (write a percent sign as %25).";
       }
     });
-    return args;
+    return problem ? { problem: problem } : { args: args, parts: parts };
+  }
+
+  // The game's complaint about its arguments (its first "twelvefists: ..." line on standard
+  // error) with the part of the address it is about.
+  function usageProblem(errors, query) {
+    var line = errors.filter(function (l) { return l.indexOf("twelvefists: ") === 0; })[0];
+    if (!line) return null;
+    var said = line.slice("twelvefists: ".length);
+    var part = null;
+    query.args.forEach(function (a, i) {
+      if (!part && a.indexOf("--") === 0 && (" " + said + " ").indexOf(a.split("=")[0]) >= 0) part = query.parts[i];
+    });
+    return "The address is not right" + (part ? " at \u201c" + part + "\u201d" : "") + ": " + said;
   }
 
   // The game's picture is drawn at most a little finer than its design size (1136 x 640):
@@ -35,10 +65,11 @@
   });
 
   var canvas = document.getElementById("canvas");
-  var status = document.getElementById("status");
+  var query = argumentsFromQuery(location.search);
+  var errors = [];  // the game's standard error, for the page's message when it stops
 
   // A shared match: "#replay=..." in the address plays it back (the game reads it strictly).
-  var gameArguments = argumentsFromQuery(location.search);
+  var gameArguments = (query.args || []).slice();
   var watching = location.hash.indexOf("#replay=") === 0;
   if (watching) gameArguments.push("--replay", location.hash);
 
@@ -47,11 +78,29 @@
     canvas: canvas,
     // One line each, so a trace written to "-" reads as JSON lines in the console.
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.error(text); },
-    setStatus: function (text) { status.textContent = text ? "Loading\u2026" : ""; },
+    printErr: function (text) {
+      if (errors.length < 50) errors.push(text);
+      console.error(text);
+    },
+    // The runtime's own words ("Running...", then nothing) once the download is in.
+    setStatus: function (text) {
+      if (window.tfProblem) return;
+      if (text) {
+        showProgress("Starting\u2026", 1);
+      } else {
+        hideProgress();
+        status.textContent = "";
+      }
+    },
     tfEnded: function (code) {
       window.tfExitStatus = code;
-      status.textContent = code ? "The game stopped (status " + code + ")" : "";
+      if (!code) {
+        status.textContent = "";
+        return;
+      }
+      var bad = code === 2 && usageProblem(errors, query);
+      showProblem(bad || "The game stopped (status " + code + ")" +
+                  (errors.length ? ": " + errors[errors.length - 1].replace(/^twelvefists: /, "") : ""));
     },
   };
   // "Share last match": the newest replay's link goes into the address and onto the clipboard.
@@ -73,7 +122,6 @@
     Module._tf_playback(Number(command));
     if (command === "0") e.target.textContent = e.target.textContent === "Pause" ? "Play" : "Pause";
   });
-  window.addEventListener("error", function () { status.textContent = "The game could not start"; });
 
   // Long presses, double taps and pinches belong to the game, not to the browser.
   ["contextmenu", "gesturestart", "dblclick", "selectstart"].forEach(function (type) {
@@ -101,11 +149,108 @@
     document.addEventListener(type, unlock, { passive: true });
   });
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    window.addEventListener("load", function () {
-      navigator.serviceWorker.register("sw.js").catch(function (e) {
-        console.warn("twelvefists: no offline cache: " + e);
+  // ---- the download ----------------------------------------------------------------------
+  // The page fetches the program and its data itself, side by side, and says how far it is
+  // ("Loading... 1.2 of 5.6 MB, 21 %") from its first byte; the program's script comes last,
+  // given both (its data through getPreloadedPackage, the compiled program through
+  // instantiateWasm). The sizes of the files as built, filled in when the site is assembled.
+  var SIZES = {/*SIZES*/};
+  var MB = 1024 * 1024;
+
+  // Fetches NAME as a stream, counting its (uncompressed) bytes into got[NAME]; a Response
+  // over the counted stream.
+  function counted(name, got, progress) {
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error("cannot download " + name + " (" + response.status + " " + response.statusText + ")");
+      var reader = response.body.getReader();
+      got[name] = 0;
+      var stream = new ReadableStream({
+        pull: function (controller) {
+          return reader.read().then(function (chunk) {
+            if (chunk.done) {
+              controller.close();
+              return;
+            }
+            got[name] += chunk.value.byteLength;
+            progress();
+            controller.enqueue(chunk.value);
+          });
+        },
       });
+      return new Response(stream, { headers: { "Content-Type": response.headers.get("Content-Type") || "" } });
+    }, function (e) {
+      throw new Error("cannot download " + name + " (" + (navigator.onLine ? "the server did not answer" : "no network") + ")");
     });
   }
+
+  // The game's name, a bar and the words under it, in place of the status line.
+  function showProgress(text, share) {
+    var bar = document.getElementById("progress");
+    if (!bar) {
+      bar = document.createElement("div");
+      bar.id = "progress";
+      bar.innerHTML = "<h1>Twelve Fists</h1><div class='track'><div class='fill'></div></div><p></p>";
+      document.body.appendChild(bar);
+      status.textContent = "";
+    }
+    bar.querySelector(".fill").style.width = (100 * Math.min(1, share)).toFixed(1) + "%";
+    bar.querySelector("p").textContent = text;
+  }
+
+  function hideProgress() {
+    var bar = document.getElementById("progress");
+    if (bar) bar.parentNode.removeChild(bar);
+  }
+
+  function loadProgram() {
+    var got = {};
+    var total = Object.keys(SIZES).reduce(function (sum, k) { return sum + SIZES[k]; }, 0);
+    function progress() {
+      if (window.tfProblem) return;
+      var bytes = Object.keys(got).reduce(function (sum, k) { return sum + got[k]; }, 0);
+      var text = "Loading\u2026 " + (bytes / MB).toFixed(1) + " MB";
+      if (total) {
+        text += " of " + (total / MB).toFixed(1) + " MB, " + Math.min(100, Math.floor(100 * bytes / total)) + " %";
+      }
+      showProgress(text, total ? bytes / total : 0);
+      window.tfProgress = { bytes: bytes, total: total };
+    }
+    progress();
+    var compiled = counted("twelvefists.wasm", got, progress).then(function (response) {
+      return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
+                                          : response.arrayBuffer().then(WebAssembly.compile);
+    });
+    var data = counted("twelvefists.data", got, progress).then(function (response) { return response.arrayBuffer(); });
+    // The script is small: fetched meanwhile and run as it came, so no round trip is left.
+    var script = counted("twelvefists.js", got, progress).then(function (response) { return response.text(); });
+    Promise.all([compiled, data, script]).then(function (all) {
+      Module.getPreloadedPackage = function (name) {
+        if (name !== "twelvefists.data") return null;
+        var buffer = all[1];
+        all[1] = null;  // handed over once; the runtime copies the files out of it
+        return buffer;
+      };
+      Module.instantiateWasm = function (imports, receive) {
+        WebAssembly.instantiate(all[0], imports).then(function (instance) { receive(instance, all[0]); },
+          function (e) { showProblem("The game could not start: " + e.message); });
+        return {};
+      };
+      var tag = document.createElement("script");
+      tag.textContent = all[2] + "\n//# sourceURL=twelvefists.js";
+      document.body.appendChild(tag);
+      keepOffline();
+    }).catch(function (e) { showProblem("The game could not start: " + e.message); });
+  }
+
+  // The offline cache is filled once the page has what it needs, so that on a first visit it
+  // never competes with the game's own download (its requests then find the files unchanged).
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
+    navigator.serviceWorker.register("sw.js").catch(function (e) {
+      console.warn("twelvefists: no offline cache: " + e);
+    });
+  }
+
+  if (query.problem) showProblem(query.problem);
+  else loadProgram();
 })();

@@ -1,12 +1,17 @@
-// Keeps the game playable offline: the first visit caches the page, the program and its data,
-// and a visit without a network is served from that cache. A new build has a new cache name
-// and replaces it.
+// Keeps the game playable offline and quick on a slow network: the first visit caches the
+// page, the program and its data, and every later visit is answered from that cache at once,
+// without waiting for the network. A new build has a new cache name, so this file changes
+// with it: the browser finds it in the background at a visit, the new worker fetches the whole
+// new build into a cache of its own, and the visit after that plays it. Files of two builds
+// are never mixed in one cache.
 const CACHE = "twelvefists-@VERSION@";
 const FILES = [
 @FILES@];
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // "no-cache": the server is asked, never the browser's own copy of an older build.
+  const requests = FILES.map((f) => new Request(f, { cache: "no-cache" }));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {
@@ -16,8 +21,7 @@ self.addEventListener("activate", (event) => {
       .then(() => self.clients.claim()));
 });
 
-// The network first, so that a new build shows at the next load (the server answers an
-// unchanged file with a short "not modified"); the cache when the network is not there.
+// The cache first; the network only for what it does not hold (kept for next time).
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
@@ -25,15 +29,11 @@ self.addEventListener("fetch", (event) => {
   const key = new URL(request.url);
   key.search = "";
   event.respondWith(
-    fetch(request)
-      .then((response) => {
-        if (response.ok) {
-          const copy = response.clone();
-          event.waitUntil(caches.open(CACHE).then((cache) => cache.put(key.href, copy)));
-        }
-        return response;
-      })
-      .catch(() => caches.open(CACHE)
-        .then((cache) => cache.match(key.href))
-        .then((hit) => hit || Response.error())));
+    caches.open(CACHE).then((cache) => cache.match(key.href).then((hit) => hit || fetch(request).then((response) => {
+      if (response.ok) {
+        const copy = response.clone();
+        event.waitUntil(cache.put(key.href, copy));
+      }
+      return response;
+    }))));
 });

@@ -249,14 +249,28 @@ def case_offline(s):
                  ".then(l => l.flat().some(r => r.url.endsWith('/twelvefists.data')))", 20),
           "the data was not kept for offline play")
 
+    # A new build (a new page, and so a new cache name): the next visit is answered from the
+    # cache at once, the old page, while the new build is fetched behind it; the one after
+    # plays the new build.
     page = os.path.join(site, "index.html")
     with open(page) as f:
         html = f.read()
     with open(page, "w") as f:
         f.write(html.replace("<body>", '<body data-build="new">'))
+    worker = os.path.join(site, "sw.js")
+    with open(worker) as f:
+        script = f.read()
+    with open(worker, "w") as f:
+        f.write(script.replace('const CACHE = "twelvefists-', 'const CACHE = "twelvefists-new-'))
+    s.open("--seed=1")
+    check(s.poll("document.readyState === 'complete'", 10) and
+          s.phone.evaluate("document.body.dataset.build") is None,
+          "the visit after a new build waited for the network instead of answering from the cache")
+    check(s.poll("caches.keys().then(k => k.length === 1 && k[0].startsWith('twelvefists-new-'))", 20),
+          "the new build was not fetched into a cache of its own in the background")
     s.open("--seed=1")
     check(s.poll("document.body && document.body.dataset.build === 'new'", 10),
-          "the page came from the cache although its server had a new one")
+          "the new build did not show at the visit after it was fetched")
 
     s.server.close()
     s.open("--seed=1", "--trace=-")
@@ -331,7 +345,24 @@ def case_replay(s):
             match_lines(open(played).read().splitlines()[:-1], start, length), "browser to desktop")
 
 
-CASES = {"replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "lifecycle": case_lifecycle, "storage": case_storage}
+def case_address(s):
+    """An address the game cannot take says what is wrong on the page, naming the part of the
+    address: a stray "%" before the game is even loaded, a bad option as the game reports it."""
+    cases = [  # query, what the page must name
+        ("?%", "\u201c%\u201d"),
+        ("?--seed=1&--trace=%", "--trace=%"),
+        ("?--seed=1&--bogus", "--bogus"),
+        ("?--seed=x", "--seed=x"),
+    ]
+    for query, named in cases:
+        s.phone.open(s.server.url + query)
+        text = s.poll("(() => { const e = document.getElementById('status');"
+                      " return e && e.className === 'problem' ? e.textContent : null; })()", 20)
+        print(f"  {query}: {text}")
+        check(text and "not right" in text and named in text, f"{query}: the page said {text!r}")
+
+
+CASES = {"address": case_address, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "lifecycle": case_lifecycle, "storage": case_storage}
 
 
 def main():
