@@ -34,7 +34,13 @@
 #include <string>
 #include <vector>
 
+#include "app/runner.h"
 #include "bench/console_reporter.h"
+#include "engine/director.h"
+#include "engine/render_context.h"
+#include "engine/scene.h"
+#include "engine/system.h"
+#include "engine/texture.h"
 
 extern char** environ;
 
@@ -57,6 +63,7 @@ const std::map<std::string, Limit> kLimits = {
     {"headless_speed", {"a whole headless 60-s run (--seconds 60)", 1000, false, "x real time"}},
     {"window_launch", {"launch to the first menu frame, window", 0.25, true, "s"}},
     {"window_rss", {"resident memory, window, a fight", 120, true, "MB"}},
+    {"window_rss_ratio", {"window fight's memory against bare SDL's", 1.5, true, "times"}},
     {"window_late", {"window frame intervals more than 1.5 ms late", 1, true, "%"}},
     {"loading_steps", {"loading screen: bar values drawn", 3, false, "values"}},
 };
@@ -366,11 +373,99 @@ void BM_WindowFight(benchmark::State& state) {
     }
 }
 
+// The picture files the window fight below draws (--fight yoran,hakkor for 10 s: the versus
+// screen and the fight), found by playing it headless in this process and asking each frame's
+// scene what it draws; full paths.
+std::vector<std::string> fightPictures() {
+    struct Files : engine::RenderContext {
+        std::set<std::string> paths;
+        void fillRect(const engine::AffineTransform&, const engine::Rect&, engine::Color4B) override {}
+        void drawQuads(engine::Texture2D* t, const engine::QuadVertex*, size_t, engine::BlendMode) override {
+            if (t && t->isFromFile()) paths.insert(t->getPath());
+        }
+    } files;
+    app::Options o;
+    o.headless = true;
+    o.seed = 1;
+    o.assets = TF_BENCH_ASSET_DIR;
+    char dir[] = "/tmp/twelvefists-startup-bench-pictures-XXXXXX";
+    o.writableDir = mkdtemp(dir) ? dir : "/tmp";
+    o.fight = "yoran,hakkor";
+    app::Runner runner(o);
+    if (!runner.ok()) return {};
+    for (int frame = 0; frame < 600; ++frame) {
+        runner.frame();
+        if (frame % 5) continue;
+        if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+            scene->visit(files, engine::AffineTransform::identity(), 1.0f, engine::Color3B::WHITE);
+    }
+    std::vector<std::string> out;
+    for (const std::string& p : files.paths) out.push_back(engine::FileUtils::getInstance()->fullPathForFilename(p));
+    return out;
+}
+
+// Peak resident memory of bare_window showing the pictures for the seconds, in MB (-1: failed).
+double bareWindowMb(const std::vector<std::string>& pictures, double seconds, const std::string& display) {
+    std::vector<std::string> all = {TF_BARE_WINDOW_BIN, std::to_string(seconds)};
+    all.insert(all.end(), pictures.begin(), pictures.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
+    env.push_back("DISPLAY=" + display);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return double(usage.ru_maxrss) / 1024;
+}
+
+// The window fight's memory against the bare program's, each the median of three runs.
+void BM_WindowFightAgainstBareSDL(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    static const std::vector<std::string> pictures = fightPictures();
+    if (pictures.empty()) {
+        state.SkipWithError("the headless fight did not start (are the generated assets there?)");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<double> game, bare;
+        for (int i = 0; i < 3; ++i) {
+            Run r = runGame({"--fight", "yoran,hakkor", "--seconds", "10"}, virtualDisplay().display);
+            if (!r.ok) {
+                failed(state, "the window fight did not run", r);
+                return;
+            }
+            game.push_back(r.maxRssMb);
+            bare.push_back(bareWindowMb(pictures, 10, virtualDisplay().display));
+            if (bare.back() < 0) {
+                state.SkipWithError("bare_window did not run");
+                return;
+            }
+        }
+        const double g = median(game), b = median(bare);
+        g_samples["window_rss_ratio"].push_back(g / b);
+        g_notes.push_back("a window fight: " + std::to_string(int(g + 0.5)) + " MB, a bare SDL program showing its " +
+                          std::to_string(pictures.size()) + " pictures: " + std::to_string(int(b + 0.5)) + " MB");
+        state.counters["game_MB"] = g;
+        state.counters["bare_MB"] = b;
+        state.SetIterationTime(1);
+    }
+}
+
 BENCHMARK(BM_HeadlessLaunchToMenu)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessMinute)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessFight)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowLaunchToMenu)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFight)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFightAgainstBareSDL)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

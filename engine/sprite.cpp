@@ -62,6 +62,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (_frame) _frame->release();
     _frame = frame;
     Texture2D* texture = frame->getTexture();
+    if (texture && texture != _texture) TextureCache::getInstance()->decodeAhead(texture);
     if (texture) texture->retain();
     if (_texture) _texture->release();
     _texture = texture;

@@ -97,17 +97,27 @@ bool Texture2D::initWithFile(const std::string& relativePath, Image decoded) {
     return true;
 }
 
+bool Texture2D::initWithHeader(const std::string& relativePath, int width, int height) {
+    _path = relativePath;
+    _fromFile = true;
+    _width = width;
+    _height = height;
+    return width > 0 && height > 0;
+}
+
 bool Texture2D::initWithImage(Image image, const std::string& name) {
     if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height)) return false;
     _image = std::move(image);
     _width = _image.width;
     _height = _image.height;
     _path = name;
+    _wasDecoded = true;
     return true;
 }
 
 const Image& Texture2D::getImage() {
     if (_image.empty() && _fromFile && !_decodeFailed) {
+        _wasDecoded = true;
         if (TextureCache::getInstance()->takeDecodedAhead(_path, _image)) return _image;
         std::string error;
         Image image;
@@ -127,6 +137,7 @@ const Image& Texture2D::getImage() {
 void Texture2D::adoptPixels(Image decoded) {
     if (!_image.empty() || decoded.width != _width || decoded.height != _height) return;
     _image = std::move(decoded);
+    _wasDecoded = true;
 }
 
 void Texture2D::releasePixels() {
@@ -142,6 +153,8 @@ struct TextureCache::AsyncJob {
     std::atomic<bool> decoded{false};  // set by a worker when image/error are final
     std::atomic<bool> claimed{false};  // a worker took it, or the main thread took it back
     bool ok = false;
+    bool headerOnly = false;  // an asynchronous load: the file read and checked, no pixels
+    int width = 0, height = 0;
     Image image;
     std::string error;
 };
@@ -186,7 +199,12 @@ struct TextureCache::Worker {
                 jobs.pop_front();
             }
             if (job->claimed.exchange(true)) continue;  // decoded on the main thread instead
-            job->ok = decodePicture(job->fullPath, job->image, job->error);
+            if (job->headerOnly) {
+                auto data = readPicture(job->fullPath, job->error);
+                job->ok = data && checkImage(*data, job->width, job->height, job->error);
+            } else {
+                job->ok = decodePicture(job->fullPath, job->image, job->error);
+            }
             job->decoded.store(true, std::memory_order_release);
             job->decoded.notify_all();
         }
@@ -226,17 +244,31 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 }
 
 Texture2D* TextureCache::addImageToDraw(const std::string& path) {
-    const bool isNew = !getTextureForKey(path);
     Texture2D* t = addImage(path);
-    if (t && isNew && !t->hasPixels() && !g_deterministic && !g_headless) {
-        auto job = std::make_shared<AsyncJob>();
-        job->path = path;
-        job->fullPath = FileUtils::getInstance()->fullPathForFilename(path);
-        if (!_worker) _worker = std::make_unique<Worker>();
-        _worker->push(job);
-        _decodedAhead[path] = std::move(job);
-    }
+    if (t) decodeAhead(t);
     return t;
+}
+
+void TextureCache::decodeAhead(Texture2D* t) {
+    if (g_deterministic || g_headless || !t->isFromFile() || t->wasDecoded() || _decodedAhead.count(t->getPath()))
+        return;
+    // Pixels decoded ahead for a screen that went before drawing them (the loading screen's
+    // 4-MB rays, when --fight opens the versus screen at once) are let go as the next screen
+    // is built: nothing but the cache holds their textures any more.
+    for (auto it = _decodedAhead.begin(); it != _decodedAhead.end();) {
+        Texture2D* held = getTextureForKey(it->first);
+        if (!held || held->getReferenceCount() == 1) {
+            it = _decodedAhead.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto job = std::make_shared<AsyncJob>();
+    job->path = t->getPath();
+    job->fullPath = FileUtils::getInstance()->fullPathForFilename(job->path);
+    if (!_worker) _worker = std::make_unique<Worker>();
+    _worker->push(job);
+    _decodedAhead[job->path] = std::move(job);
 }
 
 bool TextureCache::takeDecodedAhead(const std::string& path, Image& out) {
@@ -279,13 +311,13 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
     job->fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     job->callback = std::move(callback);
     job->queuedFrame = frameServices().getTotalFrames();
+    job->headerOnly = true;
     _queue.push_back(job);
-    Texture2D* cached = getTextureForKey(path);
-    if (!g_deterministic && !g_headless && !(cached && cached->hasPixels()) && !_failed.count(path)) {
+    if (!g_deterministic && !getTextureForKey(path) && !_failed.count(path)) {
         if (!_worker) _worker = std::make_unique<Worker>();
         _worker->push(job);
     } else {
-        job->decoded = true;  // decoded at delivery, on the main thread
+        job->decoded = true;  // read at delivery, on the main thread (or already there)
         job->ok = false;
     }
     ensureRoutine();
@@ -305,27 +337,20 @@ void TextureCache::cancelAsyncLoads() {
 Texture2D* TextureCache::finishJob(AsyncJob& job) {
     Texture2D* texture = getTextureForKey(job.path);  // loaded meanwhile (or twice queued)
     if (!texture && _failed.count(job.path)) return nullptr;
+    if (texture) return texture;
     if (job.ok) {
-        if (texture) {
-            forgetDecodedAhead(job.path);
-            texture->adoptPixels(std::move(job.image));
-            return texture;
-        }
         texture = new Texture2D();
-        texture->initWithFile(job.path, std::move(job.image));
+        texture->initWithHeader(job.path, job.width, job.height);
         _textures[job.path] = texture;
         return texture;
     }
-    if (!job.error.empty() && !texture) {
+    if (!job.error.empty()) {
         reportAssetError(job.path, job.error);
         _failed.insert(job.path);
         return nullptr;
     }
-    // Decoded nothing yet (deterministic or headless mode, or the pixels were there when
-    // queued): the header now, and the pixels too unless no one will ever draw them.
-    if (!texture) texture = addImage(job.path);
-    if (texture && !g_headless) texture->getImage();
-    return texture;
+    // Read nothing yet (deterministic mode): the header now.
+    return addImage(job.path);
 }
 
 void TextureCache::deliverCompletions() {

@@ -1,10 +1,11 @@
 // Pictures and the texture cache: one texture per relative asset path.
 //
 // A texture read from a file knows its size from the file's header; its pixels are decoded
-// the first time something asks for them (a renderer uploading it, or an asynchronous load
-// completing in a window; in a window a picture loaded to be drawn is decoded ahead on a
-// worker, and the first ask takes those pixels), and a renderer that holds its own copy frees them again (they are
-// decoded anew if another renderer asks). Headless runs draw nothing, so they decode nothing.
+// the first time something asks for them (a renderer uploading it; in a window a picture
+// loaded to be drawn, or a sheet a sprite has just taken a frame of, is decoded ahead on a
+// worker, and the first ask takes those pixels), and a renderer that holds its own copy frees
+// them again (they are decoded anew if another renderer asks). An asynchronous load reads
+// the file, not its pixels. Headless runs draw nothing, so they decode nothing.
 // Pictures are PNG or JPEG, told apart by content.
 #pragma once
 
@@ -39,6 +40,8 @@ public:
     bool initWithFile(const std::string& relativePath);
     // A picture read from a file whose pixels are already decoded.
     bool initWithFile(const std::string& relativePath, Image decoded);
+    // A picture whose file a worker has read and checked: its size, no pixels yet.
+    bool initWithHeader(const std::string& relativePath, int width, int height);
     // Pixels made in memory; they stay for the texture's life.
     bool initWithImage(Image image, const std::string& name = std::string());
     // The set-up engine::create calls: a texture of a decoded image.
@@ -52,6 +55,8 @@ public:
     // cannot be decoded (one asset-error line, the first time). Main thread only.
     const Image& getImage();
     bool hasPixels() const { return !_image.empty(); }
+    // Whether its pixels have been in memory at some time (decoded, or made there).
+    bool wasDecoded() const { return _wasDecoded; }
     bool isFromFile() const { return _fromFile; }
     // Takes pixels decoded elsewhere (a worker) when it has none yet.
     void adoptPixels(Image decoded);
@@ -63,7 +68,7 @@ private:
     std::string _path;
     Image _image;
     int _width = 0, _height = 0;
-    bool _fromFile = false, _decodeFailed = false;
+    bool _fromFile = false, _decodeFailed = false, _wasDecoded = false;
 };
 
 class TextureCache {
@@ -88,13 +93,18 @@ public:
     // could not be loaded) on the main thread, from the frame's scheduled-routines step, one
     // at a time and in queue order. The first completion comes the frame after queueing at
     // the earliest. A synchronous addImage of a queued path loads it at once; the queued
-    // completion still comes, once, with that texture.
+    // completion still comes, once, with that texture. The load reads and checks the file;
+    // its pixels are decoded when it is first drawn (a sheet of twelve fighters' pictures
+    // preloaded is 19.5 MB of pixels, and a fight draws two).
     void addImageAsync(const std::string& relativePath, AsyncCallback callback);
+    // In a window, starts a worker decoding a texture read from a file that has never had
+    // its pixels (a sprite has just been given a frame of its sheet), so that the frame that
+    // first draws it need not decode it itself. Otherwise nothing.
+    void decodeAhead(Texture2D* texture);
     // Deterministic mode (headless runs, seeded runs): no worker thread; exactly one queued
     // load completes per frame, so the same run always sees its completions at the same
-    // frames, its pixels decoded on the main thread. Otherwise decoding runs on worker
-    // threads and every load finished by a frame is delivered in that frame, still in queue
-    // order.
+    // frames, its file read on the main thread. Otherwise files are read on worker threads
+    // and every load finished by a frame is delivered in that frame, still in queue order.
     static void setDeterministic(bool deterministic);
     // Headless runs: a completed load reads only the picture's header; pixels are decoded
     // only when something is drawn (a screenshot).

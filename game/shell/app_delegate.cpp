@@ -2,7 +2,6 @@
 
 #include "engine/director.h"
 #include "engine/scene.h"
-#include "engine/transition.h"
 #include "engine/view.h"
 #include "game/fight/match_state.h"
 #include "game/shell/scene_flow.h"
@@ -15,8 +14,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!director->getView()) director->setView(engine::View::create("My Game"));
     director->getView()->setDesignResolutionSize(1136, 640, engine::ResolutionPolicy::EXACT_FIT);
     director->setAnimationInterval(1.0 / 60);
-    engine::Scene* first = firstScene();
-    director->runWithScene(engine::TransitionRotoZoom::create(1, first));
+    // The loading screen is the first frame, as it is: a transition would turn it in from a
+    // black screen for a second, over the very loads the screen is there to show.
+    director->runWithScene(firstScene());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "game/shell/load_scene.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/action.h"
@@ -22,6 +24,9 @@ namespace {
 
 // The last texture queued, so its completion comes after all the others.
 constexpr const char* kLastTexture = assets::kDownArrow.down;
+// Each completion fills an equal share of the bar: the twelve fighters' pictures and the
+// last one make it 100 %.
+constexpr float kShareOfOneLoad = 100.0f / float(std::size(assets::kPreloadPictures) + 1);
 
 }  // namespace
 
@@ -120,7 +125,7 @@ void LoadScene::showProgress(float percent, const char* text) {
 void LoadScene::textureLoaded(engine::Texture2D*) {
     if (!isRunning()) return;
     if (progressValue < 99) {
-        progressValue += 2;
+        progressValue = std::min(progressValue + kShareOfOneLoad, 99.0f);
         showProgress(progressValue, (std::to_string(int(progressValue)) + "%").c_str());
     }
 }
@@ -128,6 +133,7 @@ void LoadScene::textureLoaded(engine::Texture2D*) {
 void LoadScene::lastTextureLoaded(engine::Texture2D*) {
     if (!isRunning()) return;
     engine::printOut("Done\n");
+    progressValue = 100;
     showProgress(100, "100% Done");
     backMode(nullptr);
 }

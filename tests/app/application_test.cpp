@@ -21,7 +21,7 @@ app::Options headless() {
 }
 }  // namespace
 
-TEST(Application, LaunchSetsUpTheViewAndOpensTheLoadingScreenThroughARotoZoom) {
+TEST(Application, LaunchSetsUpTheViewAndShowsTheLoadingScreenInTheFirstFrame) {
     app::Runner r(headless(), true);
     auto* director = engine::Director::getInstance();
     ASSERT_NE(director->getView(), nullptr);
@@ -31,7 +31,7 @@ TEST(Application, LaunchSetsUpTheViewAndOpensTheLoadingScreenThroughARotoZoom) {
     r.step();
     auto scenes = r.traceEvents("scene");
     ASSERT_FALSE(scenes.empty());
-    EXPECT_EQ(scenes[0], "{\"frame\":0,\"event\":\"scene\",\"scene\":\"LoadScene\",\"transition\":\"rotozoom\",\"duration\":1}");
+    EXPECT_EQ(scenes[0], "{\"frame\":0,\"event\":\"scene\",\"scene\":\"LoadScene\",\"transition\":\"none\",\"duration\":0}");
 }
 
 TEST(Application, AnExistingViewIsKeptButStillSetUp) {

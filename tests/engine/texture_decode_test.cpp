@@ -1,6 +1,7 @@
 // When pictures are decoded: a file's header gives its size at once, its pixels come when
-// something draws it or when its asynchronous load completes in a window, and a renderer
-// holding its own copy lets the decoded one go.
+// something draws it (in a window decoded ahead on a worker for a picture loaded to be drawn
+// and a sheet a sprite takes a frame of), never when an asynchronous load completes, and a
+// renderer holding its own copy lets the decoded one go.
 #include <zlib.h>
 
 #include <chrono>
@@ -128,15 +129,16 @@ TEST_F(Decode, ALargePictureUnusedForFiveSecondsIsDroppedAndReadAgainWhenDrawnAg
     EXPECT_EQ(decoded(), before + 3);
 }
 
-TEST_F(Decode, AsynchronousLoadsDecodeOnCompletionInAWindowAndOnlyReadHeadersHeadless) {
+// A preload of every fighter's sheet reads the files; only the two a fight draws are decoded.
+TEST_F(Decode, AsynchronousLoadsReadTheFilesAndLeaveThePixelsToTheFirstDraw) {
     struct Mode {
         const char* name;
-        bool deterministic, headless, pixels;
+        bool deterministic, headless;
     };
     const Mode modes[] = {
-        {"window: a worker decodes", false, false, true},
-        {"seeded window: the main thread decodes", true, false, true},
-        {"headless: the header only", true, true, false},
+        {"window: a worker reads the files", false, false},
+        {"seeded window: the main thread reads them", true, false},
+        {"headless", true, true},
     };
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.name);
@@ -145,21 +147,36 @@ TEST_F(Decode, AsynchronousLoadsDecodeOnCompletionInAWindowAndOnlyReadHeadersHea
         TextureCache::setHeadless(mode.headless);
         Director::getInstance()->runWithScene(Scene::create());
         step();
-        const size_t before = decoded();
+        const size_t before = decoded(), errors = count("asset-error");
         std::vector<Texture2D*> done;
-        for (const char* path : {"quad.png", "sheet.png"})
+        for (const char* path : {"quad.png", "sheet.png", "missing.png"})
             TextureCache::getInstance()->addImageAsync(path, [&](Texture2D* t) { done.push_back(t); });
-        for (int i = 0; i < 500 && done.size() < 2; ++i) {
+        for (int i = 0; i < 500 && done.size() < 3; ++i) {
             step();
             if (!mode.deterministic) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        ASSERT_EQ(done.size(), 2u);
-        for (Texture2D* t : done) {
-            ASSERT_NE(t, nullptr);
-            EXPECT_EQ(t->hasPixels(), mode.pixels) << t->getPath();
-        }
+        ASSERT_EQ(done.size(), 3u);
+        ASSERT_TRUE(done[0] && done[1]);
+        EXPECT_EQ(done[2], nullptr) << "a missing file completes with nothing";
+        EXPECT_EQ(count("asset-error"), errors + 1);
+        for (Texture2D* t : {done[0], done[1]}) EXPECT_FALSE(t->hasPixels()) << t->getPath();
         EXPECT_EQ(done[1]->getContentSize(), Size(32, 16));
-        EXPECT_EQ(decoded(), before + (mode.pixels ? 2 : 0));
+        EXPECT_EQ(decoded(), before);
+        if (mode.headless) continue;
+
+        // Drawn, it is decoded once, and shows its picture.
+        Scene* scene = Scene::create();
+        RefPtr<Sprite> sprite(Sprite::createWithTexture(done[0]));
+        sprite->setPosition(568, 320);
+        sprite->setScale(60);
+        scene->addChild(sprite.get());
+        auto renderer = Renderer::createOffscreen(64, 64);
+        renderer->render(scene);
+        renderer->render(scene);
+        EXPECT_EQ(decoded(), before + 1);
+        Image shot;
+        ASSERT_TRUE(renderer->readPixels(shot));
+        EXPECT_NE(shot.at(32, 32), 0xff000000u) << "the quad is drawn";
     }
 }
 
@@ -193,11 +210,27 @@ TEST_F(Decode, APictureLoadedToBeDrawnIsDecodedAheadOnceInAWindowAndASheetsIsNot
         EXPECT_NE(shot.at(32, 32), 0xff000000u) << "the quad is drawn";
         if (shots.empty()) shots = shot.pixels;
         EXPECT_TRUE(shot.pixels == shots) << "the same picture either way";
-        EXPECT_FALSE(TextureCache::getInstance()->getTextureForKey("sheet.png")->hasPixels());
+        Texture2D* sheet = TextureCache::getInstance()->getTextureForKey("sheet.png");
+        EXPECT_FALSE(sheet->hasPixels());
+
+        // A sprite taking one of the sheet's frames (an animation's first, say) starts its
+        // decode in a window; a second sprite of the same sheet, and the draw, decode no more.
+        RefPtr<Sprite> hero(Sprite::createWithSpriteFrameName("turned.png"));
+        RefPtr<Sprite> again(Sprite::createWithSpriteFrameName("hero2.png"));
+        for (int i = 0; mode.ahead && i < 500 && decoded() < before + 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(decoded(), before + (mode.ahead ? 2 : 1)) << "the sheet decoded ahead in a window only";
+        hero->setPosition(568, 320);
+        scene->addChild(hero.get());
+        scene->addChild(again.get());
+        renderer->render(scene);
+        hero->setSpriteFrame("hero2.png");
+        renderer->render(scene);
+        EXPECT_EQ(decoded(), before + 2) << "the sheet decoded once in all";
     }
 }
 
-TEST_F(Decode, AQueuedLoadDecodesTheTextureASheetAlreadyMadeFromItsHeader) {
+TEST_F(Decode, AQueuedLoadCompletesWithTheTextureASheetAlreadyMadeFromItsHeader) {
     TextureCache::setDeterministic(false);
     Director::getInstance()->runWithScene(Scene::create());
     step();
@@ -211,7 +244,7 @@ TEST_F(Decode, AQueuedLoadDecodesTheTextureASheetAlreadyMadeFromItsHeader) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(done, fromSheet);
-    EXPECT_TRUE(fromSheet->hasPixels());
+    EXPECT_FALSE(fromSheet->hasPixels());
     EXPECT_EQ(TextureCache::getInstance()->size(), 1u);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,10 @@ Gauges gaugesOf(LoadScene* screen) {
 
 }  // namespace
 
-// Opened twice in one run: at launch, and again later (as the splash chain does); each time
-// the bar starts from 0, climbs by 2 per fighter texture to 24, and the last load fills it and
-// opens the menu in the next frame, without a transition.
+// Opened twice in one run: at launch (the first frame, no transition), and again later (as
+// the splash chain does); each time the bar starts from 0, climbs by an equal share per
+// fighter texture, and the last load fills it and opens the menu in the next frame, without a
+// transition: a frame shows the full bar.
 TEST(LoadingScreen, FillsTheBarFromZeroAndOpensTheMenuAtOnce) {
     app::Runner r(testgame::headlessOptions(), true);
     ASSERT_TRUE(r.ok()) << r.error();
@@ -60,10 +62,12 @@ TEST(LoadingScreen, FillsTheBarFromZeroAndOpensTheMenuAtOnce) {
         } while (!testgame::shownLayer<game::MenuScene>() && r.frameNumber() < 600);
         ASSERT_NE(testgame::shownLayer<game::MenuScene>(), nullptr);
         std::vector<float> climb;
-        for (int i = 1; i <= 12; ++i) climb.push_back(2.0f * i);
-        EXPECT_EQ(progress, climb);
+        float share = 0;
+        for (int i = 1; i <= 12; ++i) climb.push_back(share = std::min(share + 100.0f / 13, 99.0f));
         climb.push_back(100);
+        EXPECT_EQ(progress, climb);
         EXPECT_EQ(shown, climb) << "one texture per frame, then the full bar";
+        EXPECT_NEAR(climb[11], 92.3, 0.05);
         EXPECT_EQ(g.bar->getPercentage(), 100);
         EXPECT_EQ(g.label->getString(), "100% Done");
 
@@ -82,8 +86,8 @@ TEST(LoadingScreen, FillsTheBarFromZeroAndOpensTheMenuAtOnce) {
     auto changes = testgame::sceneChanges(r);
     ASSERT_EQ(changes.size(), 4u);
     EXPECT_EQ(changes[0].scene, "LoadScene");
-    EXPECT_EQ(changes[0].transition, "rotozoom");
-    EXPECT_EQ(changes[0].duration, 1);
+    EXPECT_EQ(changes[0].transition, "none");
+    EXPECT_EQ(changes[0].frame, 0);
     EXPECT_EQ(changes[2].scene, "LoadScene");
     EXPECT_EQ(testgame::countSounds(r, "res/sounds/repo1.mp3"), 2) << "every arrival at the menu";
 }
