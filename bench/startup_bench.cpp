@@ -37,6 +37,7 @@
 #include "app/runner.h"
 #include "bench/console_reporter.h"
 #include "engine/director.h"
+#include "engine/image_codec.h"
 #include "engine/render_context.h"
 #include "engine/scene.h"
 #include "engine/system.h"
@@ -65,7 +66,8 @@ const std::map<std::string, Limit> kLimits = {
     {"window_rss", {"resident memory, window, a fight", 120, true, "MB"}},
     {"window_rss_ratio", {"window fight's memory against bare SDL's", 1.5, true, "times"}},
     {"window_late", {"window frame intervals more than 1.5 ms late", 1, true, "%"}},
-    {"loading_steps", {"loading screen: bar values drawn", 3, false, "values"}},
+    {"loading_first", {"loading screen in the first frame (screenshots)", 1, false, "yes"}},
+    {"loading_full", {"loading screen's bar before the menu (screenshots)", 99, false, "%"}},
 };
 
 // One run of the game: when each state line arrived, the scene and bar of each, peak memory.
@@ -319,20 +321,6 @@ void BM_WindowLaunchToMenu(benchmark::State& state) {
             return;
         }
         g_samples["window_launch"].push_back(menu);
-        // The bar's values on the frames the loading screen drew.
-        std::vector<double> shown;
-        for (const Run::Frame& f : r.frames)
-            if (f.scene == "LoadScene" && (shown.empty() || shown.back() != f.progress)) shown.push_back(f.progress);
-        g_samples["loading_steps"].push_back(double(shown.size()));
-        if (g_notes.empty()) {
-            std::string bar = "loading screen's bar, drawn in the first window run:";
-            for (double p : shown) {
-                bar += ' ';
-                bar += std::to_string(int(p));
-                bar += " %";
-            }
-            g_notes.push_back(bar);
-        }
         state.SetIterationTime(menu);
     }
 }
@@ -369,6 +357,70 @@ void BM_WindowFight(benchmark::State& state) {
         state.counters["MB"] = r.maxRssMb;
         state.counters["late%"] = 100.0 * late / std::max(1, intervals);
         state.counters["worst_ms"] = worst;
+        state.SetIterationTime(r.seconds);
+    }
+}
+
+// The share of the loading screen's bar that a screenshot shows filled, in %, or -1 when the
+// picture is not the loading screen (no red bar back or green bar along the bar's row). The
+// bar is 340.8 x 38.4 at the bottom centre of 1136 x 640; its middle row is read.
+double barShown(const std::string& file) {
+    std::string error;
+    auto bytes = engine::FileUtils::getInstance()->readFile(file, 64u << 20);
+    engine::Image shot;
+    if (!bytes || !engine::decodeImage(*bytes, shot, error) || shot.width != 1136 || shot.height != 640) return -1;
+    int green = 0, red = 0, columns = 0;
+    for (int x = 400; x < 736; ++x, ++columns) {
+        const uint32_t p = shot.at(x, 640 - 19);
+        const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        green += g > r + 40 && g > b + 40;
+        red += r > g + 30 && r > b + 30;
+    }
+    if (green + red < columns * 9 / 10) return -1;
+    return 100.0 * green / columns;
+}
+
+// The loading screen as a window shows it, frame by frame from the first: screenshots of the
+// first 16 frames, the bar's fill read from each of those the loading screen drew. A seeded
+// run (one load a frame) is shown beside it, as a check of the reading.
+void BM_WindowLoadingScreen(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    const bool seeded = state.range(0) != 0;
+    for (auto _ : state) {
+        char dir[] = "/tmp/twelvefists-startup-bench-shots-XXXXXX";
+        if (!mkdtemp(dir)) return;
+        std::vector<std::string> args = {"--seconds", "0.3"};
+        if (seeded) args.insert(args.end(), {"--seed", "1"});
+        constexpr int kShots = 16;
+        for (int i = 0; i < kShots; ++i) {
+            args.push_back("--screenshot");
+            args.push_back(std::string(dir) + "/" + std::to_string(i) + ".png");
+            args.push_back("--at");
+            args.push_back(std::to_string((i + 0.25) / 60));  // frame i
+        }
+        Run r = runGame(args, virtualDisplay().display);
+        if (!r.ok) {
+            failed(state, "the window run did not start", r);
+            return;
+        }
+        std::vector<double> fills;
+        for (int i = 0; i < kShots; ++i) {
+            const std::string file = std::string(dir) + "/" + std::to_string(i) + ".png";
+            const double fill = barShown(file);
+            std::remove(file.c_str());
+            if (fill < 0) break;  // the menu
+            fills.push_back(fill);
+        }
+        rmdir(dir);
+        if (!seeded) {
+            g_samples["loading_first"].push_back(fills.empty() ? 0 : 1);
+            g_samples["loading_full"].push_back(fills.empty() ? 0 : fills.back());
+        }
+        std::string bar = seeded ? "loading screen's bar in a seeded window's frames:"
+                                 : "loading screen's bar in the window's frames:";
+        for (double p : fills) bar += " " + std::to_string(int(p + 0.5)) + " %";
+        if (fills.empty()) bar += " no frame showed the loading screen";
+        g_notes.push_back(bar);
         state.SetIterationTime(r.seconds);
     }
 }
@@ -465,6 +517,8 @@ BENCHMARK(BM_HeadlessMinute)->UseManualTime()->Iterations(5)->Unit(benchmark::kM
 BENCHMARK(BM_HeadlessFight)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowLaunchToMenu)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFight)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowLoadingScreen)->Arg(0)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowLoadingScreen)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFightAgainstBareSDL)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
