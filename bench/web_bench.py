@@ -1,11 +1,24 @@
 #!/usr/bin/env python3
-"""The web build's figures: the program's and the data's size compressed (gzip -9, as a web
-server sends them), the time from a page load to the first menu frame in headless Chromium as
-a phone (first visit, nothing cached; median of five), and the game's frames a second in a
-fight (a bot mashing the buttons; five seconds). Prints each against its limit and exits 1
-when one is missed.
+"""The web build's figures as a player on a phone meets them, in headless Chromium as a phone
+with the DevTools protocol's CPU and network throttling, each run in a fresh profile:
 
-Usage: bench/web_bench.py [SITE_DIR]   (default: build-web/site, made by scripts/build-web)"""
+- progress: from the start of the navigation to the page's own progress bar on screen;
+- first menu: to the menu's first frame (the trace's scene line is written in that frame);
+- first fight: from the second fighter picked by touch (menu, play, two cards) to the fight's
+  first frame (the versus screen's 4.5 s included);
+- bytes: what came over the network, compressed, until that fight;
+- second visit: the page opened again once the service worker has kept the site, to the
+  menu's first frame; also with every request taking 3 s.
+
+The profiles are interleaved, each repeated (--repeats, default 3); the median is printed,
+with the repeats, as a table, each figure against its budget on the slow-4G profile. Also:
+the program's and the data's sizes compressed (gzip -9, as a web server sends them) and the
+frames a second in a fight (a bot mashing the buttons; five seconds, unthrottled). Exits 1
+when a budget is missed.
+
+Usage: bench/web_bench.py [SITE_DIR] [--repeats N] [--profiles NAME,...]
+(default: build-web/site, made by scripts/build-web)"""
+import argparse
 import gzip
 import os
 import statistics
@@ -17,9 +30,28 @@ import cdp  # noqa: E402
 
 PROGRAM_LIMIT = 1.5e6  # bytes, compressed
 DATA_LIMIT = 6e6
-LOAD_LIMIT = 1.5  # seconds
 FPS_GOAL = 60
 FPS_FLOOR = 57  # what counts as holding 60: a frame dropped now and then
+
+# name, CPU slow-down, download bits a second (0: unthrottled), round-trip latency in ms
+PROFILES = [
+    ("x1, none", 1, 0, 0),
+    ("x4, 9 Mb/s, 40 ms", 4, 9e6, 40),
+    ("x4, 1.6 Mb/s, 150 ms (slow 4G)", 4, 1.6e6, 150),
+]
+BUDGET_PROFILE = PROFILES[2][0]
+BUDGETS = {  # figure -> (limit, unit) on the slow-4G profile
+    "progress": (1.0, "s"),
+    "first menu": (6.0, "s"),
+    "first fight": (15.0, "s"),
+    "bytes": (2.5, "MB"),
+    "second visit": (1.5, "s"),
+    "second visit, 3 s a request": (1.5, "s"),
+}
+
+# Design points (1136 x 640, y up), as the game lays them out.
+PLAY = (568, 128)
+CARD_1, CARD_2 = (150, 480), (270, 480)
 
 
 def compressed(path):
@@ -27,21 +59,102 @@ def compressed(path):
         return len(gzip.compress(f.read(), 9))
 
 
-def first_menu_frame(server):
-    """Seconds from the start of the navigation to the menu's first frame (the trace's scene
-    line for the menu is written in the frame that shows it)."""
+def throttle(phone, cpu, bits, latency):
+    phone.send("Network.enable")
+    phone.send("Emulation.setCPUThrottlingRate", {"rate": cpu})
+    phone.send("Network.emulateNetworkConditions", {
+        "offline": False, "latency": latency,
+        "downloadThroughput": bits / 8 if bits else -1, "uploadThroughput": bits / 8 / 4 if bits else -1})
+
+
+def scene_at(phone, name, timeout, after=0):
+    """The console time (ms since the epoch) of the scene line of NAME, or None."""
+    return phone.browser.wait_for(lambda _: next((t for kind, text, t in phone.console()
+                                                  if f'"scene":"{name}"' in text and t > after), None), timeout)
+
+
+def frame_of(phone, name):
+    for e in phone.trace():
+        if e.get("event") == "scene" and e.get("scene") == name:
+            return e["frame"]
+    return None
+
+
+def until_frame(phone, frame, timeout):
+    phone.wait_trace(lambda e: e.get("event") == "state" and e["frame"] >= frame, timeout)
+
+
+def received(browser, session, until_ms):
+    """Bytes over the network (compressed, headers included) of the page's requests done by
+    the time given (ms since the epoch)."""
+    total = 0
+    start_wall = {}
+    for s, method, params in list(browser.events):
+        if s != session:
+            continue
+        if method == "Network.requestWillBeSent":
+            start_wall[params["requestId"]] = params["wallTime"] * 1000 - params["timestamp"] * 1000
+        elif method == "Network.loadingFinished":
+            offset = start_wall.get(params["requestId"])
+            if offset is None or offset + params["timestamp"] * 1000 <= until_ms:
+                total += params.get("encodedDataLength", 0)
+    return total
+
+
+def visit(server, profile, second_latency=None):
+    """One fresh profile's first visit (to a fight by touch) and second visit."""
+    _, cpu, bits, latency = profile
     browser = cdp.Browser()
+    out = {}
     try:
         phone = cdp.Phone(browser)
-        phone.open(server.url + "?--seed=1&--trace=-")
-        menu = browser.wait_for(lambda _: next((t for kind, text, t in phone.console()
-                                                if '"scene":"MenuScene"' in text), None), 30)
+        throttle(phone, cpu, bits, latency)
+        phone.open(server.url + "?--seed=1&--trace=-&--dump-every=5")
+        menu = scene_at(phone, "MenuScene", 120)
         if menu is None:
             raise RuntimeError("the menu never showed")
-        start = phone.evaluate("performance.timeOrigin")
-        return (menu - start) / 1000
+        origin = phone.evaluate("performance.timeOrigin")
+        shown = phone.evaluate("(performance.getEntriesByName('tf-progress')[0] || {}).startTime")
+        out["progress"] = shown / 1000 if shown is not None else float("nan")
+        out["first menu"] = (menu - origin) / 1000
+
+        # Play, then two cards, as a thumb would.
+        until_frame(phone, frame_of(phone, "MenuScene") + 10, 30)
+        phone.tap(*PLAY)
+        if scene_at(phone, "ChooseFighter", 30) is None:
+            raise RuntimeError("the selection never showed")
+        until_frame(phone, frame_of(phone, "ChooseFighter") + 30, 30)
+        phone.tap(*CARD_1)
+        zap = phone.wait_trace(lambda e: e.get("event") == "sound" and "zap" in e.get("file", ""), 30)
+        if not zap:
+            raise RuntimeError("the first card was not picked")
+        until_frame(phone, zap["frame"] + 50, 30)
+        picked = time.time() * 1000
+        phone.tap(*CARD_2)
+        fight = scene_at(phone, "HelloWorld", 120, after=picked)
+        if fight is None:
+            raise RuntimeError("the fight never started")
+        out["first fight"] = (fight - picked) / 1000
+        out["bytes"] = received(browser, phone.session, fight) / 1e6
+
+        # The service worker has kept the site: the next visit, from its cache.
+        kept = "caches.keys().then(k => Promise.all(k.map(n => caches.open(n).then(c => c.keys()))))" \
+               ".then(l => l.flat().some(r => r.url.endsWith('/twelvefists.data')))"
+        deadline = time.monotonic() + 120
+        while not phone.evaluate(kept) and time.monotonic() < deadline:
+            time.sleep(0.5)
+        for name, lat in (("second visit", latency), ("second visit, 3 s a request", second_latency)):
+            if lat is None:
+                continue
+            throttle(phone, cpu, bits, lat)
+            phone.open(server.url + "?--seed=1&--trace=-")
+            menu = scene_at(phone, "MenuScene", 120)
+            if menu is None:
+                raise RuntimeError(f"the menu never showed at the {name}")
+            out[name] = (menu - phone.evaluate("performance.timeOrigin")) / 1000
     finally:
         browser.close()
+    return out
 
 
 def fight_fps(server, seconds=5):
@@ -66,33 +179,69 @@ def fight_fps(server, seconds=5):
 
 
 def main():
-    site = sys.argv[1] if len(sys.argv) > 1 else "build-web/site"
+    parser = argparse.ArgumentParser()
+    parser.add_argument("site", nargs="?", default="build-web/site")
+    parser.add_argument("--repeats", type=int, default=3)
+    parser.add_argument("--profiles", help="names' starts, comma-separated (default: all)")
+    args = parser.parse_args()
+    site = args.site
     if not os.path.isfile(os.path.join(site, "twelvefists.wasm")):
         print(f"web_bench: no web build in {site} (scripts/build-web makes it)")
         return 2
     if not cdp.find_chromium():
         print("web_bench: no Chromium (scripts/install-deps-web installs it)")
         return 2
+    profiles = PROFILES
+    if args.profiles:
+        wanted = args.profiles.split(",")
+        profiles = [p for p in PROFILES if any(p[0].startswith(w) for w in wanted)]
     program = compressed(os.path.join(site, "twelvefists.wasm")) + compressed(os.path.join(site, "twelvefists.js"))
     data = compressed(os.path.join(site, "twelvefists.data"))
     server = cdp.Server(site)
+    results = {p[0]: [] for p in profiles}
     try:
-        loads = [first_menu_frame(server) for _ in range(5)]
+        for _ in range(args.repeats):
+            for p in profiles:  # interleaved, so that the machine's load falls on all alike
+                results[p[0]].append(visit(server, p, 3000 if p[0] == BUDGET_PROFILE else None))
         fps = fight_fps(server)
     finally:
         server.close()
-    load = statistics.median(loads)
-    results = [
-        ("program (wasm + js, gzip)", f"{program / 1e6:.2f} MB", f"< {PROGRAM_LIMIT / 1e6:.1f} MB", program < PROGRAM_LIMIT),
-        ("data (gzip)", f"{data / 1e6:.2f} MB", f"< {DATA_LIMIT / 1e6:.0f} MB", data < DATA_LIMIT),
-        ("page load to first menu frame", f"{load:.2f} s (of {', '.join(f'{x:.2f}' for x in loads)})",
-         f"< {LOAD_LIMIT} s", load < LOAD_LIMIT),
-        ("frames a second in a fight", f"{fps:.1f}", f"{FPS_GOAL}", fps >= FPS_FLOOR),
+
+    figures = ["progress", "first menu", "first fight", "bytes", "second visit", "second visit, 3 s a request"]
+    print(f"{'CPU / network':32}" + "".join(f"{f:>30}" for f in figures))
+    missed = []
+    for name, runs in results.items():
+        row = f"{name:32}"
+        for figure in figures:
+            values = [r[figure] for r in runs if figure in r]
+            if not values:
+                row += f"{'':>30}"
+                continue
+            unit = "MB" if figure == "bytes" else "s"
+            cell = f"{statistics.median(values):.2f} {unit} ({', '.join(f'{v:.2f}' for v in values)})"
+            if name == BUDGET_PROFILE and figure in BUDGETS:
+                limit = BUDGETS[figure][0]
+                ok = statistics.median(values) <= limit
+                cell += " ok" if ok else " MISSED"
+                if not ok:
+                    missed.append(f"{figure} ({statistics.median(values):.2f} {unit}, budget {limit} {unit})")
+            row += f"{cell:>30}"
+        print(row)
+    print(f"budgets on {BUDGET_PROFILE}: " +
+          ", ".join(f"{f} {lim} {unit}" for f, (lim, unit) in BUDGETS.items()))
+    sizes = [
+        ("program (wasm + js, gzip -9)", program, PROGRAM_LIMIT),
+        ("data (gzip -9)", data, DATA_LIMIT),
     ]
-    for name, value, limit, ok in results:
-        print(f"{name:32} {value:34} limit {limit:10} {'ok' if ok else 'MISSED'}")
-    missed = [name for name, _, _, ok in results if not ok]
-    print("verdict: " + ("all within their limits" if not missed else "missed: " + ", ".join(missed)))
+    for name, size, limit in sizes:
+        ok = size < limit
+        print(f"{name:32} {size / 1e6:.2f} MB (limit {limit / 1e6:.1f} MB) {'ok' if ok else 'MISSED'}")
+        if not ok:
+            missed.append(name)
+    print(f"{'frames a second in a fight':32} {fps:.1f} (goal {FPS_GOAL}) {'ok' if fps >= FPS_FLOOR else 'MISSED'}")
+    if fps < FPS_FLOOR:
+        missed.append("frames a second")
+    print("verdict: " + ("all within their limits" if not missed else "missed: " + "; ".join(missed)))
     return 1 if missed else 0
 
 

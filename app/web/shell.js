@@ -192,6 +192,7 @@
       bar.innerHTML = "<h1>Twelve Fists</h1><div class='track'><div class='fill'></div></div><p></p>";
       document.body.appendChild(bar);
       status.textContent = "";
+      if (performance.mark) performance.mark("tf-progress");  // for bench/web_bench.py
     }
     bar.querySelector(".fill").style.width = (100 * Math.min(1, share)).toFixed(1) + "%";
     bar.querySelector("p").textContent = text;
