@@ -8,6 +8,7 @@
 //
 //   build/bench/trace_bench [--benchmark_min_time=...]
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,7 +73,19 @@ app::Options fightOptions(bool traced) {
     return o;
 }
 
-void runFight(benchmark::State& state, bool traced) {
+// The whole process's processor time, every thread's (the trace writer's too), in seconds.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Each run's processor time per frame, all threads, from the first timed frame until its
+// runner is gone (the writer has written the last line and stopped), by run name.
+std::map<std::string, double> g_processPerFrame;
+
+void runFight(benchmark::State& state, bool traced, const std::string& name) {
+    double start = 0;
     {
         app::Runner runner(fightOptions(traced));
         if (!runner.ok()) {
@@ -80,8 +93,10 @@ void runFight(benchmark::State& state, bool traced) {
             return;
         }
         runner.step(kIntoTheFight);
+        start = processSeconds();
         for (auto _ : state) runner.frame();
     }
+    g_processPerFrame[name] = (processSeconds() - start) / double(std::max<int64_t>(1, state.iterations()));
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     if (traced) {
         std::error_code ec;
@@ -131,7 +146,7 @@ int main(int argc, char** argv) {
         for (bool traced : {false, true}) {
             const std::string name = std::string(traced ? "FightWithFullTrace/" : "FightWithoutTrace/") +
                                      std::to_string(i);
-            benchmark::RegisterBenchmark(name.c_str(), [traced](benchmark::State& st) { runFight(st, traced); })
+            benchmark::RegisterBenchmark(name.c_str(), [traced, name](benchmark::State& st) { runFight(st, traced, name); })
                 ->Iterations(kFrames)
                 ->Unit(benchmark::kMicrosecond);
         }
@@ -143,18 +158,25 @@ int main(int argc, char** argv) {
     for (const char* name : {"script.txt", "trace.jsonl"}) std::filesystem::remove(scratch(name));
     std::error_code ec;
     std::filesystem::remove_all(scratch("wd"), ec);
-    std::vector<double> real, cpu;
+    std::vector<double> real, cpu, all;
     for (int i = 1; i <= kPairs; ++i) {
-        const auto plain = reporter.perFrame.find("FightWithoutTrace/" + std::to_string(i));
-        const auto traced = reporter.perFrame.find("FightWithFullTrace/" + std::to_string(i));
+        const std::string plainName = "FightWithoutTrace/" + std::to_string(i);
+        const std::string tracedName = "FightWithFullTrace/" + std::to_string(i);
+        const auto plain = reporter.perFrame.find(plainName);
+        const auto traced = reporter.perFrame.find(tracedName);
         if (plain == reporter.perFrame.end() || traced == reporter.perFrame.end()) continue;
         real.push_back(traced->second.first / plain->second.first);
         cpu.push_back(traced->second.second / plain->second.second);
+        all.push_back(g_processPerFrame[tracedName] / g_processPerFrame[plainName]);
     }
     if (real.empty()) return 0;  // filtered out
-    const double ratio = median(real);
-    std::printf("fight frame with a full trace / without: %.2f (median of %zu pairs, real time; the game's own "
-                "thread's processor time: %.2f); target at most %.2f: %s\n",
-                ratio, real.size(), median(cpu), kTargetRatio, ratio <= kTargetRatio ? "OK" : "NOT MET");
+    // The writer thread works beside the frame, so the frame's real time leaves its work out
+    // on a machine with a core to spare; the process's processor time counts it.
+    const double ratio = std::max(median(real), median(all));
+    std::printf("fight frame with a full trace / without: %.2f real time, %.2f processor time of every thread "
+                "(the trace writer's included), %.2f of the game's own thread (medians of %zu pairs); target at "
+                "most %.2f for both of the first two: %s\n",
+                median(real), median(all), median(cpu), real.size(), kTargetRatio,
+                ratio <= kTargetRatio ? "OK" : "NOT MET");
     return ratio <= kTargetRatio ? 0 : 1;
 }
