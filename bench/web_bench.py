@@ -208,14 +208,14 @@ def main():
         server.close()
 
     figures = ["progress", "first menu", "first fight", "bytes", "second visit", "second visit, 3 s a request"]
-    print(f"{'CPU / network':32}" + "".join(f"{f:>30}" for f in figures))
+    print(f"{'CPU / network':32}" + "".join(f"  {f:>36}" for f in figures))
     missed = []
     for name, runs in results.items():
         row = f"{name:32}"
         for figure in figures:
             values = [r[figure] for r in runs if figure in r]
             if not values:
-                row += f"{'':>30}"
+                row += f"  {'':>36}"
                 continue
             unit = "MB" if figure == "bytes" else "s"
             cell = f"{statistics.median(values):.2f} {unit} ({', '.join(f'{v:.2f}' for v in values)})"
@@ -225,7 +225,7 @@ def main():
                 cell += " ok" if ok else " MISSED"
                 if not ok:
                     missed.append(f"{figure} ({statistics.median(values):.2f} {unit}, budget {limit} {unit})")
-            row += f"{cell:>30}"
+            row += f"  {cell:>36}"
         print(row)
     print(f"budgets on {BUDGET_PROFILE}: " +
           ", ".join(f"{f} {lim} {unit}" for f, (lim, unit) in BUDGETS.items()))

@@ -362,7 +362,31 @@ def case_address(s):
         check(text and "not right" in text and named in text, f"{query}: the page said {text!r}")
 
 
-CASES = {"address": case_address, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "lifecycle": case_lifecycle, "storage": case_storage}
+def case_progress(s):
+    """While the program and its data come in (on a slower network, 9 Mb/s), the page shows
+    its own bar with the megabytes and the percentage, rising; gone once the game draws."""
+    import re
+    s.phone.send("Network.enable")
+    s.phone.send("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
+                                                       "downloadThroughput": 9e6 / 8, "uploadThroughput": 2e6 / 8})
+    s.open("--seed=1", "--trace=-")
+    read = "(() => { const p = document.getElementById('progress'); return p ? p.textContent : null; })()"
+    seen = []
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and not any(e.get("scene") == "MenuScene" for e in s.phone.trace()):
+        text = s.phone.evaluate(read)
+        if text and (not seen or seen[-1] != text):
+            seen.append(text)
+        time.sleep(0.2)
+    print(f"  {len(seen)} progress texts, from {seen[:1]} to {seen[-1:]}")
+    shares = [int(m.group(1)) for m in (re.search(r"MB of [0-9.]+ MB, (\d+) %", t) for t in seen) if m]
+    check(len(shares) >= 3, f"the page showed no rising progress with its megabytes and percentage: {seen}")
+    check(shares == sorted(shares) and shares[-1] >= 90, f"the percentage did not rise to the end: {shares}")
+    s.scene("MenuScene", timeout=30)
+    check(s.poll("!document.getElementById('progress')", 5), "the progress stayed over the game")
+
+
+CASES = {"address": case_address, "progress": case_progress, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "lifecycle": case_lifecycle, "storage": case_storage}
 
 
 def main():
