@@ -171,7 +171,10 @@ def main():
             worst = max(t for _, t in times)
             print(f"  burst of {len(times)}: slowest answer {worst:.3f} s; idle closed after {idle:.1f} s, "
                   f"half-sent after {half:.1f} s, trickled after {slow:.1f} s")
-            check(worst < 0.5, f"the burst's slowest answer took {worst:.2f} s")
+            # A connection the listen queue had no room for is retried by the kernel after 1 s
+            # (then 3 s); under 0.9 s none was, whatever else the machine is doing. (Quiet,
+            # the slowest answer is 0.25 to 0.4 s here.)
+            check(worst < 0.9, f"the burst's slowest answer took {worst:.2f} s: connections were dropped and retried")
             for name, t in (("an idle connection", idle), ("a half-sent request", half), ("a trickled request", slow)):
                 check(9 <= t <= 12.5, f"{name} was held for {t:.1f} s, not 10")
         finally:
