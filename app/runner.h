@@ -68,7 +68,6 @@ public:
     // player's own touches, keys and lifecycle never reach a replay's match.
     enum class PlaybackCommand { Pause, Step, Slower, Faster, NextRound };
     void playbackCommand(PlaybackCommand command);
-    bool playbackPaused() const { return _playbackPaused; }
     double playbackSpeed() const { return _playbackSpeed; }
 
     // ---- input, as a finger or the shell gives it (recorded with --record) -------------

@@ -85,7 +85,6 @@ void Director::replaceScene(Scene* scene) {
 }
 
 std::string Director::getRunningSceneName() const { return sceneLayerName(_runningScene); }
-std::string Director::sceneName(Scene* scene) { return sceneLayerName(scene); }
 
 void Director::pause() { _paused = true; }
 void Director::resume() { _paused = false; }

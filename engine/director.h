@@ -46,8 +46,6 @@ public:
     // The class name of the running scene's own layer ("MenuScene"), the inner scene's during
     // a transition; empty when nothing runs.
     std::string getRunningSceneName() const override;
-    // The same name for any scene.
-    static std::string sceneName(Scene* scene);
 
     void pause();
     void resume();

@@ -64,6 +64,7 @@ public:
         return create(normal, selected, nullptr, cb);
     }
     bool init(Node* normal, Node* selected, Node* disabled, const MenuCallback& cb);
+    Node* getNormalImage() const { return _normal; }
     void setNormalImage(Node* image);
     void setSelectedImage(Node* image);
     void setDisabledImage(Node* image);

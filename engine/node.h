@@ -105,6 +105,9 @@ public:
     uint8_t getOpacity() const { return _opacity; }
     virtual void setColor(const Color3B& color) { _color = color; }
     const Color3B& getColor() const { return _color; }
+    // When on (the default) children are drawn with this node's opacity multiplied in; they
+    // never take its tint.
+    void setCascadeOpacityEnabled(bool on) { _cascadeOpacity = on; }
 
     // ---- identity --------------------------------------------------------------------
     void setTag(int tag) { _tag = tag; }
@@ -195,6 +198,7 @@ protected:
     bool _visible = true;
     uint8_t _opacity = 255;
     Color3B _color;
+    bool _cascadeOpacity = true;
     // Life in the running scene.
     bool _running = false;
     bool _paused = false;
