@@ -171,7 +171,9 @@ TEST(FighterFrames, AttacksLandOnTheHitBoxPoints) {
       {"sitpunch2", game::kSitPunchLeft, game::kSitPunchRight, false},
       {"sitkick2", game::kSitKickLeft, game::kSitKickRight, false},
   };
-  constexpr double kBoxHalf = 15;  // the hit box is 30 x 30 around its point
+  // The hit box (30 x 30 around its point) touches the drawn fist or foot: the strike's
+  // centre lies within half the box and the limb's own half thickness (3 at the least) of it.
+  constexpr double kTouching = 15 + 3;
   for (int i = 0; i < game::kRosterSize; ++i) {
     const std::string stem = game::assets::kStems[i];
     auto frames = sheetFrames(stem);
@@ -189,9 +191,9 @@ TEST(FighterFrames, AttacksLandOnTheHitBoxPoints) {
         EXPECT_LE(x, w) << "drawn outside the frame";
         continue;
       }
-      EXPECT_LE(missRight, kBoxHalf) << "strikes at (" << x << ", " << y << "), the box facing right is at ("
+      EXPECT_LE(missRight, kTouching) << "strikes at (" << x << ", " << y << "), the box facing right is at ("
                                      << right.x << ", " << right.y << ")";
-      EXPECT_LE(missLeft, kBoxHalf) << "strikes mirrored at (" << w - x << ", " << y
+      EXPECT_LE(missLeft, kTouching) << "strikes mirrored at (" << w - x << ", " << y
                                     << "), the box facing left is at (" << left.x << ", " << left.y << ")";
       EXPECT_FALSE(game::outlineContains(body, right)) << "the right point lies inside its own " << w << " x " << h << " body";
       EXPECT_FALSE(game::outlineContains(body, left)) << "the left point lies inside its own " << w << " x " << h << " body";

@@ -49,10 +49,10 @@ HitPoints pointsOf(int i) {
 
 // Where a strike of points (left, right) is drawn in a frame w wide: halfway between the Right
 // point and the mirror image of the Left one (one picture serves both facings, mirrored for
-// the left), so that the fist or foot lies as near both as the width allows; r inside the
-// frame's edges.
-Vec2 aimFor(Vec2 left, Vec2 right, double w, double r) {
-  return {std::clamp((right.x + (w - left.x)) / 2, r, w - r), (right.y + left.y) / 2};
+// the left), so that the fist or foot lies as near both as the width allows; `inside` in
+// from the frame's edges.
+Vec2 aimFor(Vec2 left, Vec2 right, double w, double inside) {
+  return {std::clamp((right.x + (w - left.x)) / 2, inside, w - inside), (right.y + left.y) / 2};
 }
 
 // How far the drawn strike lies from the farther of its two points.
@@ -70,20 +70,27 @@ double missOf(Vec2 aim, Vec2 left, Vec2 right, double w) {
 // out than its standing ones, which its body must not hold.
 void chooseFrameWidth(FighterDef& f) {
   const HitPoints& h = f.hp;
-  const std::pair<Vec2, Vec2> standing[] = {{h.punchL, h.punchR}, {h.kickL, h.kickR}};
-  const std::pair<Vec2, Vec2> crouching[] = {{h.sitPunchL, h.sitPunchR}, {h.sitKickL, h.sitKickR}};
-  const double r = 0.05 * f.b.F;
+  // A strike's centre stays this far inside the frame, so that the whole fist or foot shows.
+  const double fist = f.b.handR + 1, foot = 0.6 * f.b.footLen + f.b.footR + 1;
+  struct Attack {
+    Vec2 left, right;
+    double inside;
+  };
+  const Attack punch{h.punchL, h.punchR, fist}, kick{h.kickL, h.kickR, foot},
+      sitPunch{h.sitPunchL, h.sitPunchR, fist}, sitKick{h.sitKickL, h.sitKickR, foot};
+  const Attack standing[] = {punch, kick}, crouching[] = {sitPunch, sitKick};
   auto worst = [&](const auto& attacks, int w) {
     double miss = 0;
-    for (const auto& [left, right] : attacks) miss = std::max(miss, missOf(aimFor(left, right, w, r), left, right, w));
+    for (const Attack& a : attacks)
+      miss = std::max(miss, missOf(aimFor(a.left, a.right, w, a.inside), a.left, a.right, w));
     return miss;
   };
   std::vector<int> widths;
   for (int w = static_cast<int>(0.6 * f.b.F); w <= 200; ++w) {
     const game::BodyOutline body = game::bodyOutline(float(w), float(f.frameH), {w / 2.0f, f.frameH / 2.0f});
     bool outside = true;
-    for (const auto& [left, right] : standing)
-      for (Vec2 p : {left, right}) outside = outside && !game::outlineContains(body, {float(p.x), float(p.y)});
+    for (const Attack& a : standing)
+      for (Vec2 p : {a.left, a.right}) outside = outside && !game::outlineContains(body, {float(p.x), float(p.y)});
     if (outside) widths.push_back(w);
   }
   double nearest = 1e9;
@@ -94,10 +101,11 @@ void chooseFrameWidth(FighterDef& f) {
     if (worst(standing, w) <= nearest + 1 && worst(crouching, w) < bestCrouching - 1e-9)
       best = w, bestCrouching = worst(crouching, w);
   f.frameW = best;
-  f.aimPunch = aimFor(h.punchL, h.punchR, best, r);
-  f.aimKick = aimFor(h.kickL, h.kickR, best, r);
-  f.aimSitPunch = aimFor(h.sitPunchL, h.sitPunchR, best, r);
-  f.aimSitKick = aimFor(h.sitKickL, h.sitKickR, best, r);
+  auto aim = [best](const Attack& a) { return aimFor(a.left, a.right, best, a.inside); };
+  f.aimPunch = aim(punch);
+  f.aimKick = aim(kick);
+  f.aimSitPunch = aim(sitPunch);
+  f.aimSitKick = aim(sitKick);
 }
 
 std::vector<FighterDef> makeRoster() {
