@@ -331,10 +331,27 @@ void Renderer::drawQuads(Texture2D* texture, const QuadVertex* v, size_t count, 
             // the quad's own at every corner, so the pieces meet exactly.
             Vertex poly[8] = {q[0], q[1], q[3], q[2]};
             const int n = clipToRect(poly, 4, _outW, _outH);
-            // Cut to the whole picture, it is an upright rectangle, which the software
-            // renderer would copy plainly: a thousandth of a pixel keeps it on the triangles.
-            if (_software && n >= 3) poly[0].x += poly[0].x < _outW / 2 ? 1e-3f : -1e-3f;
-            if (n >= 3) {
+            if (n >= 3 && _software) {
+                // A fan around the middle: cut to the whole picture, the piece is an upright
+                // rectangle, and the software renderer copies two triangles that make one
+                // plainly, whatever their mapping (moving a corner a thousandth of a pixel
+                // to escape that made it read past the picture's pixels). The mapping is
+                // the quad's own, linear across it, so the middle's is the corners' mean.
+                Vertex mid{};
+                float r = 0, g = 0, bl = 0, a = 0;
+                for (int k = 0; k < n; ++k) {
+                    mid.x += poly[k].x / float(n), mid.y += poly[k].y / float(n);
+                    mid.u += poly[k].u / float(n), mid.v += poly[k].v / float(n);
+                    r += poly[k].r, g += poly[k].g, bl += poly[k].b, a += poly[k].a;
+                }
+                mid.r = static_cast<unsigned char>(std::lround(r / float(n)));
+                mid.g = static_cast<unsigned char>(std::lround(g / float(n)));
+                mid.b = static_cast<unsigned char>(std::lround(bl / float(n)));
+                mid.a = static_cast<unsigned char>(std::lround(a / float(n)));
+                _vertices.push_back(mid);
+                _vertices.insert(_vertices.end(), poly, poly + n);
+                for (int k = 0; k < n; ++k) _indices.insert(_indices.end(), {b, b + 1 + k, b + 1 + (k + 1) % n});
+            } else if (n >= 3) {
                 _vertices.insert(_vertices.end(), poly, poly + n);
                 for (int k = 1; k + 1 < n; ++k) _indices.insert(_indices.end(), {b, b + k, b + k + 1});
             }
