@@ -123,6 +123,16 @@ def trickled(s):
         return time.monotonic() - start
 
 
+def listen_overflows():
+    """The kernel's count of connections a full listen queue turned away (None: not known)."""
+    try:
+        with open("/proc/net/netstat") as f:
+            lines = [l.split() for l in f if l.startswith("TcpExt:")]
+        return int(dict(zip(lines[0], lines[1]))["ListenOverflows"])
+    except (OSError, KeyError, IndexError, ValueError):
+        return None
+
+
 def burst(s, count=300):
     """Seconds each of COUNT connections opened at once takes to get its answer."""
     def one(_):
@@ -164,17 +174,25 @@ def main():
                 idle = pool.submit(held_open, s, b"")
                 half = pool.submit(held_open, s, b"GET /index.html HTTP/1.1\r\nHost: x\r\n")
                 slow = pool.submit(trickled, s)
+                overflows = listen_overflows()
                 times = burst(s)
+                if overflows is not None:
+                    overflows = listen_overflows() - overflows
                 dropped_downloads(s)
                 idle, half, slow = idle.result(), half.result(), slow.result()
             check(all(ok for ok, _ in times), "a connection of the burst got no answer")
             worst = max(t for _, t in times)
             print(f"  burst of {len(times)}: slowest answer {worst:.3f} s; idle closed after {idle:.1f} s, "
                   f"half-sent after {half:.1f} s, trickled after {slow:.1f} s")
-            # A connection the listen queue had no room for is retried by the kernel after 1 s
-            # (then 3 s); under 0.9 s none was, whatever else the machine is doing. (Quiet,
-            # the slowest answer is 0.25 to 0.4 s here.)
-            check(worst < 0.9, f"the burst's slowest answer took {worst:.2f} s: connections were dropped and retried")
+            # A connection the listen queue had no room for is turned away, counted by the
+            # kernel, and retried after 1 s (then 3 s). The count says it whatever else the
+            # machine is doing; the time alone could not tell a retry from a busy machine's
+            # slow answer. (Quiet, the slowest answer is 0.25 to 0.4 s here.)
+            if overflows is not None:
+                check(overflows == 0, f"{overflows} connections of the burst found the listen queue full")
+                check(worst < 3, f"the burst's slowest answer took {worst:.2f} s")
+            else:
+                check(worst < 0.9, f"the burst's slowest answer took {worst:.2f} s: connections were dropped and retried")
             for name, t in (("an idle connection", idle), ("a half-sent request", half), ("a trickled request", slow)):
                 check(9 <= t <= 12.5, f"{name} was held for {t:.1f} s, not 10")
         finally:
