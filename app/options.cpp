@@ -215,7 +215,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         return fail("--replay plays a match as it was: it takes no --script, --fight, --bot, --seed, "
                     "--difficulty or --start");
     for (auto& s : o.screenshots)
-        if (s.at < 0) return fail("--screenshot " + engine::quoted(s.file, 4096) + " needs --at S after it");
+        if (s.at < 0) return fail("--screenshot " + engine::quoted(s.file) + " needs --at S after it");
     return r;
 }
 

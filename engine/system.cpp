@@ -242,37 +242,57 @@ int removeStaleTemporaries(const std::string& folder, const std::string& stem) {
     return removed;
 }
 
-std::string excerpt(std::string_view input, size_t most) {
-    size_t cut = std::min(input.size(), most);
-    // Never half of a UTF-8 character: the cut moves back to the start of the one it splits.
-    while (cut > 0 && cut < input.size() && (static_cast<unsigned char>(input[cut]) & 0xC0) == 0x80) --cut;
+namespace {
+
+std::string excerptOf(std::string_view input, size_t most, bool& cut) {
     std::string out;
-    for (unsigned char c : input.substr(0, cut)) {
+    size_t i = 0;
+    while (i < input.size()) {
+        const unsigned char c = static_cast<unsigned char>(input[i]);
+        std::string piece;
+        size_t length = 1;
         switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
+            case '\n': piece = "\\n"; break;
+            case '\t': piece = "\\t"; break;
+            case '\r': piece = "\\r"; break;
+            case '"': piece = "\\\""; break;
+            case '\\': piece = "\\\\"; break;
             default:
                 if (c < 0x20 || c == 0x7f) {
                     char hex[8];
                     std::snprintf(hex, sizeof hex, "\\x%02x", c);
-                    out += hex;
+                    piece = hex;
                 } else {
-                    out += char(c);
+                    // A character whole, never half of one: a lead byte with what follows it.
+                    while (c >= 0xC0 && i + length < input.size() &&
+                           (static_cast<unsigned char>(input[i + length]) & 0xC0) == 0x80 && length < 4)
+                        ++length;
+                    piece = std::string(input.substr(i, length));
                 }
         }
+        // At most `most` characters shown, escapes counted as they are written.
+        if (out.size() + piece.size() > most) break;
+        out += piece;
+        i += length;
     }
-    if (cut < input.size()) out += "...";
+    cut = i < input.size();
+    if (cut) out += "...";
     return out;
 }
 
+}  // namespace
+
+std::string excerpt(std::string_view input, size_t most) {
+    bool cut = false;
+    return excerptOf(input, most, cut);
+}
+
 std::string quoted(std::string_view input, size_t most) {
+    bool cut = false;
     std::string out(1, '"');
-    out += excerpt(input, most);
+    out += excerptOf(input, most, cut);
     out += '"';
-    if (input.size() > most) out += " (" + std::to_string(input.size()) + " bytes)";
+    if (cut) out += " (" + std::to_string(input.size()) + " bytes)";
     return out;
 }
 

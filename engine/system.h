@@ -74,9 +74,10 @@ bool replaceFile(const std::string& path, const std::string& text, unsigned mode
 // name. How many went.
 int removeStaleTemporaries(const std::string& folder, const std::string& stem = "");
 
-// Input quoted for a message: in double quotes, at most `most` bytes of it (then "..." and
-// how long it was: "abc..." (1000000 bytes)), control bytes, backslashes and quotes escaped
-// (\n, \t, \x00, \"), so that a message about a huge or binary line stays one short line.
+// Input quoted for a message: in double quotes, at most `most` characters of it as shown
+// (then "..." and how long it was: "abc..." (1000000 bytes)), control bytes, backslashes and
+// quotes escaped (\n, \t, \x00, \"), never half of a UTF-8 character, so that a message about
+// a huge or binary line stays one short line.
 std::string quoted(std::string_view input, size_t most = 80);
 // The same without the quotes and the length (for a name inside brackets, say).
 std::string excerpt(std::string_view input, size_t most = 80);

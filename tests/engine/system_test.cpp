@@ -117,26 +117,30 @@ TEST(WritablePath, ADataFolderThatCannotBeMadeIsNoneAndSaysWhy) {
     files->setWritablePath(testing::TempDir());
 }
 
-// A message quotes at most 80 bytes of what it read, escapes what a terminal would act on,
-// and never cuts a character in half.
+// A message quotes at most 80 characters of what it read (escapes counted as shown), escapes
+// what a terminal would act on, and never cuts a character in half.
 TEST(Quoted, InputIsShortEscapedAndWhole) {
+    const std::string x78(78, 'x'), x79(79, 'x'), x80(80, 'x');
+    std::string nuls;  // twenty escapes of four characters fill the eighty
+    for (int i = 0; i < 20; ++i) nuls += R"(\x00)";
     struct Case {
         std::string input;
         std::string shown;
     } cases[] = {
-        {"mute", "\"mute\""},
-        {std::string("mu\0ted", 6), "\"mu\\x00ted\""},
-        {"a\tb\nc\r\x1b[31m\x7f", "\"a\\tb\\nc\\r\\x1b[31m\\x7f\""},
-        {"say \"hi\" \\ there", "\"say \\\"hi\\\" \\\\ there\""},
-        {std::string(1000000, 'x'), "\"" + std::string(80, 'x') + "...\" (1000000 bytes)"},
-        {std::string(79, 'x') + "\xc3\xa9" + "tail", "\"" + std::string(79, 'x') + "...\" (85 bytes)"},
-        {std::string(78, 'x') + "\xc3\xa9", "\"" + std::string(78, 'x') + "\xc3\xa9\""},
+        {"mute", R"("mute")"},
+        {std::string("mu\0ted", 6), R"("mu\x00ted")"},
+        {"a\tb\nc\r\x1b[31m\x7f", R"("a\tb\nc\r\x1b[31m\x7f")"},
+        {"say \"hi\" \\ there", R"("say \"hi\" \\ there")"},
+        {std::string(1000000, 'x'), std::string(R"(")").append(x80).append(R"(..." (1000000 bytes))")},
+        {x79 + "\xc3\xa9tail", std::string(R"(")").append(x79).append(R"(..." (85 bytes))")},
+        {x78 + "\xc3\xa9", std::string(R"(")").append(x78).append("\xc3\xa9\"")},
+        {std::string(100, '\0'), std::string(R"(")").append(nuls).append(R"(..." (100 bytes))")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         EXPECT_EQ(engine::quoted(c.input), c.shown);
     }
-    EXPECT_EQ(engine::excerpt(std::string(100, 'y'), 10), std::string(10, 'y') + "...");
+    EXPECT_EQ(engine::excerpt(std::string(100, 'y'), 10), std::string(10, 'y').append("..."));
 }
 
 // A write replaces the file whole and keeps the mode asked for, whatever the umask.
