@@ -316,7 +316,7 @@ SettingsFile parseSettings(const std::string& text) {
                 for (SDL_Keycode k : keys) {
                     if (!why.empty()) break;
                     if (auto owner = keyOwner.find(k); owner != keyOwner.end())
-                        why = "\"" + keyName(k) + "\" is the key of " + game::controlName(owner->second.first) +
+                        why = engine::quoted(keyName(k)) + " is the key of " + game::controlName(owner->second.first) +
                               " already (line " + std::to_string(owner->second.second) + ")";
                 }
                 if (!why.empty()) {
