@@ -236,7 +236,9 @@ void Runner::stopWatching() {
 }
 
 std::string Runner::replayFolder() const {
-    return engine::FileUtils::getInstance()->getWritablePath() + "replays";
+    // No data folder, no replays (never a "replays" folder wherever the game was started).
+    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    return writable.empty() ? std::string() : writable + "replays";
 }
 
 // A match begins (its versus screen is being made): the one recorded so far is kept, and the
@@ -268,8 +270,10 @@ void Runner::matchStarting(const std::string& fighter, const std::string& comput
     r.enterFade = !_launching;
     r.start = start;
     const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
-    r.won = readCount(writable + "\\lastWon.txt");
-    r.lost = readCount(writable + "\\lastLost.txt");
+    if (!writable.empty()) {
+        r.won = readCount(writable + "\\lastWon.txt");
+        r.lost = readCount(writable + "\\lastLost.txt");
+    }
     r.carried = game::saveCarriedState();
     _recording = std::move(r);
 }
@@ -280,7 +284,7 @@ void Runner::finishRecording(long endTraceFrame) {
     Replay r = std::move(*_recording);
     _recording.reset();
     r.length = endTraceFrame - r.start;
-    if (r.length <= 0) return;
+    if (r.length <= 0 || replayFolder().empty()) return;
     saveReplay(replayFolder(), r);
 }
 
@@ -412,7 +416,7 @@ bool Runner::launch() {
         if (const std::string why = files->writableProblem(); !why.empty()) {
             const std::string where = files->getWritablePath();
             engine::warn("twelvefists: cannot use the data folder%s%s: %s; the won and lost matches are not "
-                         "counted in this run and the settings are not saved",
+                         "counted in this run, no replays are kept and the settings are not saved",
                          where.empty() ? "" : " ", where.empty() ? "" : engine::quoted(where, 4096).c_str(),
                          why.c_str());
             files->giveUpWritablePath(why);
@@ -420,7 +424,10 @@ bool Runner::launch() {
     }
     const std::string dataFolder = files->getWritablePath();
     // What a killed game left half-written is removed (a minute old at least: never a live one's).
-    if (!dataFolder.empty()) engine::removeStaleTemporaries(dataFolder);
+    if (!dataFolder.empty()) {
+        engine::removeStaleTemporaries(dataFolder);
+        engine::removeStaleTemporaries(dataFolder + "replays");
+    }
     _settings = loadSettings(!options.settings.empty() ? options.settings
                              : dataFolder.empty()      ? std::string()
                                                        : dataFolder + "settings.ini");

@@ -47,11 +47,12 @@ TEST(DataFolder, OneThatCannotBeMadeIsSaidOnceAndNothingGoesToTheWorkingFolder) 
     app::Options o;
     o.headless = true;
     o.seed = 1;
+    o.fight = "yoran,lumek";  // a match begins: its replay is not kept either
     testing::internal::CaptureStderr();
     {
         app::Runner r(o, true);
         ASSERT_TRUE(r.ok()) << r.error();
-        r.step(5);
+        r.step(600);
         game::HelloWorld::countResult("\\lastWon.txt");
         game::HelloWorld::countResult("\\lastLost.txt");
         app::Settings s = r.settings();
@@ -83,8 +84,10 @@ TEST(DataFolder, AStartRemovesWhatAKilledGameLeft) {
     const std::string dir = freshDir("tf_killed_leftovers");
     const std::string elsewhere = freshDir("tf_killed_leftovers_settings");
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+    std::filesystem::create_directories(dir + "/replays");
     const std::string stale[] = {dir + "/\\lastLost.txt.tmp-4242-0-1a2b3c", dir + "/\\lastWon.txt.tmp-77-3-ff",
-                                 dir + "/settings.ini.q8ZrT1", elsewhere + "/mine.ini.tmp-5-0-abc"};
+                                 dir + "/settings.ini.q8ZrT1", dir + "/replays/replay-000007.txt.tmp-9-1-77",
+                                 elsewhere + "/mine.ini.tmp-5-0-abc"};
     for (const std::string& f : stale) {
         std::ofstream(f) << "7";
         std::filesystem::last_write_time(f, old);
