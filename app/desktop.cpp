@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -128,23 +129,23 @@ void DesktopGame::toggleMute() {
 }
 
 // Settings changed by the shell keys are written at once; a file the game could not read
-// entirely is the player's to mend, so the change then lasts for this run only (said once).
+// entirely, or one the player made read-only, is theirs, so the change then lasts for this
+// run only (said once).
 void DesktopGame::keep(const Settings& settings) {
     std::string error;
     if (_runner->saveSettings(settings, &error) || _saveFailureSaid) return;
     _saveFailureSaid = true;
-    std::fprintf(stderr, "twelvefists: the settings are not saved to %s: %s\n", _runner->settingsFile().path.c_str(),
-                 error.c_str());
+    const std::string& path = _runner->settingsFile().path;
+    std::fprintf(stderr, "twelvefists: the settings are not saved%s%s: %s; the change lasts for this run\n",
+                 path.empty() ? "" : " to ", path.c_str(), error.c_str());
 }
 
 namespace {
 
 // Whether a mappings file has a line that looks like one (a 32-digit GUID, a comma): SDL
 // counts only mappings new to it, so a file of controllers it knows already adds none.
-bool holdsAMapping(const std::string& file) {
-    auto text = engine::FileUtils::getInstance()->readFile(file, 16u << 20);
-    if (!text) return false;
-    std::istringstream lines(*text);
+bool holdsAMapping(const std::string& text) {
+    std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
         if (line.size() > 33 && line[32] == ',' &&
             line.find_first_not_of("0123456789abcdefABCDEF") == 32)
@@ -154,20 +155,53 @@ bool holdsAMapping(const std::string& file) {
 
 }  // namespace
 
-// The community's controller mappings (gamecontrollerdb.txt) in the writable folder, if the
-// player put one there: controllers SDL does not know by itself then work too.
-void DesktopGame::loadControllerMappings() {
-    const std::string file = engine::FileUtils::getInstance()->getWritablePath() + "gamecontrollerdb.txt";
-    if (!engine::FileUtils::getInstance()->isFileExist(file)) return;
-    int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+int loadControllerMappings(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // The community's whole file is about half a megabyte; one of hundreds would only slow
+    // the start down (SDL reads it all, line by line), and is no mapping file.
+    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) > kMostMappingBytes) {
+        engine::warn("twelvefists: %s: larger than %zu MB, so not a controller mapping file; it is not read",
+                     file.c_str(), kMostMappingBytes >> 20);
+        return -1;
+    }
+    std::string text, reason;
+    bool tooLarge = false;
+    const auto status = engine::readRegularFile(
+        file,
+        [&](std::string_view piece) {
+            tooLarge = text.size() + piece.size() > kMostMappingBytes;
+            if (!tooLarge) text.append(piece);
+            return !tooLarge;
+        },
+        reason);
+    if (status == engine::FileReadStatus::Missing) return 0;
+    if (status == engine::FileReadStatus::Unreadable || tooLarge) {
+        engine::warn("twelvefists: %s: %s; it is not read", file.c_str(),
+                     tooLarge ? "it grew past 16 MB while read" : reason.c_str());
+        return -1;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+    const int added = rw ? SDL_GameControllerAddMappingsFromRW(rw, 1) : -1;
     if (added < 0)
-        std::fprintf(stderr, "twelvefists: %s: %s\n", file.c_str(), SDL_GetError());
-    else if (added == 0 && !holdsAMapping(file))  // SDL skips what it cannot read without a word
+        engine::warn("twelvefists: %s: %s", file.c_str(), engine::excerpt(SDL_GetError(), 200).c_str());
+    else if (added == 0 && !holdsAMapping(text))  // SDL skips what it cannot read without a word
         engine::warn("twelvefists: %s: no controller mapping for this system in it (the community format: "
                      "GUID,name,a:b0,... one controller a line, with platform:Linux)",
                      file.c_str());
     else
         engine::log("controllers: %d mappings from %s", added, file.c_str());
+    return added;
+}
+
+// The community's controller mappings (gamecontrollerdb.txt) in the writable folder, if the
+// player put one there: controllers SDL does not know by itself then work too.
+void DesktopGame::loadControllerMappings() {
+    const std::string folder = engine::FileUtils::getInstance()->getWritablePath();
+    if (folder.empty()) return;
+    const std::string file = folder + "gamecontrollerdb.txt";
+    if (!engine::FileUtils::getInstance()->isFileExist(file)) return;
+    app::loadControllerMappings(file);
 }
 
 int DesktopGame::finish() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/options.h"
 #include "app/settings.h"
@@ -64,6 +65,13 @@ private:
     int _status = 0;
     bool _saveFailureSaid = false;
 };
+
+// The largest gamecontrollerdb.txt read.
+inline constexpr size_t kMostMappingBytes = 16u << 20;
+// Adds the controller mappings of a file in the community format to SDL's; a file that is
+// too large, unreadable or holds no mapping is said on standard error. The mappings added,
+// or -1 when the file was not read.
+int loadControllerMappings(const std::string& file);
 
 // Runs the game in a window until it is closed; the exit status.
 int runDesktop(const Options& options);

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "app/bot.h"
+#include "engine/system.h"
 
 #include <cerrno>
 #include <cmath>
@@ -205,7 +206,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.checkAssets = true;
             if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) o.checkAssetsDir = args[++i];
         } else {
-            return fail("unknown option: " + a);
+            return fail("unknown option: " + engine::excerpt(a));
         }
     }
     // A replay is the whole of a match's input and settings: nothing may add to it.
@@ -214,7 +215,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         return fail("--replay plays a match as it was: it takes no --script, --fight, --bot, --seed, "
                     "--difficulty or --start");
     for (auto& s : o.screenshots)
-        if (s.at < 0) return fail("--screenshot " + s.file + " needs --at S after it");
+        if (s.at < 0) return fail("--screenshot " + engine::quoted(s.file) + " needs --at S after it");
     return r;
 }
 

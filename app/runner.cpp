@@ -39,6 +39,10 @@ uint64_t launchSeed() {
     return (z ^ (z >> 31)) & ((uint64_t(1) << 53) - 1);
 }
 
+// A file name from the command line as a message quotes it: whole (the player needs all of
+// it to find the file), control bytes escaped.
+std::string path(const std::string& name) { return engine::quoted(name, 4096); }
+
 }  // namespace
 
 // The shell's set-up, step by step: each step sets _error (and _usageError for bad usage) and
@@ -232,7 +236,9 @@ void Runner::stopWatching() {
 }
 
 std::string Runner::replayFolder() const {
-    return engine::FileUtils::getInstance()->getWritablePath() + "replays";
+    // No data folder, no replays (never a "replays" folder wherever the game was started).
+    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    return writable.empty() ? std::string() : writable + "replays";
 }
 
 // A match begins (its versus screen is being made): the one recorded so far is kept, and the
@@ -264,8 +270,10 @@ void Runner::matchStarting(const std::string& fighter, const std::string& comput
     r.enterFade = !_launching;
     r.start = start;
     const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
-    r.won = readCount(writable + "\\lastWon.txt");
-    r.lost = readCount(writable + "\\lastLost.txt");
+    if (!writable.empty()) {
+        r.won = readCount(writable + "\\lastWon.txt");
+        r.lost = readCount(writable + "\\lastLost.txt");
+    }
     r.carried = game::saveCarriedState();
     _recording = std::move(r);
 }
@@ -276,7 +284,7 @@ void Runner::finishRecording(long endTraceFrame) {
     Replay r = std::move(*_recording);
     _recording.reset();
     r.length = endTraceFrame - r.start;
-    if (r.length <= 0) return;
+    if (r.length <= 0 || replayFolder().empty()) return;
     saveReplay(replayFolder(), r);
 }
 
@@ -288,11 +296,11 @@ bool Runner::setUpPaths() {
     auto* files = engine::FileUtils::getInstance();
     std::error_code ec;
     if (!options.assets.empty() && !fs::is_directory(options.assets, ec))
-        return fail("--assets: \"" + options.assets + "\" " +
+        return fail("--assets: " + path(options.assets) + " " +
                         (fs::exists(options.assets, ec) ? "is not a folder" : "does not exist"),
                     true);
     if (!options.assets.empty() && !fs::is_directory(fs::path(options.assets) / "res", ec))
-        return fail("--assets: \"" + options.assets + "\" holds no asset tree (it has no res/ folder)", true);
+        return fail("--assets: " + path(options.assets) + " holds no asset tree (it has no res/ folder)", true);
     engine::setLogToStderr(options.verbose);
     std::string assets = options.assets.empty() ? findAssetDir() : options.assets;
     if (assets.empty()) {
@@ -307,10 +315,10 @@ bool Runner::setUpPaths() {
         std::error_code made;
         fs::create_directories(options.writableDir, made);
         if (!fs::is_directory(options.writableDir, ec))
-            return fail("cannot make the writable folder \"" + options.writableDir + "\"" +
+            return fail("cannot make the writable folder " + path(options.writableDir) +
                         (fs::exists(options.writableDir, ec) ? ": it is a file" : made ? ": " + made.message() : ""));
         if (access(options.writableDir.c_str(), W_OK | X_OK) != 0)
-            return fail("the writable folder \"" + options.writableDir + "\" is not writable");
+            return fail("the writable folder " + path(options.writableDir) + " is not writable");
         files->setWritablePath(options.writableDir);
     }
     for (const auto& shot : options.screenshots) {
@@ -318,7 +326,7 @@ bool Runner::setUpPaths() {
         if (folder.empty()) folder = ".";
         if (!fs::is_directory(folder, ec) || access(folder.c_str(), W_OK | X_OK) != 0 ||
             fs::is_directory(shot.file, ec))
-            return fail("cannot write the screenshot \"" + shot.file + "\"");
+            return fail("cannot write the screenshot " + path(shot.file));
     }
     _shotTaken.assign(options.screenshots.size(), false);
     // Every run draws from a seeded generator: --seed's, or the launch's own (written in the
@@ -337,7 +345,7 @@ bool Runner::loadScript() {
     if (!options.script.empty()) {
         auto text = engine::FileUtils::getInstance()->readFile(options.script, 64u << 20);
         if (!text)
-            return fail("cannot read the script \"" + options.script + "\": " +
+            return fail("cannot read the script " + path(options.script) + ": " +
                             (!fs::exists(options.script, ec)        ? "no such file"
                              : fs::is_directory(options.script, ec) ? "it is a folder"
                              : fs::is_regular_file(options.script, ec) &&
@@ -346,7 +354,7 @@ bool Runner::loadScript() {
                                  : "it cannot be read"),
                         true);
         auto parsed = parseScript(*text);
-        if (!parsed.error.empty()) return fail("script \"" + options.script + "\", " + parsed.error, true);
+        if (!parsed.error.empty()) return fail("script " + path(options.script) + ", " + parsed.error, true);
         _script = std::move(parsed.events);
     }
     if (!options.record.empty()) {
@@ -357,13 +365,13 @@ bool Runner::loadScript() {
             return fs::weakly_canonical(options.record, e1) == fs::weakly_canonical(other, e2) && !e1 && !e2;
         };
         if (same(options.script) || same(options.trace))
-            return fail("--record \"" + options.record + "\" would overwrite the " +
+            return fail("--record " + path(options.record) + " would overwrite the " +
                             (same(options.script) ? "script it plays" : "trace"),
                         true);
         // The recording is opened once nothing else can fail (see launch()), so that a run that
         // does not start leaves an earlier recording of that name alone.
         if (fs::is_directory(options.record, ec))
-            return fail("cannot write the recording \"" + options.record + "\": it is a folder");
+            return fail("cannot write the recording " + path(options.record) + ": it is a folder");
     }
     return true;
 }
@@ -381,7 +389,7 @@ bool Runner::openTrace() {
         engine::setStdoutToTraceOnly(true);
     } else if (!options.trace.empty()) {
         file = std::fopen(options.trace.c_str(), "w");
-        if (!file) return fail("cannot write the trace \"" + options.trace + "\"");
+        if (!file) return fail("cannot write the trace " + path(options.trace));
     }
     if (file) _traceWriter = std::make_unique<TraceWriter>(file);
     engine::trace::setFrame(traceFrame());
@@ -401,7 +409,35 @@ bool Runner::openTrace() {
 bool Runner::launch() {
     const Options& options = _options;
     auto* files = engine::FileUtils::getInstance();
-    _settings = loadSettings(options.settings.empty() ? files->getWritablePath() + "settings.ini" : options.settings);
+    if (options.writableDir.empty()) {
+        // The player's data folder, as --writable-dir's is checked: one that cannot be made or
+        // written is said now, and the game plays on without counting (never into the working
+        // folder, where the counts would be lost or scattered).
+        if (const std::string why = files->writableProblem(); !why.empty()) {
+            const std::string where = files->getWritablePath();
+            engine::warn("twelvefists: cannot use the data folder%s%s: %s; the won and lost matches are not "
+                         "counted in this run, no replays are kept and the settings are not saved",
+                         where.empty() ? "" : " ", where.empty() ? "" : engine::quoted(where, 4096).c_str(),
+                         why.c_str());
+            files->giveUpWritablePath(why);
+        }
+    }
+    const std::string dataFolder = files->getWritablePath();
+    // What a killed game left half-written is removed (a minute old at least: never a live one's).
+    if (!dataFolder.empty()) {
+        engine::removeStaleTemporaries(dataFolder);
+        engine::removeStaleTemporaries(dataFolder + "replays");
+    }
+    _settings = loadSettings(!options.settings.empty() ? options.settings
+                             : dataFolder.empty()      ? std::string()
+                                                       : dataFolder + "settings.ini");
+    if (!_settings.path.empty()) {
+        // A settings file kept elsewhere (--settings, or a link) has its own folder to tidy.
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::weakly_canonical(_settings.path, ec);
+        if (!ec && real.parent_path() != std::filesystem::weakly_canonical(dataFolder, ec).parent_path())
+            engine::removeStaleTemporaries(real.parent_path().string(), real.filename().string());
+    }
     reportSettingsProblems(_settings);
 
     if (options.frames >= 0) _frameLimit = options.frames;
@@ -416,7 +452,7 @@ bool Runner::launch() {
     game::computerDifficulty = level == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
     if (!options.bot.empty()) {
         _bot = Bot::create(options.bot, _seed);
-        if (!_bot) return fail("--bot: unknown bot \"" + options.bot + "\"", true);
+        if (!_bot) return fail("--bot: unknown bot " + engine::quoted(options.bot), true);
     }
 
     game::setMatchStartHook([this](const char* fighter, const char* computer) { matchStarting(fighter, computer); });
@@ -451,7 +487,7 @@ bool Runner::launch() {
         if (!prepared || !versus) {
             std::string stems;
             for (const char* const* s = game::rosterStems(); *s; ++s) stems += std::string(stems.empty() ? "" : ", ") + *s;
-            return fail("--fight: unknown fighter in \"" + options.fight + "\"; the fighters are " + stems, true);
+            return fail("--fight: unknown fighter in " + engine::quoted(options.fight) + "; the fighters are " + stems, true);
         }
         // A played-back match comes in as it came in when it was played.
         if (_playback && _playback->enterFade) director->replaceScene(engine::TransitionFade::create(0.5f, versus));
@@ -461,7 +497,7 @@ bool Runner::launch() {
     }
     if (!options.record.empty()) {
         _recordFile = std::fopen(options.record.c_str(), "w");
-        if (!_recordFile) return fail("cannot write the recording \"" + options.record + "\"");
+        if (!_recordFile) return fail("cannot write the recording " + path(options.record));
         std::fputs("# twelvefists input recording: replay with --script\n", _recordFile);
     }
     return true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/system.h"
 #include "engine/trace.h"
 
 namespace app {
@@ -26,9 +27,12 @@ bool toLong(const std::string& s, long& out) {
     return !s.empty() && !errno && !*end;
 }
 
-// A word of the script as a message quotes it: at most 20 characters.
+// A word of the script as a message quotes it: at most 20 characters, control bytes escaped.
 std::string quoted(const std::string& word) {
-    return "\"" + (word.size() > 20 ? word.substr(0, 20) + "..." : word) + "\"";
+    std::string out(1, '"');
+    out += engine::excerpt(word, 20);
+    out += '"';
+    return out;
 }
 
 const char* kindName(ScriptEvent::Kind k) {

@@ -73,14 +73,14 @@ struct Entry {
 
 std::string volumeEntry(const std::string& v, int& out, const char* what) {
     auto n = parsePercent(v);
-    if (!n) return std::string(what) + " takes a whole number from 0 to 100, not \"" + v + "\"";
+    if (!n) return std::string(what) + " takes a whole number from 0 to 100, not " + engine::quoted(v);
     out = *n;
     return {};
 }
 
 std::string boolEntry(const std::string& v, bool& out, const char* what) {
     auto b = parseBool(v);
-    if (!b) return std::string(what) + " takes yes or no, not \"" + v + "\"";
+    if (!b) return std::string(what) + " takes yes or no, not " + engine::quoted(v);
     out = *b;
     return {};
 }
@@ -112,7 +112,7 @@ const std::vector<Entry>& entries() {
                  const std::string l = lower(v);
                  if (l == "stretch") s.scaling = Scaling::Stretch;
                  else if (l == "letterbox") s.scaling = Scaling::Letterbox;
-                 else return "scaling takes stretch or letterbox, not \"" + v + "\"";
+                 else return "scaling takes stretch or letterbox, not " + engine::quoted(v);
                  return {};
              },
              [](const Settings& s) { return std::string(s.scaling == Scaling::Letterbox ? "letterbox" : "stretch"); }},
@@ -123,14 +123,14 @@ const std::vector<Entry>& entries() {
                  const std::string l = lower(v);
                  if (l == "always") s.overlay = TouchOverlay::Always;
                  else if (l == "fade") s.overlay = TouchOverlay::Fade;
-                 else return "touch-overlay takes always or fade, not \"" + v + "\"";
+                 else return "touch-overlay takes always or fade, not " + engine::quoted(v);
                  return {};
              },
              [](const Settings& s) { return std::string(s.overlay == TouchOverlay::Fade ? "fade" : "always"); }},
             {"fight", "difficulty", "# normal or easy.",
              [](const std::string& v, Settings& s) -> std::string {
                  const std::string l = lower(v);
-                 if (l != "normal" && l != "easy") return "difficulty takes normal or easy, not \"" + v + "\"";
+                 if (l != "normal" && l != "easy") return "difficulty takes normal or easy, not " + engine::quoted(v);
                  s.difficulty = l;
                  return {};
              },
@@ -172,10 +172,10 @@ std::string parseKeyList(const std::string& value, std::vector<SDL_Keycode>& out
         size_t comma = value.find(',', start);
         if (comma == std::string::npos) comma = value.size();
         const std::string name = trim(value.substr(start, comma - start));
-        if (name.empty()) return "a key name is missing between commas in \"" + value + "\"";
+        if (name.empty()) return "a key name is missing between commas in " + engine::quoted(value);
         SDL_Keycode key = keyFromName(name);
-        if (key == SDLK_UNKNOWN) return "unknown key \"" + name + "\" (key names as SDL writes them: A, Space, Left Shift, F5 ...)";
-        if (shellKey(key)) return "\"" + name + "\" is the game's own key (Escape: back, F11: fullscreen, M: mute)";
+        if (key == SDLK_UNKNOWN) return "unknown key " + engine::quoted(name) + " (key names as SDL writes them: A, Space, Left Shift, F5 ...)";
+        if (shellKey(key)) return engine::quoted(name) + " is the game's own key (Escape: back, F11: fullscreen, M: mute)";
         if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
         start = comma + 1;
     }
@@ -264,34 +264,39 @@ SettingsFile parseSettings(const std::string& text) {
 
     for (size_t i = 0; i < lines.size(); ++i) {
         const int lineNo = int(i) + 1;
-        auto problem = [&](std::string why) { file.problems.push_back({lineNo, std::move(why)}); };
+        auto add = [&](SettingsProblem found) {
+            if (file.problems.size() < kListedProblems)
+                file.problems.push_back(std::move(found));
+            else
+                ++file.unlistedProblems;
+        };
+        auto problem = [&](std::string why) { add({lineNo, std::move(why)}); };
         Parsed p = parseLine(lines[i]);
         switch (p.kind) {
             case Parsed::Blank: break;
             case Parsed::Garbage:
-                problem("not a setting (name = value) nor a [section]: \"" + trim(lines[i]) + "\"");
+                problem("not a setting (name = value) nor a [section]: " + engine::quoted(trim(lines[i])));
                 break;
             case Parsed::Section:
                 section = p.section;
                 sectionKnown = knownSection(section);
-                if (!sectionKnown) problem("unknown section [" + section + "] (the sections are [sound], [window], [fight] and [keys])");
+                if (!sectionKnown) problem("unknown section [" + engine::excerpt(section) + "] (the sections are [sound], [window], [fight] and [keys])");
                 break;
             case Parsed::Setting: {
                 if (section.empty()) {
-                    problem("\"" + p.name + "\" comes before any [section]");
+                    problem(engine::quoted(p.name) + " comes before any [section]");
                     break;
                 }
                 if (!sectionKnown) break;  // said once, at the section
                 const Entry* entry = findEntry(section, p.name);
                 if (!entry) {
-                    problem("unknown setting \"" + p.name + "\" in [" + section + "]");
+                    problem("unknown setting " + engine::quoted(p.name) + " in [" + section + "]");
                     break;
                 }
                 const std::string key = section + "." + p.name;
                 if (auto first = seen.find(key); first != seen.end()) {
-                    file.problems.push_back({lineNo, "\"" + p.name + "\" is set already on line " +
-                                                         std::to_string(first->second),
-                                             "that line counts"});
+                    add({lineNo, engine::quoted(p.name) + " is set already on line " + std::to_string(first->second),
+                         "that line counts"});
                     break;
                 }
                 seen[key] = lineNo;
@@ -311,7 +316,7 @@ SettingsFile parseSettings(const std::string& text) {
                 for (SDL_Keycode k : keys) {
                     if (!why.empty()) break;
                     if (auto owner = keyOwner.find(k); owner != keyOwner.end())
-                        why = "\"" + keyName(k) + "\" is the key of " + game::controlName(owner->second.first) +
+                        why = engine::quoted(keyName(k)) + " is the key of " + game::controlName(owner->second.first) +
                               " already (line " + std::to_string(owner->second.second) + ")";
                 }
                 if (!why.empty()) {
@@ -370,6 +375,13 @@ void reportSettingsProblems(const SettingsFile& file) {
         engine::trace::emit("settings-error",
                             engine::trace::Fields().add("file", file.path).add("line", p.line).add("reason", p.reason));
     }
+    if (file.unlistedProblems == 0) return;
+    // A file of thousands of bad lines is not said line by line.
+    const std::string rest = std::to_string(file.unlistedProblems) + " more line" +
+                             (file.unlistedProblems == 1 ? "" : "s") + " the game cannot use, not listed";
+    std::fprintf(stderr, "twelvefists: %s: %s; their defaults stay\n", file.path.c_str(), rest.c_str());
+    engine::trace::emit("settings-error",
+                        engine::trace::Fields().add("file", file.path).add("line", 0).add("reason", rest));
 }
 
 std::string formatSettings(const SettingsFile& file, const Settings& settings) {
@@ -410,13 +422,32 @@ std::string formatSettings(const SettingsFile& file, const Settings& settings) {
     return out;
 }
 
+namespace {
+
+// The settings `mine` changed from `base` (what this game last read or wrote), put onto
+// `onDisk`: what another game changed since stays as it wrote it.
+Settings mergeChanges(const Settings& base, const Settings& mine, const Settings& onDisk) {
+    Settings merged = onDisk;
+    for (const Entry& e : entries()) {
+        const std::string value = e.format(mine);
+        if (value == e.format(base)) continue;
+        if (e.parse)
+            e.parse(value, merged);
+        else
+            merged.keys[size_t(*game::controlNamed(e.name))] = mine.keys[size_t(*game::controlNamed(e.name))];
+    }
+    return merged;
+}
+
+}  // namespace
+
 bool saveSettings(SettingsFile& file, const Settings& settings, std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
     };
+    if (file.path.empty()) return fail("there is no data folder to keep them in");
     if (!file.canSave()) return fail("it has lines the game cannot use; it is left as it is");
-    const std::string text = formatSettings(file, settings);
     namespace fs = std::filesystem;
     std::error_code ec;
     // A settings file that is a link (into a folder of dotfiles, say) is written where it
@@ -425,29 +456,34 @@ bool saveSettings(SettingsFile& file, const Settings& settings, std::string* err
     if (fs::is_symlink(target, ec))
         if (fs::path real = fs::canonical(target, ec); !ec) target = real;
     const std::string path = target.string();
-    if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
-    std::string tmpl = path + ".XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) return fail(std::strerror(errno));
-    bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += size_t(n);
-    }
-    int saved = errno;
-    if (ok && fsync(fd) != 0) ok = false, saved = errno;
-    fchmod(fd, 0644);
-    if (::close(fd) != 0 && ok) ok = false, saved = errno;
-    if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) ok = false, saved = errno;
-    if (!ok) {
-        std::remove(tmpl.c_str());
-        return fail(std::strerror(saved));
+    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    fs::create_directories(folder, ec);
+
+    // Another game may have changed other settings since this one read the file: under the
+    // folder's lock (the one the result files take), only this game's changes go onto the
+    // file as it is now.
+    engine::FolderLock lock(folder);
+    SettingsFile onDisk = loadSettings(path);
+    if (!onDisk.canSave()) return fail("it has lines the game cannot use now; it is left as it is");
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    // A file the player made read-only (or one of another user's they may not write) is
+    // theirs to keep as it is: the rename would replace it all the same.
+    if (exists && (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
+        return fail("it is read-only");
+    const Settings merged = mergeChanges(file.settings, settings, onDisk.settings);
+    const std::string text = formatSettings(onDisk, merged);
+    if (!onDisk.exists || text != onDisk.text) {
+        std::string why;
+        if (!engine::replaceFile(path, text, exists ? unsigned(st.st_mode & 07777) : 0644u, &why)) return fail(why);
+        // The replacement is this process's; give it back to the file's owner where allowed.
+        if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
+            if (::chown(path.c_str(), st.st_uid, st.st_gid) != 0) {
+            }
     }
     file.exists = true;
     file.text = text;
-    file.settings = settings;
+    file.settings = merged;
     return true;
 }
 

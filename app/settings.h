@@ -40,12 +40,16 @@ struct SettingsProblem {
     const char* outcome = "the default stays";  // what the game does instead, as it says so
 };
 
+// Problems said about one file, one line each; the rest are counted in one more line.
+inline constexpr size_t kListedProblems = 20;
+
 struct SettingsFile {
     std::string path;
     bool exists = false;
     std::string text;  // as read
     Settings settings;
-    std::vector<SettingsProblem> problems;
+    std::vector<SettingsProblem> problems;  // the first kListedProblems of them
+    size_t unlistedProblems = 0;            // and how many more there were
     // Only a file read without a problem (or none at all) is written back.
     bool canSave() const { return problems.empty(); }
 };
@@ -54,14 +58,18 @@ struct SettingsFile {
 SettingsFile parseSettings(const std::string& text);
 // Reads the file; a missing file gives the defaults without a problem.
 SettingsFile loadSettings(const std::string& path);
-// Says each problem on standard error and in the trace ("settings-error").
+// Says each problem on standard error and in the trace ("settings-error"), and how many more
+// there were.
 void reportSettingsProblems(const SettingsFile& file);
 // The file's text with the settings that differ from what it says changed in place (every
 // other line kept as it is); the whole commented file when there was none.
 std::string formatSettings(const SettingsFile& file, const Settings& settings);
-// Writes the settings (through a temporary file and a rename, so a crash leaves the old file
-// or the new one, never half of one). False with *error set when it cannot, or when the file
-// had problems (it is left as the player wrote it).
+// Writes the settings this game changed (those of `settings` that differ from file.settings)
+// onto the file as it is on disk now, under its folder's lock, so that two games never undo
+// each other's changes; through a temporary file and a rename, so a crash leaves the old file
+// or the new one, never half of one. False with *error set when it cannot, when the file has
+// problems (it is left as the player wrote it) or is read-only. On success file.settings is
+// what the file now says.
 bool saveSettings(SettingsFile& file, const Settings& settings, std::string* error);
 
 // SDL's name of a key as the settings write it ("Comma" for the comma, the list separator).

@@ -106,15 +106,18 @@ std::string field(const std::string& line, const std::string& key) {
 
 std::string g_program = TF_TWELVEFISTS_BIN;
 
-Run runGame(const std::vector<std::string>& args, const std::string& display) {
+// A folder of its own for the counts and settings: a benchmark leaves the player's alone.
+std::string benchFolder() {
+    char dir[] = "/tmp/twelvefists-startup-bench-XXXXXX";
+    return std::string(mkdtemp(dir) ? dir : "/tmp");
+}
+
+Run runGame(const std::vector<std::string>& args, const std::string& display, std::string writable = "") {
     Run run;
     int out[2];
     if (pipe(out) != 0) return run;
-    // A folder of its own for the counts and settings: a benchmark leaves the player's alone.
-    static const std::string writable = [] {
-        char dir[] = "/tmp/twelvefists-startup-bench-XXXXXX";
-        return std::string(mkdtemp(dir) ? dir : "/tmp");
-    }();
+    static const std::string shared = benchFolder();
+    if (writable.empty()) writable = shared;
     std::vector<std::string> all = {g_program};
     all.insert(all.end(), args.begin(), args.end());
     for (const char* a : {"--trace", "-", "--dump-every", "1"}) all.push_back(a);
@@ -325,6 +328,32 @@ void BM_WindowLaunchToMenu(benchmark::State& state) {
     }
 }
 
+// The same start with a 200-MB gamecontrollerdb.txt in the data folder (sparse: no disk
+// used), which the game refuses unread; SDL reading it made the start 12 times slower.
+void BM_WindowLaunchWithHugeMappings(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    static const std::string folder = [] {
+        const std::string dir = benchFolder();
+        const std::string file = dir + "/gamecontrollerdb.txt";
+        if (FILE* f = std::fopen(file.c_str(), "w")) {
+            std::fputs("03000000ffff0000ffff000001000000,Test Pad,a:b0,platform:Linux,\n", f);
+            std::fclose(f);
+        }
+        if (truncate(file.c_str(), off_t(200) << 20) != 0) std::perror("truncate");
+        return dir;
+    }();
+    for (auto _ : state) {
+        Run r = runGame({"--seconds", "1"}, virtualDisplay().display, folder);
+        const double menu = r.firstFrameOf("MenuScene");
+        if (!r.ok || menu < 0) {
+            failed(state, "the window run with a huge mapping file did not reach the menu", r);
+            return;
+        }
+        g_samples["window_launch_huge_mappings"].push_back(menu);
+        state.SetIterationTime(menu);
+    }
+}
+
 void BM_WindowFight(benchmark::State& state) {
     if (!haveDisplay(state)) return;
     for (auto _ : state) {
@@ -516,6 +545,7 @@ BENCHMARK(BM_HeadlessLaunchToMenu)->UseManualTime()->Iterations(7)->Unit(benchma
 BENCHMARK(BM_HeadlessMinute)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessFight)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowLaunchToMenu)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowLaunchWithHugeMappings)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFight)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowLoadingScreen)->Arg(0)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowLoadingScreen)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -556,6 +586,14 @@ int main(int argc, char** argv) {
         allMet = allMet && met;
         std::printf("%-48s %10.3f %-12s (limit %s %g) %s\n", limit.figure, value, limit.unit,
                     limit.atMost ? "at most" : "at least", limit.limit, met ? "OK" : "MISSED");
+    }
+    // A huge gamecontrollerdb.txt is refused unread: the start stays within 10 % of its time.
+    if (g_samples.count("window_launch_huge_mappings") && g_samples.count("window_launch")) {
+        const double ratio = median(g_samples["window_launch_huge_mappings"]) / median(g_samples["window_launch"]);
+        const bool met = ratio <= 1.1;
+        allMet = allMet && met;
+        std::printf("%-48s %10.3f %-12s (limit at most 1.1) %s\n", "launch with a 200-MB gamecontrollerdb.txt",
+                    ratio, "x without", met ? "OK" : "MISSED");
     }
     return allMet ? 0 : 1;
 }

@@ -225,6 +225,28 @@ void Audio::closeDevice() {
     _device = false;
 }
 
+Mix_Chunk* loadEffect(std::string_view bytes, std::string& error) {
+    const AudioFormat format = detectAudioFormat(bytes);
+    if (format == AudioFormat::MIDI) {
+        error = "not a sound effect in a known format (WAV, AIFF, Ogg, Opus, FLAC, MP3)";
+        return nullptr;
+    }
+    if (!checkSoundData(bytes, error)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) error = std::string("could not read the ") + audioFormatName(format) + " sound: " + Mix_GetError();
+    return chunk;
+}
+
+_Mix_Music* openMusic(const std::string& bytes, std::string& error) {
+    const AudioFormat format = detectAudioFormat(bytes);
+    if (!checkSoundData(bytes, error)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    _Mix_Music* music = rw ? Mix_LoadMUSType_RW(rw, musicType(format), 1) : nullptr;
+    if (!music) error = std::string("could not read the ") + audioFormatName(format) + " music: " + Mix_GetError();
+    return music;
+}
+
 bool checkSoundAsset(const std::string& file) {
     auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes);
     std::string error;
@@ -254,18 +276,11 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
         _musicFile = file;
         auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes);
         if (!data) return;
-        AudioFormat format = detectAudioFormat(*data);
-        std::string error;
-        if (!checkSoundData(*data, error)) {
-            reportAssetError(file, error);
-            return;
-        }
         _musicBytes = std::move(*data);
-        SDL_RWops* rw = SDL_RWFromConstMem(_musicBytes.data(), int(_musicBytes.size()));
-        _music.reset(rw ? Mix_LoadMUSType_RW(rw, musicType(format), 1) : nullptr);
+        std::string error;
+        _music.reset(openMusic(_musicBytes, error));
         if (!_music) {
-            reportAssetError(file, std::string("could not read the ") + audioFormatName(format) + " music: " +
-                                       Mix_GetError());
+            reportAssetError(file, error);
             _musicBytes.clear();
             return;
         }
@@ -323,19 +338,9 @@ Mix_Chunk* Audio::effect(const std::string& file) {
     if (auto it = _effects.find(file); it != _effects.end()) return it->second.get();
     Mix_Chunk* chunk = nullptr;
     if (auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes)) {
-        AudioFormat format = detectAudioFormat(*data);
         std::string error;
-        if (format == AudioFormat::MIDI) {
-            reportAssetError(file, "not a sound effect in a known format (WAV, AIFF, Ogg, Opus, FLAC, MP3)");
-        } else if (!checkSoundData(*data, error)) {
-            reportAssetError(file, error);
-        } else {
-            SDL_RWops* rw = SDL_RWFromConstMem(data->data(), int(data->size()));
-            chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // decoded into the chunk; the bytes can go
-            if (!chunk)
-                reportAssetError(file, std::string("could not read the ") + audioFormatName(format) + " sound: " +
-                                           Mix_GetError());
-        }
+        chunk = loadEffect(*data, error);  // decoded into the chunk; the bytes can go
+        if (!chunk) reportAssetError(file, error);
     }
     _effects.emplace(file, std::unique_ptr<Mix_Chunk, ChunkFree>(chunk));
     return chunk;

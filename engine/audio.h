@@ -32,6 +32,11 @@ bool checkSoundData(std::string_view bytes, std::string& error);
 // Reads a sound asset within the size limit and checks it; one asset-error line when it is
 // missing or broken.
 bool checkSoundAsset(const std::string& file);
+// The mixer's loads, as the game makes them (with the device open): a sound effect checked
+// and decoded whole, or music checked and opened to stream from `bytes`, which must outlive
+// it. Null with a short reason; the caller frees what it gets (Mix_FreeChunk, Mix_FreeMusic).
+Mix_Chunk* loadEffect(std::string_view bytes, std::string& error);
+_Mix_Music* openMusic(const std::string& bytes, std::string& error);
 
 class Audio {
 public:

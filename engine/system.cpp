@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 
 #include <cerrno>
@@ -32,7 +34,7 @@ FileUtils* FileUtils::getInstance() {
 }
 
 std::string FileUtils::getWritablePath() {
-    if (_writable.empty()) {
+    if (_writable.empty() && _writableError.empty()) {
         // An empty or relative XDG_DATA_HOME means "not set" (the default ~/.local/share);
         // SDL would take it as it is and put the counts in /twelvefists/ or under the working
         // folder.
@@ -42,9 +44,13 @@ std::string FileUtils::getWritablePath() {
             _writable = pref;
             SDL_free(pref);
         } else {
-            _writable = "./";
+            // No fallback to the working folder: the counts would land wherever the game was
+            // started from, or nowhere.
+            const char* why = SDL_GetError();
+            _writableError = why && *why ? why : "the data folder cannot be made";
         }
     }
+    if (_writable.empty()) return {};
     std::error_code ec;
     std::filesystem::create_directories(_writable, ec);
     return _writable;
@@ -52,7 +58,23 @@ std::string FileUtils::getWritablePath() {
 
 void FileUtils::setWritablePath(const std::string& dir) {
     _writable = dir;
+    _writableError.clear();
     if (!_writable.empty() && _writable.back() != '/') _writable += '/';
+}
+
+std::string FileUtils::writableProblem() {
+    const std::string dir = getWritablePath();
+    if (dir.empty()) return _writableError;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        return std::filesystem::exists(dir, ec) ? "it is not a folder" : "it cannot be made";
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) return std::string("it is not writable (") + std::strerror(errno) + ")";
+    return {};
+}
+
+void FileUtils::giveUpWritablePath(const std::string& why) {
+    _writable.clear();
+    _writableError = why.empty() ? "it cannot be used" : why;
 }
 
 void FileUtils::setAssetRoot(const std::string& dir) { _assetRoot = dir.empty() ? "." : dir; }
@@ -121,17 +143,9 @@ void syncFolderOf(const std::string& path) {
 
 }  // namespace
 
-bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) {
-    if (!writeStringToFileUntraced(text, path)) return false;
-    const std::string writable = getWritablePath();
-    if (path.compare(0, writable.size(), writable) == 0)
-        trace::emit("file", trace::Fields().add("name", path.substr(writable.size())).add("text", text));
-    return true;
-}
-
-bool FileUtils::writeStringToFileUntraced(const std::string& text, const std::string& path) {
-    auto fail = [&](const char* step) {
-        warn("could not write \"%s\" (%s): %s", path.c_str(), step, std::strerror(errno));
+bool replaceFile(const std::string& path, const std::string& text, unsigned mode, std::string* error) {
+    auto fail = [&](const char* step, int code) {
+        if (error) *error = std::string(step) + ": " + std::strerror(code);
         return false;
     };
     std::string tmp;
@@ -139,26 +153,147 @@ bool FileUtils::writeStringToFileUntraced(const std::string& text, const std::st
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         tmp = temporaryName(path);
         // O_EXCL never opens what is there, a planted link included; O_NOFOLLOW says so twice.
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return fail("temporary file");
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    if (::close(fd) != 0 || !written) {
-        if (!written) errno = savedErrno;
+    if (fd < 0) return fail("temporary file", errno);
+    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    int code = errno;
+    // The mode asked for, whatever the umask took away (a player's 0600 file stays 0600).
+    if (written && ::fchmod(fd, mode_t(mode)) != 0) written = false, code = errno;
+    if (::close(fd) != 0 && written) written = false, code = errno;
+    if (!written) {
         ::unlink(tmp.c_str());
-        return fail("writing");
+        return fail("writing", code);
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int renameErrno = errno;
+        code = errno;
         ::unlink(tmp.c_str());
-        errno = renameErrno;
-        return fail("renaming");
+        return fail("renaming", code);
     }
-    ++_written;
     syncFolderOf(path);
     return true;
+}
+
+bool FileUtils::writeStringToFileUntraced(const std::string& text, const std::string& path) {
+    std::string error;
+    if (!replaceFile(path, text, 0644, &error)) {
+        warn("could not write \"%s\" (%s)", path.c_str(), error.c_str());
+        return false;
+    }
+    ++_written;
+    return true;
+}
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) {
+    if (!writeStringToFileUntraced(text, path)) return false;
+    const std::string writable = getWritablePath();
+    if (!writable.empty() && path.compare(0, writable.size(), writable) == 0)
+        trace::emit("file", trace::Fields().add("name", path.substr(writable.size())).add("text", text));
+    return true;
+}
+
+namespace {
+
+// "NAME.tmp-PID-N-HEX", as temporaryName() makes them.
+bool isTemporaryName(const std::string& name) {
+    const size_t at = name.rfind(".tmp-");
+    if (at == std::string::npos || at == 0) return false;
+    size_t i = at + 5;
+    auto run = [&](const char* allowed) {
+        const size_t from = i;
+        while (i < name.size() && std::strchr(allowed, name[i]) && name[i]) ++i;
+        return i > from;
+    };
+    if (!run("0123456789") || i >= name.size() || name[i++] != '-') return false;
+    if (!run("0123456789") || i >= name.size() || name[i++] != '-') return false;
+    return run("0123456789abcdef") && i == name.size();
+}
+
+// "settings.ini.XXXXXX", as mkstemp made them for the settings before they were written
+// through replaceFile.
+bool isOldSettingsTemporary(const std::string& name) {
+    static const std::string kStem = "settings.ini.";
+    if (name.size() != kStem.size() + 6 || name.compare(0, kStem.size(), kStem) != 0) return false;
+    for (size_t i = kStem.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+int removeStaleTemporaries(const std::string& folder, const std::string& stem) {
+    std::error_code ec;
+    const std::string dir = folder.empty() ? "." : folder;
+    const auto now = std::chrono::system_clock::now();
+    int removed = 0;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!stem.empty() && name.compare(0, stem.size() + 1, stem + ".") != 0) continue;
+        if (!isTemporaryName(name) && !(isOldSettingsTemporary(name) && (stem.empty() || stem == "settings.ini")))
+            continue;
+        struct stat st;
+        // lstat: a link of such a name is somebody else's doing, and left alone.
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        const auto modified = std::chrono::system_clock::from_time_t(st.st_mtime);
+        if (now - modified < std::chrono::minutes(1)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+namespace {
+
+std::string excerptOf(std::string_view input, size_t most, bool& cut) {
+    std::string out;
+    size_t i = 0;
+    while (i < input.size()) {
+        const unsigned char c = static_cast<unsigned char>(input[i]);
+        std::string piece;
+        size_t length = 1;
+        switch (c) {
+            case '\n': piece = "\\n"; break;
+            case '\t': piece = "\\t"; break;
+            case '\r': piece = "\\r"; break;
+            case '"': piece = "\\\""; break;
+            case '\\': piece = "\\\\"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                    piece = hex;
+                } else {
+                    // A character whole, never half of one: a lead byte with what follows it.
+                    while (c >= 0xC0 && i + length < input.size() &&
+                           (static_cast<unsigned char>(input[i + length]) & 0xC0) == 0x80 && length < 4)
+                        ++length;
+                    piece = std::string(input.substr(i, length));
+                }
+        }
+        // At most `most` characters shown, escapes counted as they are written.
+        if (out.size() + piece.size() > most) break;
+        out += piece;
+        i += length;
+    }
+    cut = i < input.size();
+    if (cut) out += "...";
+    return out;
+}
+
+}  // namespace
+
+std::string excerpt(std::string_view input, size_t most) {
+    bool cut = false;
+    return excerptOf(input, most, cut);
+}
+
+std::string quoted(std::string_view input, size_t most) {
+    bool cut = false;
+    std::string out(1, '"');
+    out += excerptOf(input, most, cut);
+    out += '"';
+    if (cut) out += " (" + std::to_string(input.size()) + " bytes)";
+    return out;
 }
 
 FileReadStatus readRegularFile(const std::string& path, const std::function<bool(std::string_view)>& consume,

@@ -19,9 +19,15 @@ public:
     static FileUtils* getInstance();
 
     // Where the game may write: SDL's preferences path for the game unless the shell set
-    // another; always ends with a path separator and exists once asked for.
+    // another; always ends with a path separator and exists once asked for. Empty when the
+    // player's data folder cannot be made (writableProblem() says why): nothing is then
+    // written anywhere, least of all in the working folder.
     std::string getWritablePath();
     void setWritablePath(const std::string& dir);
+    // Why the writable folder cannot be used (made, entered or written), or empty when it can.
+    std::string writableProblem();
+    // From now on there is no writable folder (getWritablePath() is empty), for this reason.
+    void giveUpWritablePath(const std::string& why);
 
     // Root of the asset tree; relative asset paths ("res/images/home.jpg") resolve under it.
     void setAssetRoot(const std::string& dir);
@@ -50,9 +56,31 @@ public:
 
 private:
     std::string _writable;
+    std::string _writableError;  // why SDL could not make the data folder
     std::string _assetRoot = ".";
     unsigned long _written = 0;
 };
+
+// Replaces a file's content atomically: the text goes into a temporary file of a unique name
+// beside it ("NAME.tmp-PID-N-CLOCK", created exclusively, never through a link), which is
+// synced, given `mode` and renamed over the file; the folder is synced after. False with
+// *error set to the step and the reason; the temporary file is then gone.
+bool replaceFile(const std::string& path, const std::string& text, unsigned mode, std::string* error);
+
+// Removes what a killed game left of its own writes in `folder`: files named as replaceFile
+// names its temporary files, or "settings.ini." and six letters (the older settings writer's
+// names), that are regular files of this user and untouched for over a minute (a live
+// writer's are seconds old at most); with `stem`, only the temporary files of that file
+// name. How many went.
+int removeStaleTemporaries(const std::string& folder, const std::string& stem = "");
+
+// Input quoted for a message: in double quotes, at most `most` characters of it as shown
+// (then "..." and how long it was: "abc..." (1000000 bytes)), control bytes, backslashes and
+// quotes escaped (\n, \t, \x00, \"), never half of a UTF-8 character, so that a message about
+// a huge or binary line stays one short line.
+std::string quoted(std::string_view input, size_t most = 80);
+// The same without the quotes and the length (for a name inside brackets, say).
+std::string excerpt(std::string_view input, size_t most = 80);
 
 // Reads a small file that must be a regular one, without ever blocking: a named pipe or a
 // device in its place is refused, not waited on. `consume` gets the content piece by piece

@@ -140,6 +140,11 @@ void HelloWorld::saveFile(const std::string& path, const std::string& text) {
 // locked from the read to the write, so two games ending a match at once both count.
 void HelloWorld::countResult(const char* name) {
     const std::string folder = engine::FileUtils::getInstance()->getWritablePath();
+    if (folder.empty()) {
+        // No data folder: said once at the start; the match is played, not counted.
+        engine::log("the match is not counted (%s): there is no data folder", name);
+        return;
+    }
     const std::string path = folder + name;
     engine::FolderLock lock(folder);
     const ReadCount read = readCount(path);

@@ -196,3 +196,60 @@ TEST(DesktopSettings, AControllerMappingFileWithNothingUsableIsSaid) {
     }
     engine::setLogToStderr(true);
 }
+
+// A settings.ini the player made read-only: M still mutes for this run, the file stays as it
+// is, and that it is not saved is said once however often M is pressed.
+TEST(DesktopSettings, AReadOnlySettingsFileIsSaidOnceAndKept) {
+    DummyVideo video;
+    const std::string dir = testing::TempDir() + "tf_desktop_read_only";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/settings.ini", text = "[sound]\nmusic = 40\n";
+    { std::ofstream(path) << text; }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    app::Options o;
+    o.seed = 1;
+    o.writableDir = dir;
+    int status = 0;
+    auto game = app::DesktopGame::open(o, &status);
+    ASSERT_NE(game, nullptr) << status;
+    testing::internal::CaptureStderr();
+    for (int press = 0; press < 3; ++press) {
+        SDL_Event m = keyDown(SDLK_m);
+        SDL_PushEvent(&m);
+        game->step(1);
+        EXPECT_EQ(engine::Audio::getInstance()->isMuted(), press % 2 == 0);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    game->finish();
+    engine::Audio::getInstance()->setMuted(false);
+    EXPECT_EQ(readAll(path), text);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                  std::filesystem::perms::others_read);
+    size_t said = 0;
+    for (size_t at = err.find("not saved"); at != std::string::npos; at = err.find("not saved", at + 1)) ++said;
+    EXPECT_EQ(said, 1u) << err;
+    EXPECT_NE(err.find(path + ": it is read-only; the change lasts for this run"), std::string::npos) << err;
+}
+
+// A gamecontrollerdb.txt over 16 MB is no mapping file: refused with a message saying so,
+// without SDL reading it line by line.
+TEST(DesktopSettings, AHugeControllerMappingFileIsRefused) {
+    const std::string dir = testing::TempDir() + "tf_desktop_huge_mappings";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/gamecontrollerdb.txt";
+    { std::ofstream(file) << "03000000ffff0000ffff000001000000,Test Pad,a:b0,platform:Linux,\n"; }
+    std::filesystem::resize_file(file, app::kMostMappingBytes + 1);  // sparse: costs no disk
+    engine::setLogToStderr(false);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::loadControllerMappings(file), -1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    engine::setLogToStderr(true);
+    EXPECT_NE(err.find(file + ": larger than 16 MB, so not a controller mapping file; it is not read"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("no controller mapping for this system"), std::string::npos) << err;
+}

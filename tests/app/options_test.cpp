@@ -57,7 +57,7 @@ size_t countLines(const std::string& text, const std::string& has = "") {
 TEST(CommandLine, BadUsageNamesTheProblem) {
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--bogus"}, "unknown option: --bogus"},
         {{"--frames"}, "--frames needs a whole number"},
@@ -87,10 +87,14 @@ TEST(CommandLine, BadUsageNamesTheProblem) {
         {{"--bot", "Fighter"}, "--bot takes"},
         {{"--difficulty", "hard"}, "--difficulty takes \"normal\" or \"easy\""},
         {{"--difficulty"}, "--difficulty takes"},
+        // What the player typed is quoted short, and a control byte never reaches the terminal.
+        {{"--" + std::string(100000, 'x')}, "unknown option: --" + std::string(78, 'x') + "..."},
+        {{"--bo\x1b[2Jgus"}, "unknown option: --bo\\x1b[2Jgus"},
     };
     for (auto& c : cases) {
         auto r = app::parseOptions(c.args);
-        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.args[0] << ": " << r.error;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.args[0].substr(0, 100) << ": " << r.error;
+        EXPECT_LT(r.error.size(), 200u);
     }
 }
 

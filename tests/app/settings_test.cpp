@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #include "app/runner.h"
 #include "app/settings.h"
+#include "engine/trace.h"
 #include "game/fight/match_state.h"
 #include "files.h"
 
@@ -330,4 +333,119 @@ TEST(Settings, TheReadmeShowsAUsableFileOfTheDefaults) {
     for (const auto& p : file.problems) ADD_FAILURE() << "line " << p.line << ": " << p.reason;
     EXPECT_EQ(file.settings, Settings());
     EXPECT_NE(block.find("pause = P"), std::string::npos) << block;
+}
+
+// Two games share one settings.ini: each writes only what it changed onto the file as it is
+// then, so one's mute and the other's full screen both stay.
+TEST(Settings, TwoGamesKeepEachOthersChanges) {
+    const std::string dir = tempDir("tf_settings_two_games");
+    const std::string path = dir + "/settings.ini";
+    { std::ofstream(path, std::ios::binary) << "# mine\n[sound]\nmusic = 40\n"; }
+    auto a = app::loadSettings(path), b = app::loadSettings(path);
+    std::string error;
+    Settings muted = a.settings;
+    muted.muted = true;  // game A presses M
+    ASSERT_TRUE(app::saveSettings(a, muted, &error)) << error;
+    Settings full = b.settings;
+    full.fullscreen = true;  // game B, which read the file before, presses F11
+    ASSERT_TRUE(app::saveSettings(b, full, &error)) << error;
+    EXPECT_EQ(readAll(path), "# mine\n[sound]\nmusic = 40\nmuted = yes\n\n[window]\nfullscreen = yes\n");
+    EXPECT_TRUE(b.settings.muted) << "B now knows what the file says";
+
+    // A then unmutes: its own change goes, B's full screen stays.
+    Settings unmuted = a.settings;
+    unmuted.muted = false;
+    ASSERT_TRUE(app::saveSettings(a, unmuted, &error)) << error;
+    EXPECT_EQ(app::loadSettings(path).settings.fullscreen, true);
+    EXPECT_EQ(app::loadSettings(path).settings.muted, false);
+}
+
+// Many saves from two processes at once: each process's last change is in the file (the
+// folder's lock keeps one from writing over the other's between its read and its write).
+TEST(Settings, TwoGamesSavingAtOnceLoseNoChange) {
+    const std::string dir = tempDir("tf_settings_at_once");
+    const std::string path = dir + "/settings.ini";
+    constexpr int kSaves = 40;
+    std::vector<pid_t> games;
+    for (int g = 0; g < 2; ++g) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto file = app::loadSettings(path);
+            bool ok = true;
+            for (int i = 1; i <= kSaves; ++i) {
+                Settings s = file.settings;
+                (g == 0 ? s.musicVolume : s.effectsVolume) = i;
+                ok = app::saveSettings(file, s, nullptr) && ok;
+            }
+            std::_Exit(ok ? 0 : 1);
+        }
+        games.push_back(pid);
+    }
+    for (pid_t pid : games) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto file = app::loadSettings(path);
+    EXPECT_TRUE(file.problems.empty());
+    EXPECT_EQ(file.settings.musicVolume, kSaves) << readAll(path);
+    EXPECT_EQ(file.settings.effectsVolume, kSaves) << readAll(path);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
+}
+
+// A settings.ini the player made read-only is never replaced (the rename would do it in a
+// writable folder); a writable one keeps its mode.
+TEST(Settings, AReadOnlyFileIsNeverReplaced) {
+    const std::string dir = tempDir("tf_settings_read_only");
+    const std::string path = dir + "/settings.ini";
+    const std::string text = "[sound]\nmusic = 40\n";
+    { std::ofstream(path, std::ios::binary) << text; }
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    auto file = app::loadSettings(path);
+    Settings s = file.settings;
+    s.muted = true;
+    std::string error;
+    EXPECT_FALSE(app::saveSettings(file, s, &error));
+    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    EXPECT_EQ(readAll(path), text);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    ASSERT_TRUE(app::saveSettings(file, s, &error)) << error;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the player's mode stays";
+    EXPECT_EQ(readAll(path), text + "muted = yes\n");
+}
+
+// A file of thousands of bad lines, a huge line or one with a NUL in it: each line said is
+// short and whole, at most 20 of them and then how many more.
+TEST(Settings, ProblemsAreSaidShortlyAndAtMostTwentyLines) {
+    std::string text = "[sound]\n" + std::string(1 << 19, 'x') + "\n" + std::string("mu\0ted = yes\n", 13);
+    for (int i = 0; i < 1000; ++i) text += "bad line\n";
+    const std::string dir = tempDir("tf_settings_many_problems");
+    { std::ofstream(dir + "/settings.ini", std::ios::binary) << text; }
+    auto file = app::loadSettings(dir + "/settings.ini");
+    EXPECT_EQ(file.problems.size() + file.unlistedProblems, 1002u);
+    EXPECT_FALSE(file.canSave());
+    std::vector<std::string> traced;
+    engine::trace::setSink([&](const std::string& line) { traced.push_back(line); });
+    testing::internal::CaptureStderr();
+    app::reportSettingsProblems(file);
+    const std::string err = testing::internal::GetCapturedStderr();
+    engine::trace::setSink(nullptr);
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 21u) << err.substr(0, 2000);
+    EXPECT_EQ(traced.size(), 21u);
+    for (const std::string& l : lines) EXPECT_LT(l.size(), 300u) << l.substr(0, 300);
+    EXPECT_NE(lines[0].find("line 2: not a setting"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("(524288 bytes)"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("unknown setting \"mu\\x00ted\" in [sound]; the default stays"), std::string::npos)
+        << lines[1];
+    EXPECT_NE(lines[20].find("982 more lines the game cannot use, not listed"), std::string::npos) << lines[20];
+    EXPECT_NE(traced[20].find("\"line\":0"), std::string::npos) << traced[20];
 }

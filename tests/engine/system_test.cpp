@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,4 +86,121 @@ TEST(WritablePath, AnEmptyOrRelativeDataHomeMeansTheDefault) {
     unsetenv("XDG_DATA_HOME");
     if (oldHome) setenv("HOME", home.c_str(), 1);
     files->setWritablePath(before);
+}
+
+// No fallback to the working folder: a data folder SDL cannot make (XDG_DATA_HOME naming a
+// file) leaves the writable path empty, and the problem names it.
+TEST(WritablePath, ADataFolderThatCannotBeMadeIsNoneAndSaysWhy) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string dir = testing::TempDir() + "tf_xdg_file";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string notAFolder = dir + "/data";
+    { std::ofstream(notAFolder) << "a file"; }
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::string data = oldData ? oldData : "";
+    setenv("XDG_DATA_HOME", notAFolder.c_str(), 1);
+    files->setWritablePath("");
+    EXPECT_EQ(files->getWritablePath(), "");
+    const std::string why = files->writableProblem();
+    EXPECT_NE(why.find(notAFolder), std::string::npos) << why;
+    EXPECT_FALSE(std::filesystem::exists("twelvefists")) << "nothing made in the working folder";
+
+    // A folder that is there but given up (found unwritable at the start) stays given up.
+    files->setWritablePath(dir);
+    EXPECT_EQ(files->writableProblem(), "");
+    files->giveUpWritablePath("it is not writable");
+    EXPECT_EQ(files->getWritablePath(), "");
+    EXPECT_EQ(files->writableProblem(), "it is not writable");
+    if (oldData) setenv("XDG_DATA_HOME", data.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    files->setWritablePath(testing::TempDir());
+}
+
+// A message quotes at most 80 characters of what it read (escapes counted as shown), escapes
+// what a terminal would act on, and never cuts a character in half.
+TEST(Quoted, InputIsShortEscapedAndWhole) {
+    const std::string x78(78, 'x'), x79(79, 'x'), x80(80, 'x');
+    std::string nuls;  // twenty escapes of four characters fill the eighty
+    for (int i = 0; i < 20; ++i) nuls += R"(\x00)";
+    struct Case {
+        std::string input;
+        std::string shown;
+    } cases[] = {
+        {"mute", R"("mute")"},
+        {std::string("mu\0ted", 6), R"("mu\x00ted")"},
+        {"a\tb\nc\r\x1b[31m\x7f", R"("a\tb\nc\r\x1b[31m\x7f")"},
+        {"say \"hi\" \\ there", R"("say \"hi\" \\ there")"},
+        {std::string(1000000, 'x'), std::string(R"(")").append(x80).append(R"(..." (1000000 bytes))")},
+        {x79 + "\xc3\xa9tail", std::string(R"(")").append(x79).append(R"(..." (85 bytes))")},
+        {x78 + "\xc3\xa9", std::string(R"(")").append(x78).append("\xc3\xa9\"")},
+        {std::string(100, '\0'), std::string(R"(")").append(nuls).append(R"(..." (100 bytes))")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(engine::quoted(c.input), c.shown);
+    }
+    EXPECT_EQ(engine::excerpt(std::string(100, 'y'), 10), std::string(10, 'y').append("..."));
+}
+
+// A write replaces the file whole and keeps the mode asked for, whatever the umask.
+TEST(ReplaceFile, TheNewTextArrivesWithTheModeAskedFor) {
+    const std::string dir = testing::TempDir() + "tf_replace_file";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/file.txt";
+    const mode_t oldMask = ::umask(077);
+    std::string error;
+    ASSERT_TRUE(replaceFile(path, "one", 0640, &error)) << error;
+    ::umask(oldMask);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
+    EXPECT_FALSE(replaceFile(dir + "/missing/file.txt", "two", 0644, &error));
+    EXPECT_NE(error.find("temporary file"), std::string::npos) << error;
+}
+
+// What a killed game left of its writes goes at the next start: only the game's own
+// temporary names, only regular files of this user, only those untouched for a minute.
+TEST(StaleTemporaries, OnlyTheGamesOwnOldOnesGo) {
+    const std::string dir = testing::TempDir() + "tf_stale_temporaries";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    struct Case {
+        std::string name;
+        bool old;
+        bool goes;
+    } cases[] = {
+        {"\\lastLost.txt.tmp-4242-0-1a2b3c", true, true},
+        {"\\lastWon.txt.tmp-17-12-ff", true, true},
+        {"settings.ini.tmp-99-3-abcdef", true, true},
+        {"settings.ini.Ab3xZ9", true, true},        // the older settings writer's names
+        {"\\lastLost.txt.tmp-4242-0-1a2b3c-x", true, false},
+        {"\\lastLost.txt.tmp-", true, false},
+        {"notes.txt", true, false},
+        {"settings.ini", true, false},
+        {"\\lastLost.txt", true, false},
+        {"settings.ini.Ab3xZ", true, false},
+        {"settings.ini.tmp-1-2-3", false, false},   // a live game's, seconds old
+    };
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const Case& c : cases) {
+        std::ofstream(dir + "/" + c.name) << "x";
+        if (c.old) std::filesystem::last_write_time(dir + "/" + c.name, old);
+    }
+    // A link of such a name is never followed nor removed.
+    std::ofstream(dir + "/target") << "keep";
+    std::filesystem::create_symlink("target", dir + "/\\lastWon.txt.tmp-1-1-1");
+    EXPECT_EQ(removeStaleTemporaries(dir), 4);
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(dir + "/" + c.name), !c.goes) << c.name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/\\lastWon.txt.tmp-1-1-1"));
+
+    // With a stem, only that file's temporaries go.
+    for (const char* name : {"twelvefists.ini.tmp-5-5-5", "other.ini.tmp-5-5-5"}) {
+        std::ofstream(dir + "/" + name) << "x";
+        std::filesystem::last_write_time(dir + "/" + name, old);
+    }
+    EXPECT_EQ(removeStaleTemporaries(dir, "twelvefists.ini"), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/other.ini.tmp-5-5-5"));
 }

@@ -119,13 +119,13 @@ Measured measure(app::Runner& r, const Move& move, bool computerSweep) {
     for (size_t i = from; i < lines.size(); ++i) {
         TraceLine j;
         if (!j.parse(lines[i])) continue;
-        const long frame = long(j.number("frame"));
+        const long frame = j.whole("frame");
         if (frame < touch) continue;
         const std::string event = j.text("event");
-        if (event == "hitbox" && tag && int(j.number("tag")) == tag) {
+        if (event == "hitbox" && tag && int(j.whole("tag")) == tag) {
             if (j.number("on") && on < 0) on = frame;
             if (!j.number("on") && on >= 0 && off < 0) off = frame;
-        } else if (event == "projectile" && projectile && int(j.number("tag")) == game::tags::kFighterProjectile) {
+        } else if (event == "projectile" && projectile && int(j.whole("tag")) == game::tags::kFighterProjectile) {
             if (j.text("action") == "spawn" && on < 0) on = frame;
             if (j.text("action") == "remove" && on >= 0 && off < 0) off = frame;
         } else if (event == "contact" && j.has("side") && j.number("damage") > 0) {

@@ -59,7 +59,7 @@ void MatchObserver::violate(long frame, const std::string& what) {
 bool MatchObserver::line(const std::string& text) {
     TraceLine j;
     if (!j.parse(text)) return _decided;
-    const long frame = long(j.number("frame"));
+    const long frame = j.whole("frame");
     _lastFrame = std::max(_lastFrame, frame);
     const std::string event = j.text("event");
     if (event == "state") {
@@ -68,7 +68,7 @@ bool MatchObserver::line(const std::string& text) {
         contact(j, frame);
     } else if (event == "projectile") {
         bool computer = false;
-        if (j.text("action") == "spawn" && moveOf(int(j.number("tag")), computer) == 4)
+        if (j.text("action") == "spawn" && moveOf(int(j.whole("tag")), computer) == 4)
             ++(computer ? _r.computer : _r.player).thrown;
     } else if (event == "scene") {
         if (j.text("scene") == "HelloWorld") {
@@ -107,7 +107,7 @@ void MatchObserver::contact(const TraceLine& j, long frame) {
     const std::string result = j.text("result");
     for (const char* key : {"a", "b"}) {
         bool computer = false;
-        const int move = moveOf(int(j.number(key)), computer);
+        const int move = moveOf(int(j.whole(key)), computer);
         if (move < 0) continue;
         SideFigures& side = computer ? _r.computer : _r.player;
         if (result == "hit") ++side.hits[size_t(move)];
@@ -134,7 +134,7 @@ void MatchObserver::state(const TraceLine& j, long frame) {
         if (p < -1e-3 || p > 100 + 1e-3) once(kPower, std::string(key) + " " + std::to_string(p) + " outside 0 to 100");
     }
     const char* healths[2] = {"fighterHealth", "computerHealth"};
-    const int round = int(j.number("currentRound"));
+    const int round = int(j.whole("currentRound"));
     for (int s = 0; s < 2; ++s) {
         const double h = j.number(healths[s]);
         if (round == _lastRound && h > _lastHealth[s] + 1e-3 && _lastHealth[s] <= 100)
@@ -147,7 +147,7 @@ void MatchObserver::state(const TraceLine& j, long frame) {
     // may carry it out): the strip is checked while the round is fought.
     const double fx = j.number("fighterSpriteX"), cx = j.number("computerSpriteX");
     const bool fought = j.number("gameOverCheck") == 0;
-    const int flags = int(j.number("up") + j.number("down") + j.number("left") + j.number("right"));
+    const int flags = int(j.whole("up") + j.whole("down") + j.whole("left") + j.whole("right"));
     if (flags > 1) once(kFlags, std::to_string(flags) + " direction flags held at once");
     for (double x : {fx, cx})
         if (fought && (x < kStripLeft - 0.5 || x > kStripRight + 0.5))

@@ -1,5 +1,7 @@
 #include "trace_line.h"
 
+#include <cmath>
+
 namespace lab {
 
 bool TraceLine::parse(std::string_view line) {
@@ -15,6 +17,11 @@ double TraceLine::number(const std::string& key, double fallback) const {
     if (it->is_number()) return it->get<double>();
     if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
     return fallback;
+}
+
+long TraceLine::whole(const std::string& key) const {
+    const double v = number(key);
+    return std::isfinite(v) && std::fabs(v) < 1e15 ? long(v) : 0;
 }
 
 std::string TraceLine::text(const std::string& key) const {

@@ -16,6 +16,9 @@ public:
     bool parse(std::string_view line);
     bool has(const std::string& key) const { return _json.contains(key); }
     double number(const std::string& key, double fallback = 0) const;
+    // A number as a whole one (frames, tags, flags): 0 when it is missing, not finite or
+    // beyond any count a game writes, so that a broken line never overflows a cast.
+    long whole(const std::string& key) const;
     std::string text(const std::string& key) const;
 
 private:
