@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/runner.h"
 
 namespace app {
 
@@ -78,7 +77,7 @@ void KeyControls::press(Control control, Holder by) {
     if (_nextId > kLastId) _nextId = kFirstId;
     _held[control] = h;
     _lastPress = where;
-    _runner.touch(engine::TouchPhase::Began, h.id, h.x, h.y);
+    _touches.touch(engine::TouchPhase::Began, h.id, h.x, h.y);
 }
 
 void KeyControls::release(Control control, Holder by) {
@@ -91,12 +90,12 @@ void KeyControls::release(Control control, Holder by) {
     if (!holders.empty()) return;
     auto held = _held.find(control);
     if (held == _held.end()) return;
-    _runner.touch(engine::TouchPhase::Ended, held->second.id, held->second.x, held->second.y);
+    _touches.touch(engine::TouchPhase::Ended, held->second.id, held->second.x, held->second.y);
     _held.erase(held);
 }
 
 void KeyControls::releaseAll() {
-    for (auto& [control, h] : _held) _runner.touch(engine::TouchPhase::Ended, h.id, h.x, h.y);
+    for (auto& [control, h] : _held) _touches.touch(engine::TouchPhase::Ended, h.id, h.x, h.y);
     _held.clear();
     _holders.clear();
     _sticks.clear();

@@ -10,11 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/touch_input.h"
 #include "game/hud/controls.h"
 
 namespace app {
-
-class Runner;
 
 // The keys of each control, indexed by game::Control.
 using KeyMap = std::array<std::vector<SDL_Keycode>, game::kAllControls.size()>;
@@ -28,7 +27,7 @@ int stickDirection(int value);
 
 class KeyControls {
 public:
-    explicit KeyControls(Runner& runner, const KeyMap& keys = defaultKeyMap()) : _runner(runner), _keys(keys) {}
+    explicit KeyControls(TouchInput& touches, const KeyMap& keys = defaultKeyMap()) : _touches(touches), _keys(keys) {}
     // Handles key, controller-button and controller-stick events; true when it used one.
     bool handle(const SDL_Event& e);
     // Lifts every held control (the window lost focus, or a controller went away).
@@ -55,7 +54,7 @@ private:
         int id;
         float x, y;
     };
-    Runner& _runner;
+    TouchInput& _touches;
     KeyMap _keys;
     std::map<game::Control, Held> _held;
     std::map<game::Control, std::vector<Holder>> _holders;  // keys and buttons holding one control

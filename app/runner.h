@@ -20,6 +20,7 @@
 #include "app/replay.h"
 #include "app/script.h"
 #include "app/settings.h"
+#include "app/touch_input.h"
 #include "app/trace_writer.h"
 #include "engine/touch.h"
 #include "game/fight/match_state.h"
@@ -30,7 +31,7 @@ class Application;
 
 namespace app {
 
-class Runner {
+class Runner : public TouchInput {
 public:
     // Sets up the engine services from the options and launches the game. On failure
     // (unreadable script, unknown fighter, trace file that cannot be written) error() says
@@ -71,7 +72,7 @@ public:
     double playbackSpeed() const { return _playbackSpeed; }
 
     // ---- input, as a finger or the shell gives it (recorded with --record) -------------
-    void touch(engine::TouchPhase phase, int id, float x, float y);
+    void touch(engine::TouchPhase phase, int id, float x, float y) override;
     void tap(float x, float y);
     void background();
     void foreground();

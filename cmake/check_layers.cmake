@@ -5,7 +5,8 @@
 #
 # A quoted include names a header by its path from the project root, and its first folder must
 # be one of LAYERS (the library's own and those below it), or it names a file beside the one
-# that includes it. A private header (*_internal.h) is included only from its own folder. The
+# that includes it. A private header (*_internal.h) is included only from its own folder, and
+# inside the engine only the director's own source includes engine/director.h. The
 # game and the engine's public headers include no back end (SDL, Chipmunk, pugixml, the image
 # and compression libraries): only the engine's sources and the shell know them.
 cmake_minimum_required(VERSION 3.25)
@@ -30,6 +31,8 @@ foreach(file IN LISTS files)
       if(NOT first IN_LIST LAYERS)
         string(REPLACE ";" "/, " allowed "${LAYERS}/")
         string(APPEND problems "${rel}: includes \"${header}\", but ${top}/ may include only ${allowed} (its own layer and those below it)\n")
+      elseif(header STREQUAL "engine/director.h" AND top STREQUAL "engine" AND NOT rel STREQUAL "engine/director.cpp")
+        string(APPEND problems "${rel}: includes \"${header}\": inside the engine only the director's source does (reach the scene runner through engine/frame_services.h)\n")
       elseif(header MATCHES "_internal\\.h$")
         get_filename_component(headerDir "${header}" DIRECTORY)
         if(NOT headerDir STREQUAL dir)

@@ -341,7 +341,7 @@ TEST(Replays, TheMenusListPlaysAKeptMatchAndComesBack) {
         o.difficulty = "easy";
         o.difficultyGiven = true;
         o.fight = "iruun,hakkor";
-        o.seconds = 80;  // one won match, and the start of the next
+        o.seconds = 100;  // one won match (at 93.6 s), and the start of the next
         app::Runner recorder(o);
         recorder.run();
     }
@@ -351,7 +351,7 @@ TEST(Replays, TheMenusListPlaysAKeptMatchAndComesBack) {
     app::Options o = headless(writable);
     o.seed = 4;
     o.script = script.string();
-    o.seconds = 90;
+    o.seconds = 105;
     app::Runner session(o, true);
     ASSERT_TRUE(session.ok()) << session.error();
     session.run();

@@ -31,6 +31,7 @@ check() {
 check engine engine/node.cpp '#include "game/assets.h"' 'engine/node.cpp: includes "game/assets.h", but engine/ may include only engine/'
 check engine engine/node.h '#include "app/runner.h"' 'engine/node.h: includes "app/runner.h"'
 check engine engine/sprite.h '#include <SDL.h>' "engine/sprite.h: includes <SDL.h>, a back end's header"
+check engine engine/node.cpp '#include "engine/director.h"' "engine/node.cpp: includes \"engine/director.h\": inside the engine only the director's source does"
 check game game/layout.cpp '#include "app/options.h"' 'game/layout.cpp: includes "app/options.h", but game/ may include only engine/, game/'
 check game game/hud/gauges.cpp '#include <chipmunk.h>' "game/hud/gauges.cpp: includes <chipmunk.h>, a back end's header"
 check game game/hud/gauges.cpp '#include "game/fight/fight_internal.h"' 'a private header of game/fight'
