@@ -70,11 +70,14 @@ double missOf(Vec2 aim, Vec2 left, Vec2 right, double w) {
 // out than its standing ones, which its body must not hold.
 void chooseFrameWidth(FighterDef& f) {
   const HitPoints& h = f.hp;
-  // A strike's centre stays this far inside the frame, so that the whole fist or foot shows.
-  const double fist = f.b.handR + 1, foot = 0.6 * f.b.footLen + f.b.footR + 1;
+  // The widths are judged with every strike's centre 5 % of the height inside the frame (the
+  // bodies the fight plays with are those widths); it is drawn as far in as the whole fist or
+  // foot needs, toe included, which moves a strike at the frame's edge by a few units.
+  const double judged = 0.05 * f.b.F;
+  const double fist = std::max(judged, f.b.handR + 1), foot = std::max(judged, 0.6 * f.b.footLen + f.b.footR + 1);
   struct Attack {
     Vec2 left, right;
-    double inside;
+    double inside;  // where it is drawn
   };
   const Attack punch{h.punchL, h.punchR, fist}, kick{h.kickL, h.kickR, foot},
       sitPunch{h.sitPunchL, h.sitPunchR, fist}, sitKick{h.sitKickL, h.sitKickR, foot};
@@ -82,7 +85,7 @@ void chooseFrameWidth(FighterDef& f) {
   auto worst = [&](const auto& attacks, int w) {
     double miss = 0;
     for (const Attack& a : attacks)
-      miss = std::max(miss, missOf(aimFor(a.left, a.right, w, a.inside), a.left, a.right, w));
+      miss = std::max(miss, missOf(aimFor(a.left, a.right, w, judged), a.left, a.right, w));
     return miss;
   };
   std::vector<int> widths;
