@@ -30,7 +30,8 @@ bool plainNumber(const std::string& s, uint64_t limit, uint64_t& out) {
 }
 
 bool isStem(const std::string& s) {
-    return !s.empty() && s.size() <= 40 && s.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
+    return !s.empty() && s.size() <= 40 &&
+           s.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
 }
 
 bool isInput(ScriptEvent::Kind k) {
@@ -67,7 +68,7 @@ std::optional<std::string> fromBase64Url(const std::string& text) {
     uint32_t v = 0;
     int bits = 0;
     for (char c : text) {
-        int d = c >= 'A' && c <= 'Z' ? c - 'A'
+        int d = c >= 'A' && c <= 'Z'   ? c - 'A'
                 : c >= 'a' && c <= 'z' ? c - 'a' + 26
                 : c >= '0' && c <= '9' ? c - '0' + 52
                 : c == '-'             ? 62
@@ -160,8 +161,8 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
     int lineNo = 0;
     // The header's keys in their order; the format and the version come first, so that a
     // replay of another game says so before anything else of it is read.
-    static const char* const kKeys[] = {"replay", "version", "seed", "random",   "fighters", "difficulty", "enter",
-                                        "start",  "counts",  "length", "carried"};
+    static const char* const kKeys[] = {"replay", "version", "seed",   "random", "fighters", "difficulty",
+                                        "enter",  "start",   "counts", "length", "carried"};
     size_t nextKey = 0;
     auto fail = [&](const std::string& msg) {
         result.error = "line " + std::to_string(lineNo) + ": " + msg;
@@ -191,8 +192,7 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
         if (key == "replay") {
             if (args != 1 || !plainNumber(w[1], 1000000, n)) return fail("\"replay\" needs the format's number");
             if (n != uint64_t(kReplayFormat))
-                return fail("a replay of format " + w[1] + "; this game reads format " +
-                            std::to_string(kReplayFormat));
+                return fail("a replay of format " + w[1] + "; this game reads format " + std::to_string(kReplayFormat));
         } else if (key == "version") {
             if (args != 1 || w[1].size() > 40) return fail("\"version\" needs the game's version");
             r.version = w[1];
@@ -236,7 +236,8 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
         }
     }
     if (nextKey == 0) return fail("this is not a replay (it should begin with \"replay 1\")");
-    if (nextKey < std::size(kKeys)) return fail(std::string("the replay ends before its \"") + kKeys[nextKey] + "\" line");
+    if (nextKey < std::size(kKeys))
+        return fail(std::string("the replay ends before its \"") + kKeys[nextKey] + "\" line");
     ScriptParse parsed = parseScript(events);
     if (!parsed.error.empty()) {
         result.error = parsed.error;
@@ -244,7 +245,8 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
     }
     for (const ScriptEvent& e : parsed.events) {
         if (!isInput(e.kind)) {
-            result.error = "frame " + std::to_string(e.frame) + ": a replay holds only input (touches, taps, back, background and foreground)";
+            result.error = "frame " + std::to_string(e.frame) +
+                           ": a replay holds only input (touches, taps, back, background and foreground)";
             return result;
         }
         if (e.frame >= r.length) {

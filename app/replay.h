@@ -46,17 +46,17 @@ inline constexpr size_t kReplayMaxLinkBytes = 4u << 20;
 inline constexpr int kReplaysKept = 20;
 
 struct Replay {
-    std::string version;     // versionText() of the game that played it
-    uint64_t seed = 0;  // the run's seed (the trace's seed line)
+    std::string version;  // versionText() of the game that played it
+    uint64_t seed = 0;    // the run's seed (the trace's seed line)
     // arc4random's state, lrand48's (48 bits), the particle effects' generator's
     uint64_t random[3] = {0, 0, 0};
     std::string fighter, computer;  // roster stems
     std::string difficulty = "normal";
-    bool enterFade = true;   // the versus screen came in with the game's 0.5-s fade
-    long start = 0;          // the trace frame of the versus screen's first frame
-    std::optional<int> won, lost;  // the counts at the start (none: no file)
-    long length = 0;         // frames, from the versus screen's first
-    std::string carried;     // name=value pairs (game::saveCarriedState)
+    bool enterFade = true;            // the versus screen came in with the game's 0.5-s fade
+    long start = 0;                   // the trace frame of the versus screen's first frame
+    std::optional<int> won, lost;     // the counts at the start (none: no file)
+    long length = 0;                  // frames, from the versus screen's first
+    std::string carried;              // name=value pairs (game::saveCarriedState)
     std::vector<ScriptEvent> events;  // frames from the versus screen's first
 };
 

@@ -98,6 +98,7 @@
         status.textContent = "";
         return;
       }
+      playback.hidden = true;  // a replay that stopped has nothing left to control
       var bad = code === 2 && usageProblem(errors, query);
       showProblem(bad || "The game stopped (status " + code + ")" +
                   (errors.length ? ": " + errors[errors.length - 1].replace(/^twelvefists: /, "") : ""));

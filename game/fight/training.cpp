@@ -29,7 +29,7 @@ constexpr float kMenuY = 508, kMenuY2 = 474;
 constexpr float kExchangeY = 440;
 constexpr float kInputsTop = 455;
 constexpr size_t kInputsKept = 10;
-constexpr float kRefillDelay = 2;    // s after a health ran out
+constexpr float kRefillDelay = 2;  // s after a health ran out
 // The outlines players know: bodies blue, live hit boxes red (a hit box is in the world only
 // while it is live).
 constexpr engine::Color4B kBodyColor{40, 110, 255, 255}, kHitBoxColor{255, 40, 40, 255};
@@ -58,7 +58,8 @@ TrainingLayer* trainingLayer() { return trainingMode ? g_training : nullptr; }
 
 bool trainingItemCentre(int item, engine::Vec2* at) {
     TrainingLayer* training = trainingLayer();
-    if (!training || item < 0 || item >= TrainingLayer::kItems || !training->item(TrainingLayer::Item(item))) return false;
+    if (!training || item < 0 || item >= TrainingLayer::kItems || !training->item(TrainingLayer::Item(item)))
+        return false;
     const engine::MenuItemLabel* node = training->item(TrainingLayer::Item(item));
     *at = node->getParent()->convertToWorldSpace(node->getPosition());
     return true;
@@ -72,7 +73,8 @@ TrainingLayer::~TrainingLayer() {
 bool TrainingLayer::init() {
     if (!Layer::init()) return false;
     g_training = this;
-    const engine::TTFConfig menuFont(assets::kTrueTypeFont, kMenuFontSize), infoFont(assets::kTrueTypeFont, kInfoFontSize);
+    const engine::TTFConfig menuFont(assets::kTrueTypeFont, kMenuFontSize),
+        infoFont(assets::kTrueTypeFont, kInfoFontSize);
     struct Entry {
         Item item;
         float x, y;
@@ -163,7 +165,8 @@ void TrainingLayer::applyBoxes() {
     engine::PhysicsWorld* world = scene ? scene->getPhysicsWorld() : nullptr;
     if (!world) return;
     world->setDebugDrawMask(_boxes ? engine::PhysicsWorld::kDebugDrawShapes : engine::PhysicsWorld::kDebugDrawNone);
-    world->setDebugColors([](const engine::PhysicsBody& body) { return isHitBox(body.getTag()) ? kHitBoxColor : kBodyColor; });
+    world->setDebugColors(
+        [](const engine::PhysicsBody& body) { return isHitBox(body.getTag()) ? kHitBoxColor : kBodyColor; });
 }
 
 void TrainingLayer::setKeepPowerFull(bool on) {

@@ -91,8 +91,7 @@ const Carried kCarried[] = {
 };
 
 bool plainName(const std::string& s) {
-    return s.size() < kNameSize &&
-           s.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
+    return s.size() < kNameSize && s.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
 }
 
 }  // namespace
@@ -148,13 +147,16 @@ bool restoreCarriedState(const std::string& text, std::string* error) {
                    value.find_first_not_of("0123456789.eE+-") == std::string::npos &&
                    (var->type == Carried::Float || value.find_first_not_of("0123456789-") == std::string::npos);
         }
-        if (!good) return fail(std::string("carried value ") + var->name + " cannot be \"" + value.substr(0, 20) + "\"");
+        if (!good)
+            return fail(std::string("carried value ") + var->name + " cannot be \"" + value.substr(0, 20) + "\"");
         values.push_back({var, value});
     }
     for (const Value& v : values) {
         switch (v.var->type) {
             case Carried::Flag: *static_cast<bool*>(v.var->where) = v.text == "1"; break;
-            case Carried::Int: *static_cast<int32_t*>(v.var->where) = int32_t(std::strtol(v.text.c_str(), nullptr, 10)); break;
+            case Carried::Int:
+                *static_cast<int32_t*>(v.var->where) = int32_t(std::strtol(v.text.c_str(), nullptr, 10));
+                break;
             case Carried::Float: *static_cast<float*>(v.var->where) = std::strtof(v.text.c_str(), nullptr); break;
             case Carried::Name:
                 std::snprintf(static_cast<char*>(v.var->where), kNameSize, "%s", v.text == "-" ? "" : v.text.c_str());

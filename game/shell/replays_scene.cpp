@@ -54,13 +54,15 @@ bool ReplaysScene::init() {
         items.push_back(item);
     }
     if (kept.empty()) {
-        auto* none = engine::Label::createWithTTF(font, "No match kept yet: play one first", engine::TextHAlignment::CENTER);
+        auto* none =
+            engine::Label::createWithTTF(font, "No match kept yet: play one first", engine::TextHAlignment::CENTER);
         none->setPosition(origin.x + W / 2, origin.y + H / 2);
         addChild(none, 1);
     }
     auto* back = engine::MenuItemLabel::create(
         engine::Label::createWithTTF(title, "Back", engine::TextHAlignment::CENTER), [](engine::Ref*) {
-            engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.3f, MenuScene::createScene()));
+            engine::Director::getInstance()->replaceScene(
+                engine::TransitionFade::create(0.3f, MenuScene::createScene()));
         });
     back->setPosition(origin.x + W / 2, origin.y + H * 0.1f);
     items.push_back(back);

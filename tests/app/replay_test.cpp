@@ -241,11 +241,11 @@ TEST(Replays, OnlyTheNewestTwentyAreKept) {
 
 TEST(Replays, ReplayTakesNoOtherInputOrSettings) {
     for (const char* other : {"--script", "--fight", "--seed", "--bot", "--difficulty"}) {
-        std::string value = std::string(other) == "--fight" ? "yoran,lumek"
-                            : std::string(other) == "--seed" ? "1"
-                            : std::string(other) == "--bot"  ? "idle"
+        std::string value = std::string(other) == "--fight"        ? "yoran,lumek"
+                            : std::string(other) == "--seed"       ? "1"
+                            : std::string(other) == "--bot"        ? "idle"
                             : std::string(other) == "--difficulty" ? "easy"
-                                                             : "x.script";
+                                                                   : "x.script";
         auto parsed = app::parseOptions({"--replay", "r.replay", other, value});
         EXPECT_NE(parsed.error.find("--replay plays a match as it was"), std::string::npos) << other;
     }
@@ -360,8 +360,8 @@ TEST(Replays, TheMenusListPlaysAKeptMatchAndComesBack) {
         const auto at = line.find("\"scene\":\"") + 9;
         scenes.push_back(line.substr(at, line.find('"', at) - at));
     }
-    const std::vector<std::string> want = {"LoadScene", "MenuScene", "ReplaysScene", "FightAgainst", "HelloWorld",
-                                           "HelloWorld", "HelloWorld", "MenuScene"};
+    const std::vector<std::string> want = {"LoadScene",  "MenuScene",  "ReplaysScene", "FightAgainst",
+                                           "HelloWorld", "HelloWorld", "HelloWorld",   "MenuScene"};
     EXPECT_EQ(scenes, want);
     EXPECT_EQ(session.traceEvents("knockout").size(), 3u);
     EXPECT_EQ(readAll(writable / "\\lastWon.txt"), "1") << "a watched match counts nothing";

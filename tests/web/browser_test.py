@@ -14,6 +14,7 @@ import sys
 import tempfile
 import time
 import traceback
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
@@ -343,6 +344,15 @@ def case_replay(s):
     start, length = replay_header(text)
     compare(match_lines(browser_lines[:-1], start, length),
             match_lines(open(played).read().splitlines()[:-1], start, length), "browser to desktop")
+
+    # A link from another version says so on the page and plays nothing.
+    foreign = text.replace("\nversion ", "\nversion 9.9\n#", 1)
+    data = base64.urlsafe_b64encode(zlib.compress(foreign.encode(), 9)).decode().rstrip("=")
+    s.phone.open(s.server.url + "#replay=" + data)
+    check(s.ended(timeout=30) == 1, "a replay of another version was played")
+    shown = s.phone.evaluate("document.getElementById('status').textContent")
+    check("recorded by twelvefists 9.9" in (shown or ""), f"the page said: {shown!r}")
+    check(s.phone.evaluate("document.getElementById('playback').hidden"), "the replay's controls stayed")
 
 
 def case_address(s):

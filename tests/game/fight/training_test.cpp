@@ -155,10 +155,8 @@ TEST(Training, TheOpponentDoesWhatItIsSetTo) {
         TrainingOpponent opponent;
         bool crouches, jumps, thinks;
     } cases[] = {
-        {TrainingOpponent::Stand, false, false, false},
-        {TrainingOpponent::Crouch, true, false, false},
-        {TrainingOpponent::Jump, false, true, false},
-        {TrainingOpponent::BrainNormal, false, false, true},
+        {TrainingOpponent::Stand, false, false, false},    {TrainingOpponent::Crouch, true, false, false},
+        {TrainingOpponent::Jump, false, true, false},      {TrainingOpponent::BrainNormal, false, false, true},
         {TrainingOpponent::BrainEasy, false, false, true},
     };
     TrainingFight t(true);
