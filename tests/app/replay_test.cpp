@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -275,7 +276,7 @@ TEST(Replays, PlaybackPausesStepsChangesSpeedSkipsRoundsAndTakesNoLiveInput) {
     const auto names = app::listReplays((writable / "replays").string());
     ASSERT_FALSE(names.empty());
     app::Options o = headless(freshFolder("tf_replay_watch_play"));
-    o.replay = (writable / "replays" / names.back()).string();  // the first match, decided
+    o.replay = (writable / "replays" / names.back()).string();  // the first match
     using C = app::Runner::PlaybackCommand;
 
     std::vector<std::string> plain;
@@ -338,20 +339,28 @@ TEST(Replays, TheMenusListPlaysAKeptMatchAndComesBack) {
         app::Options o = headless(writable);
         o.seed = 11;
         o.bot = "fighter";
-        o.difficulty = "easy";
-        o.difficultyGiven = true;
         o.fight = "iruun,hakkor";
-        o.seconds = 100;  // one won match (at 93.6 s), and the start of the next
+        o.seconds = 900;
         app::Runner recorder(o);
-        recorder.run();
+        ASSERT_TRUE(recorder.ok()) << recorder.error();
+        // Until the first match is over (and kept); the next one, begun or not, is kept as
+        // the run ends.
+        while (recorder.frame())
+            if (recorder.frameNumber() % 60 == 0 && !app::listReplays((writable / "replays").string()).empty()) break;
     }
-    ASSERT_EQ(readAll(writable / "\\lastWon.txt"), "1");
+    const auto kept = app::listReplays((writable / "replays").string());
+    ASSERT_FALSE(kept.empty());
+    const app::Replay first = readReplay(writable / "replays" / kept.back());
+    const std::string won = readAll(writable / "\\lastWon.txt"), lost = readAll(writable / "\\lastLost.txt");
+    ASSERT_NE(won + lost, "") << "the first match was decided";
+
+    // Replays, then the oldest of the list (the first row, or the second under a newer one).
     const fs::path script = writable / "list.script";
-    std::ofstream(script) << "at 1 tap 681.6 44.8\nat 2.5 tap 318 459.5\n";  // Replays, then the older one
+    std::ofstream(script) << "at 1 tap 681.6 44.8\nat 2.5 tap 318 " << (kept.size() == 1 ? "499.2" : "459.5") << "\n";
     app::Options o = headless(writable);
     o.seed = 4;
     o.script = script.string();
-    o.seconds = 105;
+    o.seconds = 10 + double(first.length) / 60;
     app::Runner session(o, true);
     ASSERT_TRUE(session.ok()) << session.error();
     session.run();
@@ -360,10 +369,15 @@ TEST(Replays, TheMenusListPlaysAKeptMatchAndComesBack) {
         const auto at = line.find("\"scene\":\"") + 9;
         scenes.push_back(line.substr(at, line.find('"', at) - at));
     }
-    const std::vector<std::string> want = {"LoadScene",  "MenuScene",  "ReplaysScene", "FightAgainst",
-                                           "HelloWorld", "HelloWorld", "HelloWorld",   "MenuScene"};
-    EXPECT_EQ(scenes, want);
-    EXPECT_EQ(session.traceEvents("knockout").size(), 3u);
-    EXPECT_EQ(readAll(writable / "\\lastWon.txt"), "1") << "a watched match counts nothing";
-    EXPECT_EQ(app::listReplays((writable / "replays").string()).size(), 2u) << "nor is it kept again";
+    ASSERT_GE(scenes.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(scenes.begin(), scenes.begin() + 4),
+              (std::vector<std::string>{"LoadScene", "MenuScene", "ReplaysScene", "FightAgainst"}));
+    EXPECT_EQ(scenes.back(), "MenuScene") << "back at the menu at its end";
+    const long rounds = std::count(scenes.begin(), scenes.end(), "HelloWorld");
+    EXPECT_EQ(long(scenes.size()), 5 + rounds) << "nothing but the match's rounds between";
+    EXPECT_GE(rounds, 3);
+    EXPECT_EQ(long(session.traceEvents("knockout").size()), rounds) << "every round decided, as it was";
+    EXPECT_EQ(readAll(writable / "\\lastWon.txt"), won) << "a watched match counts nothing";
+    EXPECT_EQ(readAll(writable / "\\lastLost.txt"), lost);
+    EXPECT_EQ(app::listReplays((writable / "replays").string()), kept) << "nor is it kept again";
 }
