@@ -31,6 +31,7 @@ public:
     static constexpr int kPlayAgainButtonTag = 21;  // item of the pause menu
     static constexpr int kPausedLabelTag = 10111;
     static constexpr int kKoLayerTag = 999;
+    static constexpr int kLevelLabelTag = 10112;  // the level under the start banner (below normal)
 
     static GameHud* create() { return engine::create<GameHud>(); }
     ~GameHud() override;
