@@ -259,7 +259,10 @@ void HelloWorld::makeComputerQuetChan() {
 
 // ---- the routines the fight calls ----------------------------------------------------------
 
-void HelloWorld::makeFighterIdle() { standIdle(fighterSide()); }
+void HelloWorld::makeFighterIdle() {
+    standIdle(fighterSide());
+    if (_hud && fighterIdle && !gameOverCheck) _hud->playBufferedPress();
+}
 void HelloWorld::makeFighterWalk() { walk(fighterSide(), false); }
 void HelloWorld::makeFighterWalkReverse() { walk(fighterSide(), true); }
 void HelloWorld::makeFighterPunch() { attack(fighterSide(), kPunchAttack); }

@@ -14,11 +14,11 @@ namespace {
 // lift the weakest fighters most (the player's damage and block), so that no pick is hopeless.
 // clang-format off
 constexpr Level kLevels[] = {
-    // level               name        banner      brain  computer player  player    computer player    sweep    held block
-    //                                             (s)    blocks / blocks/ blocks >= damage x damage >= reaches  stops blows
-    {Difficulty::Beginner, "beginner", "Beginner", 0.22f, 1.20f, 3.0f, 25, 0.8f, 6, true, true},
-    {Difficulty::Easy,     "easy",     "Easy",     0.20f, 1.03f, 3.0f, 20, 1.0f, 6, true, true},
-    {Difficulty::Normal,   "normal",   "",         0.20f, 1.00f, 3.0f,  0, 1.0f, 0, false, false},
+    // level               name        banner      brain  computer player  player    computer player    sweep    held block   input
+    //                                             (s)    blocks / blocks/ blocks >= damage x damage >= reaches  stops blows  buffer
+    {Difficulty::Beginner, "beginner", "Beginner", 0.22f, 1.20f, 3.0f, 25, 0.8f, 6, true,  true,  8},
+    {Difficulty::Easy,     "easy",     "Easy",     0.20f, 1.03f, 3.0f, 20, 1.0f, 6, true,  true,  8},
+    {Difficulty::Normal,   "normal",   "",         0.20f, 1.00f, 3.0f,  0, 1.0f, 0, false, false, 0},
 };
 // clang-format on
 

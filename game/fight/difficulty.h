@@ -27,6 +27,9 @@ struct Level {
     bool sweepWithinReach;
     // The block area held stops the computer's punches and kicks, whatever the draw.
     bool heldBlockStopsBlows;
+    // An attack button pressed up to this many frames before the player's fighter is free
+    // makes its move when it is (0: a press while busy is lost, as designed).
+    int inputBufferFrames;
 };
 
 // Every level, the easiest first.

@@ -111,7 +111,7 @@ std::string resultsCsv(const std::vector<MatchResult>& results) {
     out << ",projectiles_thrown,projectiles_landed,computer_projectiles_thrown,computer_projectiles_landed,"
            "longest_stall,violations,problem\n";
     for (const MatchResult& m : results) {
-        out << m.spec.player << ',' << m.spec.computer << ',' << m.spec.seed << ',' << m.spec.bot << ','
+        out << m.spec.player << ',' << m.spec.computer << ',' << m.spec.seed << ',' << csvField(m.spec.bot) << ','
             << m.spec.difficulty << ',' << statusName(m.status) << ',' << m.winner << ',' << m.playerRounds << ','
             << m.computerRounds << ',' << fixed(m.seconds, 2) << ',' << fixed(m.player.damage, 1) << ','
             << fixed(m.computer.damage, 1);

@@ -182,7 +182,7 @@ TEST(FightBrain, ApproachPicksItsRowByBandAndDraw) {
 // Each level plays as its row of the level table says (difficulty.cpp): how often the brain
 // thinks, how the two sides block, how much the computer's blows hurt and the player's at
 // least, whether the held block area stops a blow, whether the sweep fells a player out of
-// its reach, and what the start banner says. Normal is the fight as designed (every other
+// its reach, whether a press while busy is kept for later, and what the start banner says. Normal is the fight as designed (every other
 // fight test runs at normal).
 TEST(FightDifficulty, EachLevelPlaysAsItsRowSays) {
     int count = 0;
@@ -251,6 +251,19 @@ TEST(FightDifficulty, EachLevelPlaysAsItsRowSays) {
             f.layer()->makeComputerQuetChan();
             const bool reels = !game::fighterIdle;
             EXPECT_EQ(reels, close || !level.sweepWithinReach);
+        }
+        // The punch button pressed during a kick (18 frames): some frames before its end, or
+        // many.
+        for (int early : {6, 13}) {
+            SCOPED_TRACE(testing::Message() << "punch " << early << " frames before the kick ends");
+            f.fresh();
+            f.settle();
+            f.layer()->makeFighterKick();
+            f.step(18 - early);
+            f.hud()->punchCall(nullptr);
+            EXPECT_FALSE(fighttest::shows(f.player(), "yoranpunch")) << "not while the kick is on";
+            f.step(early + 1);
+            EXPECT_EQ(fighttest::shows(f.player(), "yoranpunch"), early <= level.inputBufferFrames);
         }
     }
     game::computerDifficulty = game::Difficulty::Normal;

@@ -85,4 +85,23 @@ TEST(MatchReport, IntervalsAreClusteredBySeedAndEveryCellHasOne) {
     const std::string md = lab::reportMarkdown(results, {"human", {"easy"}, {"yoran", "lumek"}, 4, 1, 1});
     EXPECT_NE(md.find("| **yoran** | - | 50 % (15-85) |"), std::string::npos) << md;
     EXPECT_NE(md.find("clustered by seed"), std::string::npos);
+    // A person-like bot's name has a comma of its own: the line keeps its columns.
+    results[0].spec.bot = "human:0.3,20";
+    const std::string csv = lab::resultsCsv(results);
+    EXPECT_NE(csv.find("yoran,lumek,1,\"human:0.3,20\",easy,decided,player,"), std::string::npos) << csv;
+}
+
+// The bots of a run: a person-like bot's MISS after its comma belongs to it.
+TEST(MatchReport, BotListsKeepAHumansSettingsTogether) {
+    const struct {
+        const char* given;
+        std::vector<std::string> bots;
+    } cases[] = {
+        {"fighter", {"fighter"}},
+        {"fighter,masher", {"fighter", "masher"}},
+        {"human:0.3,20", {"human:0.3,20"}},
+        {"human:0.2,5,human:0.3,20,fighter", {"human:0.2,5", "human:0.3,20", "fighter"}},
+        {"human:0.3,fighter", {"human:0.3", "fighter"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lab::botsOf(c.given), c.bots) << c.given;
 }
