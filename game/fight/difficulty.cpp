@@ -17,7 +17,7 @@ constexpr Level kLevels[] = {
     // level               name        banner      brain  computer player  player    computer player    sweep    held block   input
     //                                             (s)    blocks / blocks/ blocks >= damage x damage >= reaches  stops blows  buffer
     {Difficulty::Beginner, "beginner", "Beginner", 0.22f, 1.15f, 3.0f, 33, 0.85f, 6, true,  true,  8},
-    {Difficulty::Easy,     "easy",     "Easy",     0.20f, 1.00f, 3.0f, 28, 1.0f,  5, true,  true,  8},
+    {Difficulty::Easy,     "easy",     "Easy",     0.20f, 1.00f, 3.0f, 33, 1.1f,  6, true,  true,  8},
     {Difficulty::Normal,   "normal",   "",         0.20f, 1.00f, 3.0f,  0, 1.0f, 0, false, false, 0},
 };
 // clang-format on

@@ -348,12 +348,14 @@ TEST(Settings, NormalIsTheSameGameHoweverItIsChosen) {
             EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
             return readAll(trace);
         };
-        const std::string none = traceWith("--settings " + dir + "/none.ini");
+        // No settings file at all (none in the writable folder, none named).
+        const std::string none = traceWith("");
         EXPECT_GT(std::count(none.begin(), none.end(), '\n'), 2700);
         // Compared whole, not printed: a difference would fill the screen.
+        EXPECT_TRUE(traceWith("--settings " + dir + "/none.ini") == none) << "a file that sets nothing";
         EXPECT_TRUE(traceWith("--settings " + dir + "/normal.ini") == none) << "difficulty = normal";
-        EXPECT_TRUE(traceWith("--settings " + dir + "/none.ini --difficulty normal") == none) << "--difficulty normal";
-        EXPECT_FALSE(traceWith("--settings " + dir + "/none.ini --difficulty easy") == none) << "--difficulty easy";
+        EXPECT_TRUE(traceWith("--difficulty normal") == none) << "--difficulty normal";
+        EXPECT_FALSE(traceWith("--difficulty easy") == none) << "--difficulty easy";
     }
 }
 
