@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <deque>
 
 #include "app/runner.h"
 #include "engine/animation.h"
@@ -37,7 +39,9 @@ bool look(Bot::View& v) {
     if (!game::controlPoint(game::Control::Punch, &probe)) return false;  // the fight is not on show yet
     const engine::Sprite* player = layer->fighterSprite;
     const engine::Sprite* computer = layer->computerSprite;
-    v.gap = computer->getPositionX() - player->getPositionX();
+    v.playerX = player->getPositionX();
+    v.computerX = computer->getPositionX();
+    v.gap = v.computerX - v.playerX;
     // A hit box (30 units of the sprite's frame, centred on the record's point for the facing)
     // reaches the computer's body, 0.8 of its box wide.
     const game::Fighter* info = layer->fighterInfo;
@@ -172,11 +176,65 @@ private:
     long _nextThought = 0;
 };
 
-// Blocks and crouches, attacks rarely.
+// The fighter bot's choices as a person would make them: it sees the computer `delay` late
+// (where it stands and what it does; its own fighter it knows at once), and a part of the
+// touches it means to make miss their control (Bot::setMisses).
+class HumanBot : public FighterBot {
+public:
+    HumanBot(uint64_t seed, double delay, double miss)
+        : FighterBot(seed), _delayFrames(std::lround(delay * 60)) {
+        setMisses(miss, std::max(1L, _delayFrames));
+    }
+    void play(const View& v) override {
+        // A new round (nothing was seen on the last frame): what came before is gone.
+        if (now() != _lastSeen + 1) _seen.clear();
+        _lastSeen = now();
+        _seen.push_back(v);
+        while (long(_seen.size()) > _delayFrames + 1) _seen.pop_front();
+        // The computer as it was `delay` ago (as it was at the round's start, early on).
+        const View& then = _seen.front();
+        View seen = v;
+        seen.computerX = then.computerX;
+        seen.gap = then.computerX - v.playerX;
+        seen.blockHintShown = then.blockHintShown;
+        seen.computerSweeps = then.computerSweeps;
+        seen.computerAttacks = then.computerAttacks;
+        seen.computerPowers = then.computerPowers;
+        seen.projectileComing = then.projectileComing;
+        FighterBot::play(seen);
+    }
+
+private:
+    long _delayFrames;
+    long _lastSeen = -2;
+    std::deque<View> _seen;  // the last delay + 1 frames' views, the oldest first
+};
+
+// "human", "human:DELAY" or "human:DELAY,MISS" (seconds, per cent); false when it is none.
+bool parseHuman(const std::string& name, double& delay, double& miss) {
+    delay = Bot::kHumanDelay, miss = Bot::kHumanMiss;
+    if (name == "human") return true;
+    if (name.rfind("human:", 0) != 0) return false;
+    const std::string args = name.substr(6);
+    const size_t comma = args.find(',');
+    auto number = [](const std::string& text, double least, double most, double& out) {
+        if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+        char* end = nullptr;
+        out = std::strtod(text.c_str(), &end);
+        return end && *end == 0 && out >= least && out <= most;
+    };
+    if (!number(args.substr(0, comma), 0, 5, delay)) return false;
+    return comma == std::string::npos || number(args.substr(comma + 1), 0, 100, miss);
+}
+
+// Blocks and crouches, attacks rarely. An attack button lets go of the block (as it does for
+// a finger), so the turtle takes the block area again on the next frame: it blocks from its
+// first touch to the end but for the frames of its attacks.
 class TurtleBot : public Bot {
 public:
     using Bot::Bot;
     void play(const View& v) override {
+        if (held(Control::Block) && !v.blocking) release(Control::Block);
         if (!held(Control::Block)) hold(Control::Block);
         if (!held(Control::Down) && !chance(98)) hold(Control::Down);
         if (std::fabs(v.gap) <= v.reachKick && v.playerFree && chance(2)) tap(chance(50) ? Control::Punch : Control::Kick);
@@ -186,7 +244,7 @@ public:
 }  // namespace
 
 const std::vector<std::string>& Bot::names() {
-    static const std::vector<std::string> kNames{"idle", "masher", "random", "fighter", "turtle"};
+    static const std::vector<std::string> kNames{"idle", "masher", "random", "fighter", "turtle", "human"};
     return kNames;
 }
 
@@ -196,6 +254,7 @@ std::unique_ptr<Bot> Bot::create(const std::string& name, uint64_t seed) {
     if (name == "random") return std::make_unique<RandomBot>(seed);
     if (name == "fighter") return std::make_unique<FighterBot>(seed);
     if (name == "turtle") return std::make_unique<TurtleBot>(seed);
+    if (double delay, miss; parseHuman(name, delay, miss)) return std::make_unique<HumanBot>(seed, delay, miss);
     return nullptr;
 }
 
@@ -218,8 +277,25 @@ void Bot::frame(Runner& runner, long frameNumber) {
     }
 }
 
+void Bot::setMisses(double percent, long noticeFrames) {
+    _missPercent = percent;
+    _noticeFrames = std::max(1L, noticeFrames);
+    _missState = _state ^ 0xD1B54A32D192ED03ull;
+}
+
 void Bot::hold(Control control) {
     if (held(control) || !_runner) return;
+    if (_missPercent > 0) {
+        if (auto it = _missedUntil.find(control); it != _missedUntil.end()) {
+            if (_frame < it->second) return;
+            _missedUntil.erase(it);
+        }
+        // A draw of 0 to 9999 against hundredths of a per cent.
+        if (double(splitmix(_missState) % 10000) < _missPercent * 100) {
+            _missedUntil[control] = _frame + _noticeFrames;
+            return;
+        }
+    }
     engine::Vec2 at;
     if (!game::controlPoint(control, &at)) return;
     Touch t{_nextId++, at, -1};
@@ -262,13 +338,14 @@ void Bot::stopWalking() {
 }
 
 // splitmix64: small, fast and the same everywhere.
-uint32_t Bot::draw(uint32_t n) {
-    uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
+uint64_t Bot::splitmix(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return n ? uint32_t(z % n) : 0;
+    return z ^ (z >> 31);
 }
+
+uint32_t Bot::draw(uint32_t n) { return n ? uint32_t(splitmix(_state) % n) : 0; }
 
 bool Bot::chance(uint32_t percent) { return draw(100) < percent; }
 

@@ -19,9 +19,13 @@ class Runner;
 
 class Bot {
 public:
-    // The bot of that name ("idle", "masher", "random", "fighter", "turtle"), or null.
+    // The bot of that name ("idle", "masher", "random", "fighter", "turtle", or
+    // "human[:DELAY[,MISS]]"), or null.
     static std::unique_ptr<Bot> create(const std::string& name, uint64_t seed);
     static const std::vector<std::string>& names();
+    // The person-like bot's defaults: a person's reaction time and a casual player's misses.
+    static constexpr double kHumanDelay = 0.25;  // seconds
+    static constexpr double kHumanMiss = 10;     // per cent of the touches it means to make
     virtual ~Bot() = default;
 
     // Called once a frame before that frame's input goes out: lets go of what is due, then
@@ -30,7 +34,8 @@ public:
 
     // What a bot sees of the running fight (filled only while a fight takes touches).
     struct View {
-        float gap;             // the computer's x minus the player's (fight layer units)
+        float playerX, computerX;  // the sprites' x (fight layer units)
+        float gap;             // the computer's x minus the player's
         // The gaps under which the punch, kick, crouching punch and crouching kick reach the
         // computer's body, for the player's facing now.
         float reachPunch, reachKick, reachSitPunch, reachSitKick;
@@ -48,6 +53,11 @@ public:
 
     explicit Bot(uint64_t seed) : _state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
 protected:
+    // `percent` of the touches the bot means to begin are dropped (the finger misses the
+    // control); the control it missed is tried again only once the miss is noticed,
+    // `noticeFrames` later. The misses draw from a generator of their own, so the bot's choices
+    // are the same draws as without them.
+    void setMisses(double percent, long noticeFrames);
     virtual void play(const View& view) = 0;
 
     using Control = game::Control;
@@ -71,7 +81,12 @@ private:
         engine::Vec2 at;
         long releaseAt;  // -1: held until released
     };
+    static uint64_t splitmix(uint64_t& state);
     uint64_t _state;
+    uint64_t _missState = 0;
+    double _missPercent = 0;
+    long _noticeFrames = 1;
+    std::map<Control, long> _missedUntil;  // a missed control is not tried before that frame
     Runner* _runner = nullptr;
     long _frame = 0;
     int _nextId = kFirstId;

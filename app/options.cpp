@@ -2,6 +2,7 @@
 
 #include "app/bot.h"
 #include "engine/system.h"
+#include "game/fight/difficulty.h"
 
 #include <cerrno>
 #include <cmath>
@@ -81,9 +82,11 @@ std::string usage() {
   --dump-every N         write a state line into the trace every N frames
   --bot NAME             a bot plays the player's side through the HUD's controls:
                          idle, masher, random, fighter or turtle (deterministic
-                         under --seed)
-  --difficulty LEVEL     normal (the default) or easy: the computer thinks less often
-                         and blocks less
+                         under --seed), or human[:DELAY[,MISS]]: the fighter's play as
+                         a person's, seeing the computer DELAY s late (default 0.25)
+                         and missing MISS % of its touches (default 10)
+  --difficulty LEVEL     beginner, easy or normal (the default): the easier levels make
+                         the computer slower, weaker and less guarded and help the player
   --check-assets [DIR]   check an asset tree (default: the game's) and list every problem
   --verbose              the diagnostic log on standard error too (it always goes to the trace)
   --version              show the version
@@ -197,9 +200,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return fail("--dump-every needs a whole number of frames, 1 or more");
         } else if (a == "--bot") {
             if (!value(o.bot) || !Bot::create(o.bot, 0))
-                return fail("--bot takes idle, masher, random, fighter or turtle");
+                return fail("--bot takes idle, masher, random, fighter, turtle or human[:DELAY[,MISS]] (DELAY 0 to 5 s, MISS 0 to 100 %)");
         } else if (a == "--difficulty") {
-            if (!value(v) || (v != "normal" && v != "easy")) return fail("--difficulty takes \"normal\" or \"easy\"");
+            if (!value(v) || !game::levelNamed(v)) return fail("--difficulty takes " + game::levelNames());
             o.difficulty = v;
             o.difficultyGiven = true;
         } else if (a == "--check-assets") {

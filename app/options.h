@@ -36,7 +36,7 @@ struct Options {
     std::vector<double> treeAt;  // seconds of game time of each --tree-at
     long dumpEvery = 0;          // a state line every this many frames (0: none)
     std::string bot;             // the player bot ("": the player plays)
-    std::string difficulty = "normal";  // "normal" or "easy"
+    std::string difficulty = "normal";  // a level of game/fight/difficulty.h
     bool difficultyGiven = false;       // on the command line (else the settings' holds)
     bool checkAssets = false;
     std::string checkAssetsDir;

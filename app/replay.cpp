@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/system.h"
+#include "game/fight/difficulty.h"
 
 namespace app {
 
@@ -213,8 +214,7 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
             r.fighter = w[1];
             r.computer = w[2];
         } else if (key == "difficulty") {
-            if (args != 1 || (w[1] != "normal" && w[1] != "easy"))
-                return fail("\"difficulty\" takes \"normal\" or \"easy\"");
+            if (args != 1 || !game::levelNamed(w[1])) return fail("\"difficulty\" takes " + game::levelNames());
             r.difficulty = w[1];
         } else if (key == "enter") {
             if (args != 1 || (w[1] != "fade" && w[1] != "none")) return fail("\"enter\" takes \"fade\" or \"none\"");

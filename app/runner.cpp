@@ -201,7 +201,8 @@ void Runner::startWatching(const std::string& path) {
     _script = read->events;
     for (ScriptEvent& e : _script) e.frame += _frame + 1;
     _nextScript = 0;
-    game::computerDifficulty = read->difficulty == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
+    const game::Level* level = game::levelNamed(read->difficulty);
+    game::computerDifficulty = level ? level->difficulty : game::Difficulty::Normal;
     _playback = std::move(read);
     _playbackBegun = false;
     _playbackPaused = false;
@@ -266,7 +267,7 @@ void Runner::matchStarting(const std::string& fighter, const std::string& comput
     if (!saveRandomState(r.random)) return;  // a test's own random source: nothing to replay
     r.fighter = fighter;
     r.computer = computer;
-    r.difficulty = game::computerDifficulty == game::Difficulty::Easy ? "easy" : "normal";
+    r.difficulty = game::levelOf(game::computerDifficulty).name;
     r.enterFade = !_launching;
     r.start = start;
     const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
@@ -449,7 +450,8 @@ bool Runner::launch() {
     // The computer's level and the player's bot, before the first fight is made.
     // --difficulty, else the settings' difficulty.
     const std::string& level = options.difficultyGiven ? options.difficulty : _settings.settings.difficulty;
-    game::computerDifficulty = level == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
+    const game::Level* row = game::levelNamed(level);
+    game::computerDifficulty = row ? row->difficulty : game::Difficulty::Normal;
     if (!options.bot.empty()) {
         _bot = Bot::create(options.bot, _seed);
         if (!_bot) return fail("--bot: unknown bot " + engine::quoted(options.bot), true);

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "engine/system.h"
+#include "game/fight/difficulty.h"
 #include "engine/trace.h"
 
 namespace app {
@@ -127,10 +128,10 @@ const std::vector<Entry>& entries() {
                  return {};
              },
              [](const Settings& s) { return std::string(s.overlay == TouchOverlay::Fade ? "fade" : "always"); }},
-            {"fight", "difficulty", "# normal or easy.",
+            {"fight", "difficulty", "# beginner, easy or normal.",
              [](const std::string& v, Settings& s) -> std::string {
                  const std::string l = lower(v);
-                 if (l != "normal" && l != "easy") return "difficulty takes normal or easy, not " + engine::quoted(v);
+                 if (!game::levelNamed(l)) return "difficulty takes " + game::levelNames() + ", not " + engine::quoted(v);
                  s.difficulty = l;
                  return {};
              },

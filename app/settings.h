@@ -28,7 +28,7 @@ struct Settings {
     bool fullscreen = false;
     Scaling scaling = Scaling::Stretch;   // exact fit, or 16:9 with black bars
     TouchOverlay overlay = TouchOverlay::Always;  // fade: faint while keys or a controller play
-    std::string difficulty = "normal";    // "normal" or "easy"
+    std::string difficulty = "normal";    // a level of game/fight/difficulty.h
     KeyMap keys = defaultKeyMap();
 
     bool operator==(const Settings&) const = default;

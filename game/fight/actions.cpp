@@ -9,6 +9,8 @@
 //
 // Durations come from the animations (frames x delay): punch 0.16 s, kick 0.3 s, crouching
 // attacks 0.2 s, walk and jump 0.75 s, power 1.2 s, power hit 0.8 s.
+#include <algorithm>
+
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/menu.h"
@@ -226,6 +228,18 @@ void HelloWorld::win(const Side& winner, const Side& loser) {
 // A crouching kick that slides 300 units the way the computer faces, its hit box live from
 // 0.1 s to 0.2 s; the player reels at once if free (the damage comes only from a contact).
 // It leaves the computer free, so that anything may cut it short.
+// Whether the sweep's hit box, where it stands now, overlaps the player's body in x: the box
+// is 30 units of the computer's sprite, the body 0.8 of the player's box wide (bodies.cpp).
+bool HelloWorld::sweepReaches(const engine::Node* hitBox) const {
+    if (!hitBox || !fighterSprite || !computerSprite) return false;
+    const engine::Rect box = hitBox->getBoundingBox();
+    const engine::Vec2 a = computerSprite->getNodeToParentTransform().apply({box.getMinX(), box.getMidY()});
+    const engine::Vec2 b = computerSprite->getNodeToParentTransform().apply({box.getMaxX(), box.getMidY()});
+    const engine::Rect body = fighterSprite->getBoundingBox();
+    const float half = 0.4f * body.size.width;
+    return std::max(a.x, b.x) >= body.getMidX() - half && std::min(a.x, b.x) <= body.getMidX() + half;
+}
+
 void HelloWorld::makeComputerQuetChan() {
     const Side side = computerSide();
     fightTrace::routine(true, "quetchan");
@@ -237,13 +251,18 @@ void HelloWorld::makeComputerQuetChan() {
     side.sprite->runAction(engine::Sequence::create(
         {engine::MoveBy::create(0.5f, {mirrored ? -kSweepSlide : kSweepSlide, 0}), callRoutine(this, side.idleRoutine)}));
     if (hitBox) switchOn(hitBox, 0.1f, 0.1f);
-    makeFighterPowerHit();
+    // As designed the sweep throws the player back at any distance; the easier levels only
+    // within the reach of its hit box.
+    if (!currentLevel().sweepWithinReach || sweepReaches(hitBox)) makeFighterPowerHit();
     playSound(side.info->kickSound);
 }
 
 // ---- the routines the fight calls ----------------------------------------------------------
 
-void HelloWorld::makeFighterIdle() { standIdle(fighterSide()); }
+void HelloWorld::makeFighterIdle() {
+    standIdle(fighterSide());
+    if (_hud && fighterIdle && !gameOverCheck) _hud->playBufferedPress();
+}
 void HelloWorld::makeFighterWalk() { walk(fighterSide(), false); }
 void HelloWorld::makeFighterWalkReverse() { walk(fighterSide(), true); }
 void HelloWorld::makeFighterPunch() { attack(fighterSide(), kPunchAttack); }

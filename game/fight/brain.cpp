@@ -1,8 +1,8 @@
 // The computer brain, every 0.2 s from the round start to the knock-out. It answers the
 // player's landed hits (counted in fighterPowerGains) with a leg sweep or a power move,
 // otherwise approaches (approach.cpp), and may answer the player's power move with a jump or
-// one of its own. The difficulty value of the selection plays no part; --difficulty easy
-// makes it think less often (difficultyTuning).
+// one of its own. The difficulty value of the selection plays no part; the easier levels
+// make it think less often (Level::brainInterval, difficulty.cpp).
 #include "engine/sprite.h"
 #include "engine/system.h"
 #include "game/fight/fight_internal.h"
@@ -11,14 +11,6 @@
 #include "game/hud/game_hud.h"
 
 namespace game {
-
-DifficultyTuning difficultyTuning() {
-    switch (trainingLevelOr(computerDifficulty)) {
-        case Difficulty::Easy: return {0.22f, 1.1f};
-        case Difficulty::Normal: break;
-    }
-    return {0.2f, 1};
-}
 
 // Each decision goes into the trace as a "brain" line (fightTrace::Brain): the branch taken,
 // named after the routine it calls, and the draws it made.

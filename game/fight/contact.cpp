@@ -126,7 +126,7 @@ HelloWorld::Side HelloWorld::fighterSide() {
               .walkStep = 18.0f / 100,
               .jumpFall = 35.0f / 100,
               .blockSound = nullptr,
-              .blockDivisor = 3};
+              .blockDivisor = currentLevel().playerBlockDivisor};
     if (_hud) side.health = &_hud->fighterHealth, side.healthBar = _hud->fighterHealthBar;
     return side;
 }
@@ -151,7 +151,7 @@ HelloWorld::Side HelloWorld::computerSide() {
               .walkStep = 15.0f / 100,
               .jumpFall = 30.0f / 100,
               .blockSound = &Fighter::kickSound,
-              .blockDivisor = difficultyTuning().computerBlockDivisor};
+              .blockDivisor = currentLevel().computerBlockDivisor};
     if (_hud) side.health = &_hud->computerHealth, side.healthBar = _hud->computerHealthBar;
     return side;
 }

@@ -99,15 +99,6 @@ inline const HelloWorld::Attack kSitKickAttack{"sitkick",
                                                &Fighter::kickSound,
                                                true};
 
-// What the difficulty changes (brain.cpp): the computer brain's interval and the divisor of
-// the computer's block rating (normal: 0.2 s and 1, the computer blocks with its full rating;
-// easy: 0.22 s and 1.1, tuned with the match lab).
-struct DifficultyTuning {
-    float brainInterval;
-    float computerBlockDivisor;
-};
-DifficultyTuning difficultyTuning();
-
 // A walking step of dx cut short at the strip's end (walking.cpp): a fighter held against
 // the end walks on the spot instead of stepping out and being put back by the walking tick.
 float stepInsideStrip(const HelloWorld* layer, const engine::Sprite* walker, float dx);

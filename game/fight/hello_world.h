@@ -194,6 +194,8 @@ private:
     // The action routines of both sides (actions.cpp); the make... members above are one
     // line each, naming the side.
     void standIdle(const Side& side);
+    // The leg sweep's hit box reaches the player's body (the easier levels' sweep, actions.cpp).
+    bool sweepReaches(const engine::Node* hitBox) const;
     void walk(const Side& side, bool backwards);
     void attack(const Side& side, const Attack& attack);
     void crouch(const Side& side);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/fight/difficulty.h"
+
 namespace engine {
 class Layer;
 }
@@ -34,9 +36,8 @@ extern int32_t currentFighterWon;     // rounds won in this match
 extern int32_t currentComputerWon;
 extern bool fighterWon;  // who won the round that just ended (1: the player)
 extern int32_t difficultyVal;
-// How the computer plays (--difficulty): normal is the brain as designed; easy thinks less
-// often and blocks less (difficultyTuning in brain.cpp). difficultyVal plays no part in it.
-enum class Difficulty { Normal, Easy };
+// The level played (--difficulty, settings.ini): normal is the fight as designed, the easier
+// levels change what their row of difficulty.cpp says. difficultyVal plays no part in it.
 extern Difficulty computerDifficulty;
 
 // ---- handed between the screens -------------------------------------------------------

@@ -1,6 +1,10 @@
 // Punches and kicks: a hit box reaching the other fighter's body lands when a fresh draw from
 // 0 to 99 beats the defender's block rating (the player defends with a third of its rating:
 // Side::blockDivisor), and is blocked otherwise. A standing punch passes over a crouching defender altogether.
+// The easier levels may weaken the computer's blows and let the held block area stop them
+// (difficulty.cpp).
+#include <algorithm>
+
 #include "engine/particles.h"
 #include "engine/sprite.h"
 #include "engine/system.h"
@@ -16,10 +20,13 @@ void HelloWorld::resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool 
     const Side victim = rule.computerAttacks ? fighterSide() : computerSide();
     const long draw = long(engine::arc4random() % 100);
     // In training the computer can be set to block every punch and kick: no draw beats 100.
-    const long threshold =
+    long threshold =
         victim.computer && trainingBlocksAll() ? 100 : long(float(victim.info->blockRating) / victim.blockDivisor);
+    if (!victim.computer) threshold = std::max(threshold, long(currentLevel().playerBlockFloor));
     const bool ducked = rule.missesCrouching && *victim.sitting;
-    if (!(draw > threshold) || ducked) {
+    // Below normal the player's own block counts: the block area held stops the blow.
+    const bool heldOff = rule.computerAttacks && blockFighter && currentLevel().heldBlockStopsBlows;
+    if (!(draw > threshold) || ducked || heldOff) {
         // A block starts only if the defender is free.
         if (!ducked) {
             _contact.result = "block";
@@ -41,7 +48,9 @@ void HelloWorld::resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool 
     victim.sprite->stopAllActions();
     *victim.idle = true;
     (this->*rule.reaction)();
-    *victim.health -= float(attacker.info->damage) * rule.damageFactor;
+    const Level& level = currentLevel();
+    const int base = rule.computerAttacks ? attacker.info->damage : std::max(attacker.info->damage, level.playerDamageFloor);
+    *victim.health -= float(base) * rule.damageFactor * (rule.computerAttacks ? level.computerDamage : 1.0f);
     showHealth(victim);
     switch (rule.gain) {
         case MeleeRule::Gain::Hero: _hud->heroPowerUp(rule.powerGain); break;

@@ -2,6 +2,8 @@
 // while the block button is held and hurts otherwise; the player's reaching the computer always
 // hurts and vanishes. A landing projectile does twice the thrower's base damage, three times
 // after a power move made with a full gauge. Effects are sized by the computer sprite.
+#include <algorithm>
+
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"
@@ -65,7 +67,7 @@ void HelloWorld::computerProjectileHitsFighter(engine::Node* projectile) {
     const unsigned damage = base * (computerBigPower ? 3u : 2u);
     computerBigPower = false;
     const Side victim = fighterSide();
-    *victim.health -= float(damage);
+    *victim.health -= float(damage) * currentLevel().computerDamage;
     showHealth(victim);
     drainAura(victim, 20);
     knockOutCheck(victim, true);
@@ -79,7 +81,8 @@ void HelloWorld::fighterProjectileHitsComputer(engine::Node* projectile, bool co
     computerSprite->stopAllActions();
     computerIdle = true;
     makeComputerPowerHit();
-    const float damage = float(fighterInfo->damage * (fighterBigPower ? 3 : 2));
+    const int base = std::max(fighterInfo->damage, currentLevel().playerDamageFloor);
+    const float damage = float(base * (fighterBigPower ? 3 : 2));
     fighterBigPower = false;
     const Side victim = computerSide();
     *victim.health -= damage;

@@ -51,7 +51,7 @@ std::optional<int> leadingCount(std::string_view text) {
 // 2.5 s after creation: the controls work from now on and the computer starts to think.
 void HelloWorld::roundStart(float) {
     gamePause = false;
-    schedule([this](float dt) { computerBrain(dt); }, difficultyTuning().brainInterval, "computerBrain");
+    schedule([this](float dt) { computerBrain(dt); }, currentLevel().brainInterval, "computerBrain");
     unschedule("roundStart");
 }
 

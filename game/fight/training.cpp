@@ -142,7 +142,7 @@ void TrainingLayer::setOpponent(TrainingOpponent o) {
     if (_fightLayer && _fightLayer->isScheduled("computerBrain")) {
         HelloWorld* fight = _fightLayer;
         fight->unschedule("computerBrain");
-        fight->schedule([fight](float dt) { fight->computerBrain(dt); }, difficultyTuning().brainInterval,
+        fight->schedule([fight](float dt) { fight->computerBrain(dt); }, currentLevel().brainInterval,
                         "computerBrain");
     }
     showSettings();

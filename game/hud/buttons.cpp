@@ -33,8 +33,26 @@ void leavePause() {
 
 // ---- attacks ---------------------------------------------------------------------------
 
+// The easier levels keep a press the fighter is too busy for (its routine's guard is false),
+// and make the move once the fighter is free, if that comes within the level's buffer.
+bool GameHud::buffered(bool free, void (GameHud::*call)(engine::Ref*)) {
+    if (free || currentLevel().inputBufferFrames <= 0) return false;
+    _bufferedCall = call;
+    _bufferedAt = engine::Director::getInstance()->getTotalFrames();
+    return true;
+}
+
+void GameHud::playBufferedPress() {
+    auto call = _bufferedCall;
+    _bufferedCall = nullptr;
+    if (!call || engine::Director::getInstance()->getTotalFrames() - _bufferedAt > currentLevel().inputBufferFrames)
+        return;
+    (this->*call)(nullptr);
+}
+
 void GameHud::punchCall(engine::Ref*) {
     if (gameOverCheck || !_fightLayer) return;
+    if (buffered(down ? sitting : fighterIdle, &GameHud::punchCall)) return;
     if (TrainingLayer* training = trainingLayer()) training->input("punch");
     if (down)
         _fightLayer->makeFighterSitPunch();
@@ -44,6 +62,7 @@ void GameHud::punchCall(engine::Ref*) {
 
 void GameHud::kickCall(engine::Ref*) {
     if (gameOverCheck || !_fightLayer) return;
+    if (buffered(down ? sitting : fighterIdle, &GameHud::kickCall)) return;
     if (TrainingLayer* training = trainingLayer()) training->input("kick");
     if (down)
         _fightLayer->makeFighterSitKick();
@@ -54,6 +73,7 @@ void GameHud::kickCall(engine::Ref*) {
 // Spends nothing: the throw itself costs the power.
 void GameHud::powerCall(engine::Ref*) {
     if (gameOverCheck || !_fightLayer || fighterPower < kPowerButtonThreshold) return;
+    if (buffered(fighterIdle, &GameHud::powerCall)) return;
     if (TrainingLayer* training = trainingLayer()) training->input("power");
     if (fighterPower >= kFullPower) fighterBigPower = true;
     _fightLayer->makeFighterPower();
@@ -61,6 +81,7 @@ void GameHud::powerCall(engine::Ref*) {
 
 void GameHud::jumpCall(engine::Ref*) {
     if (gameOverCheck || !_fightLayer) return;
+    if (buffered(fighterIdle, &GameHud::jumpCall)) return;
     if (TrainingLayer* training = trainingLayer()) training->input("jump");
     sitting = false;
     walking = false;

@@ -292,6 +292,15 @@ void GameHud::addBanners(float ox, float oy, float W, float H) {
     }
     dropInAndOut(banner, {ox + W / 2, oy + H * 150 / 100}, {ox + W / 2, oy + H * 75 / 100});
     addChild(banner, 50);
+
+    // Below normal the banner says the level, just under it, dropping in and out with it.
+    if (const char* level = currentLevel().banner; level && *level) {
+        auto* label = engine::Label::createWithTTF(small, level, engine::TextHAlignment::CENTER);
+        label->setColor(engine::Color3B::YELLOW);
+        const float under = H * 75 / 100 - H * 12 / 100 - kSmallFontSize / 2;
+        dropInAndOut(label, {ox + W / 2, oy + H * 150 / 100 - H * 12 / 100 - kSmallFontSize / 2}, {ox + W / 2, oy + under});
+        addChild(label, 50, kLevelLabelTag);
+    }
 }
 
 }  // namespace game

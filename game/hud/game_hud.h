@@ -31,6 +31,7 @@ public:
     static constexpr int kPlayAgainButtonTag = 21;  // item of the pause menu
     static constexpr int kPausedLabelTag = 10111;
     static constexpr int kKoLayerTag = 999;
+    static constexpr int kLevelLabelTag = 10112;  // the level under the start banner (below normal)
 
     static GameHud* create() { return engine::create<GameHud>(); }
     ~GameHud() override;
@@ -59,6 +60,9 @@ public:
     void playAgainCall(engine::Ref* sender);
     // Back: to the main menu.
     void backCall(engine::Ref* sender);
+    // The player's fighter has just become free: an attack button pressed while it was busy,
+    // no more than the level's input buffer ago, makes its move now (none at normal).
+    void playBufferedPress();
 
     // ---- fields ----------------------------------------------------------------------
     // Gauges are the HUD's children; values in percent of a full gauge. Health is never
@@ -80,6 +84,10 @@ public:
     engine::Node* joystickPad = nullptr;  // the picture under the four arrows
 
 private:
+    // Whether the press goes into the input buffer, the fighter being busy (`free` false).
+    bool buffered(bool free, void (GameHud::*call)(engine::Ref*));
+    void (GameHud::*_bufferedCall)(engine::Ref*) = nullptr;
+    long _bufferedAt = 0;  // the frame of the press
     void addAttackButtons(float ox, float oy, float W, float H);
     engine::Menu* makePauseMenu(float ox, float oy, float W, float H);
     void addJoystick(float ox, float oy, float H);

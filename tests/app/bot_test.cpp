@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -10,6 +12,7 @@
 #include "app/options.h"
 #include "app/runner.h"
 #include "app/script.h"
+#include "game/fight/match_state.h"
 #include "game/hud/controls.h"
 #include "files.h"
 
@@ -128,4 +131,94 @@ TEST(Bots, TheFighterLandsHitsOnTheComputer) {
         if (line.find("\"result\":\"hit\"") != std::string::npos && line.find("\"side\":\"computer\"") != std::string::npos)
             ++landed;
     EXPECT_GE(landed, 3);
+}
+
+// The person-like bot is the fighter bot seeing the computer late and missing touches: with no
+// delay and no misses it plays the fighter's very match; with every touch missed it touches
+// nothing; and its block answers the computer's power move a reaction time later than the
+// fighter's.
+TEST(Bots, TheHumanIsTheFighterSeeingLateAndMissing) {
+    auto o = botOptions("fighter", 4);
+    o.seconds = 60;
+    auto human = [&](const std::string& bot) {
+        app::Options h = o;
+        h.bot = bot;
+        return h;
+    };
+    EXPECT_EQ(traceOf(human("human:0,0")), traceOf(o));
+
+    const std::string record = testing::TempDir() + "tf_bot_record_missing.txt";
+    {
+        app::Options all = human("human:0.25,100");
+        all.record = record;
+        traceOf(all);
+    }
+    auto script = app::parseScript(readAll(record));
+    ASSERT_EQ(script.error, "");
+    for (const app::ScriptEvent& e : script.events) EXPECT_NE(e.kind, app::ScriptEvent::Began);
+
+    // Frames from each computer power move to the block area's first touch after it.
+    auto blockDelays = [&](const std::string& bot) {
+        app::Options p = human(bot);
+        p.record = testing::TempDir() + "tf_bot_record_block.txt";
+        std::map<std::string, engine::Vec2> centres;
+        std::vector<std::string> lines;
+        {
+            app::Runner r(p, true);
+            EXPECT_TRUE(r.ok()) << r.error();
+            while (r.frame())
+                if (centres.empty())
+                    for (game::Control control : game::kAllControls)
+                        if (engine::Vec2 at; control != game::Control::Block && game::controlPoint(control, &at))
+                            centres[game::controlName(control)] = at;
+            lines = r.traceLines();
+        }
+        std::vector<long> powers;
+        for (const std::string& line : lines)
+            if (line.find("\"name\":\"makeComputerPower\"") != std::string::npos)
+                powers.push_back(std::atol(line.c_str() + line.find(':') + 1));
+        std::vector<long> blocks;  // frames of the touches the block area took (no fixed centre)
+        for (const app::ScriptEvent& e : app::parseScript(readAll(p.record)).events)
+            if (e.kind == app::ScriptEvent::Began && controlAt(centres, e.location).empty()) blocks.push_back(e.frame);
+        std::vector<long> delays;
+        for (long power : powers) {
+            auto after = std::lower_bound(blocks.begin(), blocks.end(), power);
+            if (after != blocks.end()) delays.push_back(*after - power);
+        }
+        return delays;
+    };
+    // The first throw of the match (later ones may find the block still held, or taken
+    // again for an earlier throw).
+    const std::vector<long> fighter = blockDelays("fighter"), late = blockDelays("human:0.25,0");
+    ASSERT_FALSE(fighter.empty());
+    ASSERT_FALSE(late.empty());
+    EXPECT_LE(fighter[0], 2);
+    EXPECT_GE(late[0], 15);
+    EXPECT_LE(late[0], 17);
+}
+
+// The turtle holds the block area from its first touch to the end of the round: an attack
+// button lets go of the block (for every finger), and the turtle takes it again on the next
+// frame.
+TEST(Bots, TheTurtleKeepsTheBlockHeld) {
+    auto o = botOptions("turtle", 6);
+    o.seconds = 90;
+    app::Runner r(o, true);
+    ASSERT_TRUE(r.ok()) << r.error();
+    long live = 0, blocking = 0, attacks = 0;
+    bool started = false;
+    while (r.frame()) {
+        if (!game::_fightLayer || !game::_hud || game::gamePause || game::gameOverCheck) continue;
+        started = started || game::blockFighter;
+        if (!started) continue;
+        ++live;
+        blocking += game::blockFighter;
+    }
+    for (const std::string& line : r.traceEvents("routine"))
+        attacks += line.find("\"makeFighterPunch\"") != std::string::npos || line.find("\"makeFighterKick\"") != std::string::npos;
+    EXPECT_GT(live, 3000);
+    EXPECT_GT(attacks, 0) << "it attacks now and then";
+    // Each attack button's touch lets go for the rest of its frame, and each round starts with
+    // one frame before the first touch.
+    EXPECT_GE(double(blocking), 0.98 * double(live)) << blocking << " of " << live << " frames";
 }

@@ -82,10 +82,17 @@ TEST(CommandLine, BadUsageNamesTheProblem) {
         {{"--tree-at", "-1"}, "--tree-at needs a number of seconds"},
         {{"--dump-every", "0"}, "--dump-every needs a whole number of frames, 1 or more"},
         {{"--dump-every", "1.5"}, "--dump-every needs a whole number of frames"},
-        {{"--bot"}, "--bot takes idle, masher, random, fighter or turtle"},
+        {{"--bot"}, "--bot takes idle, masher, random, fighter, turtle or human[:DELAY[,MISS]]"},
+        {{"--bot", "human:"}, "--bot takes"},
+        {{"--bot", "human:0.25,"}, "--bot takes"},
+        {{"--bot", "human:-1"}, "--bot takes"},
+        {{"--bot", "human:6"}, "--bot takes"},
+        {{"--bot", "human:0.2,101"}, "--bot takes"},
+        {{"--bot", "human:0.2,5,1"}, "--bot takes"},
+        {{"--bot", "humane"}, "--bot takes"},
         {{"--bot", "champion"}, "--bot takes"},
         {{"--bot", "Fighter"}, "--bot takes"},
-        {{"--difficulty", "hard"}, "--difficulty takes \"normal\" or \"easy\""},
+        {{"--difficulty", "hard"}, "--difficulty takes beginner, easy or normal"},
         {{"--difficulty"}, "--difficulty takes"},
         // What the player typed is quoted short, and a control byte never reaches the terminal.
         {{"--" + std::string(100000, 'x')}, "unknown option: --" + std::string(78, 'x') + "..."},
@@ -137,13 +144,14 @@ TEST(CommandLine, OptionsAfterCheckAssetsAreNotTakenForItsFolder) {
 
 TEST(CommandLine, EveryValueTheHelpOffersIsAccepted) {
     const std::string help = app::usage();
-    for (const char* listed : {"--help, -h", "--start splash|load", "--bot NAME", "idle, masher, random, fighter or turtle",
-                               "--difficulty LEVEL", "normal (the default) or easy"})
+    for (const char* listed : {"--help, -h", "--start splash|load", "--bot NAME", "idle, masher, random, fighter or turtle", "human[:DELAY[,MISS]]",
+                               "--difficulty LEVEL", "beginner, easy or normal (the default)"})
         EXPECT_NE(help.find(listed), std::string::npos) << listed;
     for (std::vector<std::string> args :
          {std::vector<std::string>{"-h"}, {"--start", "load"}, {"--start", "splash"}, {"--difficulty", "normal"},
-          {"--difficulty", "easy"}, {"--bot", "idle"}, {"--bot", "masher"}, {"--bot", "random"}, {"--bot", "fighter"},
-          {"--bot", "turtle"}})
+          {"--difficulty", "easy"}, {"--difficulty", "beginner"}, {"--bot", "idle"}, {"--bot", "masher"}, {"--bot", "random"}, {"--bot", "fighter"},
+          {"--bot", "turtle"}, {"--bot", "human"}, {"--bot", "human:0.3"}, {"--bot", "human:0.3,20"},
+          {"--bot", "human:0,0"}})
         EXPECT_EQ(app::parseOptions(args).error, "") << args.back();
     EXPECT_EQ(app::parseOptions({}).options.difficulty, "normal");
     EXPECT_EQ(app::parseOptions({"--difficulty", "easy"}).options.difficulty, "easy");

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -104,7 +105,7 @@ TEST(Settings, SectionsAndValuesOfEachKind) {
         {"[window]\nscaling = zoom\n", 2, "stretch or letterbox"},
         {"[window]\nfullscreen = 2\n", 2, "yes or no"},
         {"[fight]\ntouch-overlay = never\n", 2, "always or fade"},
-        {"[fight]\ndifficulty = hard\n", 2, "normal or easy"},
+        {"[fight]\ndifficulty = hard\n", 2, "beginner, easy or normal"},
         {"; a comment\n\n  [ SOUND ]  \n  MUSIC=  5 \n", 0, ""},
         {"\xEF\xBB\xBF[sound]\r\nmusic = 5\r\n", 0, ""},  // a byte-order mark and CRLF, as some editors save
     };
@@ -307,6 +308,7 @@ TEST(Settings, DifficultyComesFromTheFileUnlessGivenOnTheCommandLine) {
         {{"--headless", "--writable-dir", dir}, game::Difficulty::Easy},
         {{"--headless", "--writable-dir", dir, "--difficulty", "normal"}, game::Difficulty::Normal},
         {{"--headless", "--writable-dir", dir + "/none"}, game::Difficulty::Normal},
+        {{"--headless", "--writable-dir", dir, "--difficulty", "beginner"}, game::Difficulty::Beginner},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -316,6 +318,44 @@ TEST(Settings, DifficultyComesFromTheFileUnlessGivenOnTheCommandLine) {
         app::Runner r(parsed.options, true);
         ASSERT_TRUE(r.ok()) << r.error();
         EXPECT_EQ(game::computerDifficulty, c.expected);
+    }
+}
+
+// Normal is one game however it is chosen: no settings file, "difficulty = normal" in it, or
+// --difficulty normal give the same trace, line for line (bots playing whole rounds, every
+// frame's state); an easier level gives another.
+TEST(Settings, NormalIsTheSameGameHoweverItIsChosen) {
+    const std::string dir = tempDir("tf_settings_normal");
+    { std::ofstream(dir + "/normal.ini") << "[fight]\ndifficulty = normal\n"; }
+    { std::ofstream(dir + "/none.ini") << "# nothing set\n"; }
+    struct Match {
+        const char* fight;
+        uint64_t seed;
+        const char* bot;
+    } matches[] = {{"yoran,lumek", 3, "fighter"}, {"iruun,quorran", 8, "human"}, {"medro,ezzrak", 5, "turtle"}};
+    for (const Match& m : matches) {
+        SCOPED_TRACE(m.fight);
+        // Each run a process of its own, as a player's: the match state starts afresh.
+        auto traceWith = [&](const std::string& extra) {
+            const std::string writable = dir + "/wd", trace = dir + "/trace.jsonl";
+            std::filesystem::remove_all(writable);
+            std::filesystem::create_directories(writable);
+            std::filesystem::remove(trace);
+            const std::string cmd = std::string(TF_TWELVEFISTS_BIN) + " --headless --writable-dir " + writable +
+                                    " --assets " + TF_TEST_ASSET_DIR + " --fight " + m.fight + " --seed " +
+                                    std::to_string(m.seed) + " --bot " + m.bot +
+                                    " --seconds 45 --dump-every 1 --trace " + trace + " " + extra + " >/dev/null 2>&1";
+            EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+            return readAll(trace);
+        };
+        // No settings file at all (none in the writable folder, none named).
+        const std::string none = traceWith("");
+        EXPECT_GT(std::count(none.begin(), none.end(), '\n'), 2700);
+        // Compared whole, not printed: a difference would fill the screen.
+        EXPECT_TRUE(traceWith("--settings " + dir + "/none.ini") == none) << "a file that sets nothing";
+        EXPECT_TRUE(traceWith("--settings " + dir + "/normal.ini") == none) << "difficulty = normal";
+        EXPECT_TRUE(traceWith("--difficulty normal") == none) << "--difficulty normal";
+        EXPECT_FALSE(traceWith("--difficulty easy") == none) << "--difficulty easy";
     }
 }
 

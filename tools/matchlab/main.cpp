@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/bot.h"
+#include "game/fight/difficulty.h"
 #include "frames.h"
 #include "match.h"
 #include "report.h"
@@ -32,8 +34,9 @@ lab run:
   --seeds N                 seeds 1 to N for every pair (default 10)
   --first-seed S            start the seeds at S instead of 1
   --bot NAME[,NAME...]      the bots playing the player's side (default fighter): idle, masher,
-                            random, fighter, turtle; several play every pair and seed in turn
-  --difficulty LEVEL        normal, easy or both (default both)
+                            random, fighter, turtle, human[:DELAY[,MISS]] (human:0.3,20 is one
+                            bot); several play every pair and seed in turn
+  --difficulty LEVEL[,...]  the levels played: normal, easy, beginner, or all of them (default all)
   --out DIR                 where the results go (default build/lab)
   -j N                      games at a time (default: one per core)
   --timeout S               wall seconds a game may take before it counts as hung (default 120)
@@ -100,7 +103,7 @@ void showProgress(size_t done, size_t total, double elapsed, bool terminal, size
 // What `lab run` is asked for.
 struct RunRequest {
     std::string pairs = "all", out = "build/lab", game = selfDir() + "/../../app/twelvefists", assets;
-    std::string bots = "fighter", difficulty = "both";
+    std::string bots = "fighter", difficulty = "all";
     long seeds = 10, firstSeed = 1, jobs = long(std::max(1u, std::thread::hardware_concurrency()));
     long timeout = 120, gameSeconds = 3600;
     // Read from the above.
@@ -129,13 +132,23 @@ int readRunOptions(const std::vector<std::string>& args, const std::vector<std::
         else return usageError("unknown option for run: " + a);
     }
     if (r.out.empty()) return usageError("--out needs a folder");
-    if (r.difficulty == "both") r.levels = {"normal", "easy"};
-    else if (r.difficulty == "normal" || r.difficulty == "easy") r.levels = {r.difficulty};
-    else return usageError("--difficulty takes normal, easy or both");
+    if (r.difficulty == "all") {
+        // The hardest first, as the report lists them.
+        int count = 0;
+        const game::Level* rows = game::levels(&count);
+        for (int i = count - 1; i >= 0; --i) r.levels.push_back(rows[i].name);
+    } else {
+        for (const std::string& level : split(r.difficulty, ','))
+            if (!game::levelNamed(level) || std::count(r.levels.begin(), r.levels.end(), level))
+                return usageError("--difficulty takes all or levels of " + game::levelNames() + ", each once");
+            else
+                r.levels.push_back(level);
+    }
     r.botList = lab::botsOf(r.bots);
     for (const std::string& b : r.botList)
-        if (b != "idle" && b != "masher" && b != "random" && b != "fighter" && b != "turtle")
-            return usageError("--bot: unknown bot \"" + b + "\" (idle, masher, random, fighter, turtle)");
+        if (!app::Bot::create(b, 1))
+            return usageError("--bot: unknown bot \"" + b +
+                              "\" (idle, masher, random, fighter, turtle, human[:DELAY[,MISS]])");
     if (r.botList.empty()) return usageError("--bot needs a bot");
     if (access(r.game.c_str(), X_OK) != 0) return usageError("cannot run the game \"" + r.game + "\" (see --game)");
 
@@ -195,8 +208,9 @@ int printSummary(const std::vector<lab::MatchResult>& results, const RunRequest&
         for (const std::string& bot : r.botList) {
             const lab::Rate rate = lab::botRate(results, level, bot);
             double lo, hi;
-            rate.interval(lo, hi);
-            std::printf("%-7s the %s bot won %d of %d decided matches: %.1f %% (95 %% interval %.1f to %.1f %%)\n",
+            rate.clustered(lo, hi);
+            std::printf("%-8s the %s bot won %d of %d decided matches: %.1f %% (95 %% interval clustered by seed "
+                        "%.1f to %.1f %%)\n",
                         level.c_str(), bot.c_str(), rate.wins, rate.games, 100 * rate.value(), 100 * lo, 100 * hi);
         }
     std::printf("%zu matches in %.1f s with %ld at a time: %.1f matches a second (1,440 would take %.1f s)\n",

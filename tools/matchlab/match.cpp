@@ -28,7 +28,7 @@ constexpr long kLongestRound = 5 * 60 * 60;   // 5 minutes of game time, with th
 constexpr long kLongestRest = 60;             // 1 s on the other's head
 constexpr double kRestHeight = 30;            // above the ground line
 constexpr double kRestReach = 250;            // centres closer than this
-constexpr double kRestDrift = 6;              // units up or down between two state lines
+constexpr double kRestDrift = 1;              // units up or down from one frame's state to the next
 constexpr int kViolationsKept = 3;            // of each kind, per match
 
 enum Kind { kPower, kHealth, kFlags, kStrip, kRest, kRoundLength, kKinds };
@@ -219,7 +219,7 @@ MatchResult playMatch(const MatchSpec& spec, const std::string& game, const std:
     std::vector<std::string> args{game,      "--headless", "--fight",      spec.player + "," + spec.computer,
                                   "--seed",  std::to_string(spec.seed),    "--bot", spec.bot,
                                   "--difficulty", spec.difficulty,         "--writable-dir", writable,
-                                  "--trace", "-", "--dump-every", "10", "--seconds", std::to_string(long(gameLimit))};
+                                  "--trace", "-", "--dump-every", "1", "--seconds", std::to_string(long(gameLimit))};
     if (!assets.empty()) args.insert(args.end(), {"--assets", assets});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -278,10 +278,12 @@ MatchResult playMatch(const MatchSpec& spec, const std::string& game, const std:
     }
     MatchResult r = observer.finish(timedOut && !stopped, stopped ? 0 : status, elapsed(), wallLimit, gameLimit);
     if (r.status == MatchResult::Status::Failed) {
+        // The first line says what went wrong first; the last what it came to.
         std::ifstream in(errors);
-        std::string lineText, last;
+        std::string lineText, first, last;
         while (std::getline(in, lineText))
-            if (!lineText.empty()) last = lineText;
+            if (!lineText.empty()) (first.empty() ? first : last) = lineText;
+        if (!first.empty()) r.problem += (last.empty() ? "; its words: " : "; its first words: ") + first;
         if (!last.empty()) r.problem += "; its last words: " + last;
     }
     if (r.status == MatchResult::Status::Decided) fs::remove_all(writable, ec);

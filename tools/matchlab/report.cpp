@@ -44,21 +44,50 @@ std::string matchName(const MatchSpec& s) {
 
 }  // namespace
 
-void Rate::interval(double& low, double& high) const {
-    if (!games) {
+namespace {
+void wilson(double p, double n, double& low, double& high) {
+    if (n <= 0) {
         low = 0, high = 1;
         return;
     }
-    const double z = 1.96, n = games, p = value();
+    const double z = 1.96;
     const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
     const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
     low = std::max(0.0, centre - half), high = std::min(1.0, centre + half);
 }
+}  // namespace
+
+void Rate::add(uint64_t seed, bool won) {
+    ++games, wins += won;
+    auto& s = seeds[seed];
+    s.first += won, ++s.second;
+}
+
+void Rate::interval(double& low, double& high) const { wilson(value(), games, low, high); }
+
+double Rate::designEffect() const {
+    const double p = value(), n = games;
+    const size_t k = seeds.size();
+    if (k < 2 || p <= 0 || p >= 1) return 1;
+    double sum = 0;
+    for (const auto& [seed, s] : seeds) sum += (s.first - p * s.second) * (s.first - p * s.second);
+    const double clusteredVariance = double(k) / double(k - 1) * sum / (n * n);
+    return std::max(1.0, clusteredVariance / (p * (1 - p) / n));
+}
+
+void Rate::clustered(double& low, double& high) const { wilson(value(), games / designEffect(), low, high); }
 
 std::vector<std::string> botsOf(const std::string& bots) {
     std::vector<std::string> out;
     std::stringstream in(bots);
-    for (std::string b; std::getline(in, b, ',');) out.push_back(b);
+    for (std::string b; std::getline(in, b, ',');) {
+        // The comma of human:DELAY,MISS: a part that is a number belongs to the human before it.
+        const bool miss = !b.empty() && b.find_first_not_of("0123456789.") == std::string::npos;
+        if (miss && !out.empty() && out.back().rfind("human:", 0) == 0 && out.back().find(',') == std::string::npos)
+            out.back() += "," + b;
+        else
+            out.push_back(b);
+    }
     return out;
 }
 
@@ -68,8 +97,7 @@ Rate botRate(const std::vector<MatchResult>& results, const std::string& level, 
         if (m.status != MatchResult::Status::Decided || (!level.empty() && m.spec.difficulty != level) ||
             (!bot.empty() && m.spec.bot != bot))
             continue;
-        ++r.games;
-        if (m.winner == "player") ++r.wins;
+        r.add(m.spec.seed, m.winner == "player");
     }
     return r;
 }
@@ -83,7 +111,7 @@ std::string resultsCsv(const std::vector<MatchResult>& results) {
     out << ",projectiles_thrown,projectiles_landed,computer_projectiles_thrown,computer_projectiles_landed,"
            "longest_stall,violations,problem\n";
     for (const MatchResult& m : results) {
-        out << m.spec.player << ',' << m.spec.computer << ',' << m.spec.seed << ',' << m.spec.bot << ','
+        out << m.spec.player << ',' << m.spec.computer << ',' << m.spec.seed << ',' << csvField(m.spec.bot) << ','
             << m.spec.difficulty << ',' << statusName(m.status) << ',' << m.winner << ',' << m.playerRounds << ','
             << m.computerRounds << ',' << fixed(m.seconds, 2) << ',' << fixed(m.player.damage, 1) << ','
             << fixed(m.computer.damage, 1);
@@ -107,25 +135,32 @@ std::string reportMarkdown(const std::vector<MatchResult>& results, const RunInf
     if (info.levels.size() > 1) md << ", " << info.levels.size() << " difficulties";
     md << ") in " << fixed(info.wallSeconds, 1) << " s with " << info.jobs << " games at a time.\n\n";
 
-    md << "## Win rates\n\n| difficulty | bot | bot wins | decided | rate | 95 % interval | average length | "
-          "average rounds |\n|---|---|---|---|---|---|---|---|\n";
+    md << "## Win rates\n\nMatches of one seed share the game's draws, so their results go together: the "
+          "intervals are clustered by seed (Wilson's on the matches divided by the design effect, the spread "
+          "between the seeds' rates against that of independent matches). A cell of a pair table has one match "
+          "a seed; its interval is Wilson's.\n\n| difficulty | bot | bot wins | decided | rate | 95 % interval, "
+          "clustered by seed | design effect | average length | median length | average rounds |\n"
+          "|---|---|---|---|---|---|---|---|---|---|\n";
     for (const std::string& level : info.levels)
         for (const std::string& bot : botsOf(info.bot)) {
             const Rate r = botRate(results, level, bot);
             double lo, hi, length = 0, rounds = 0;
-            r.interval(lo, hi);
+            r.clustered(lo, hi);
+            std::vector<double> lengths;
             for (const MatchResult& m : results)
                 if (m.status == MatchResult::Status::Decided && m.spec.difficulty == level && m.spec.bot == bot)
-                    length += m.seconds, rounds += m.playerRounds + m.computerRounds;
+                    length += m.seconds, rounds += m.playerRounds + m.computerRounds, lengths.push_back(m.seconds);
+            std::sort(lengths.begin(), lengths.end());
+            const double median = lengths.empty() ? 0 : lengths[lengths.size() / 2];
             md << "| " << level << " | " << bot << " | " << r.wins << " | " << r.games << " | "
                << percent(r.value(), 1) << " | " << percent(lo, 1) << " to " << percent(hi, 1) << " | "
-               << fixed(r.games ? length / r.games : 0) << " s | " << fixed(r.games ? rounds / r.games : 0, 2)
-               << " |\n";
+               << fixed(r.designEffect(), 2) << " | " << fixed(r.games ? length / r.games : 0) << " s | "
+               << fixed(median) << " s | " << fixed(r.games ? rounds / r.games : 0, 2) << " |\n";
         }
 
     for (const std::string& level : info.levels) {
         md << "\n## " << level << ": the bot's win rate per pair\n\nRows: the bot's fighter; columns: the "
-              "computer's.\n\n| player \\ computer |";
+              "computer's; each cell the rate and its 95 % interval.\n\n| player \\ computer |";
         for (const std::string& f : info.fighters) md << ' ' << f << " |";
         md << "\n|---|";
         for (size_t i = 0; i < info.fighters.size(); ++i) md << "---|";
@@ -135,25 +170,32 @@ std::string reportMarkdown(const std::vector<MatchResult>& results, const RunInf
         for (const MatchResult& m : results) {
             if (m.status != MatchResult::Status::Decided || m.spec.difficulty != level) continue;
             const bool won = m.winner == "player";
-            Rate& p = pairs[{m.spec.player, m.spec.computer}];
-            ++p.games, p.wins += won;
-            ++asPlayer[m.spec.player].games, asPlayer[m.spec.player].wins += won;
-            ++asOpponent[m.spec.computer].games, asOpponent[m.spec.computer].wins += !won;
+            pairs[{m.spec.player, m.spec.computer}].add(m.spec.seed, won);
+            asPlayer[m.spec.player].add(m.spec.seed, won);
+            asOpponent[m.spec.computer].add(m.spec.seed, !won);
         }
         for (const std::string& p : info.fighters) {
             md << "| **" << p << "** |";
             for (const std::string& c : info.fighters) {
                 auto it = pairs.find({p, c});
-                md << ' ' << (it == pairs.end() ? std::string("-") : percent(it->second.value())) << " |";
+                if (it == pairs.end()) {
+                    md << " - |";
+                    continue;
+                }
+                double lo, hi;
+                it->second.interval(lo, hi);
+                char cell[48];
+                std::snprintf(cell, sizeof cell, " %.0f %% (%.0f-%.0f) |", 100 * it->second.value(), 100 * lo, 100 * hi);
+                md << cell;
             }
             md << '\n';
         }
-        md << "\n| fighter | as the bot's fighter: bot wins | 95 % interval | as the computer's: computer wins | "
-              "95 % interval |\n|---|---|---|---|---|\n";
+        md << "\n| fighter | as the bot's fighter: bot wins | 95 % interval, clustered by seed | as the computer's: "
+              "computer wins | 95 % interval, clustered by seed |\n|---|---|---|---|---|\n";
         for (const std::string& f : info.fighters) {
             double lo1, hi1, lo2, hi2;
-            asPlayer[f].interval(lo1, hi1);
-            asOpponent[f].interval(lo2, hi2);
+            asPlayer[f].clustered(lo1, hi1);
+            asOpponent[f].clustered(lo2, hi2);
             md << "| " << f << " | " << percent(asPlayer[f].value()) << " (" << asPlayer[f].wins << "/"
                << asPlayer[f].games << ") | " << percent(lo1) << " to " << percent(hi1) << " | "
                << percent(asOpponent[f].value()) << " (" << asOpponent[f].wins << "/" << asOpponent[f].games
@@ -173,7 +215,8 @@ std::string reportMarkdown(const std::vector<MatchResult>& results, const RunInf
     md << "\n## Invariants\n\nChecked on every match: no crash; power within 0 to 100; health never rises "
           "within a round; at most one direction flag held; both fighters inside the arena's strip while the "
           "round is fought (after the knock-out the loser's fall may carry it out); with the fighter bot "
-          "every round ends within 5 minutes of game time; no fighter rests on the other for more than 1 s.\n\n";
+          "every round ends within 5 minutes of game time; no fighter rests on the other for more than 1 s. The "
+          "state is read on every frame.\n\n";
     any = false;
     for (const MatchResult& m : results)
         for (const std::string& v : m.violations) {

@@ -2,7 +2,10 @@
 // balance.png (the win rates as a heat map).
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "match.h"
@@ -11,9 +14,18 @@ namespace lab {
 
 struct Rate {
     int wins = 0, games = 0;
+    // Per seed: wins and games. Matches of one seed share the game's draws (every pair meets
+    // the same dice), so they are not independent of each other.
+    std::map<uint64_t, std::pair<int, int>> seeds;
+    void add(uint64_t seed, bool won);
     double value() const { return games ? double(wins) / games : 0; }
-    // The 95 % Wilson score interval.
+    // The 95 % Wilson score interval, as if every match were independent.
     void interval(double& low, double& high) const;
+    // The 95 % interval clustered by seed: Wilson's on the effective number of matches, the
+    // games divided by the design effect (the variance of the rate from the spread between
+    // the seeds' rates over the variance of independent matches; at least 1).
+    void clustered(double& low, double& high) const;
+    double designEffect() const;
 };
 
 struct RunInfo {

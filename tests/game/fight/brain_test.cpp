@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/label.h"
 #include "fight_driver.h"
+#include "game/fight/difficulty.h"
+#include "game/hud/game_hud.h"
 
 using fighttest::aimAt;
 using fighttest::Fight;
@@ -175,48 +179,91 @@ TEST(FightBrain, ApproachPicksItsRowByBandAndDraw) {
     }
 }
 
-// --difficulty easy: the computer thinks less often and blocks less; the player's side is as
-// at normal. Normal is the brain as designed (every other fight test runs at normal).
-TEST(FightDifficulty, EasyThinksLessOftenAndBlocksLess) {
-    struct Case {
-        game::Difficulty level;
-        int minThoughts, maxThoughts;  // brain runs in 6 s from the round start
-        bool lumekBlocksDraw75;  // lumek's rating is 80
-    } cases[] = {
-        {game::Difficulty::Normal, 30, 30, true},
-        {game::Difficulty::Easy, 12, 29, false},  // less often, and at least every 0.5 s
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.level == game::Difficulty::Easy ? "easy" : "normal");
+// Each level plays as its row of the level table says (difficulty.cpp): how often the brain
+// thinks, how the two sides block, how much the computer's blows hurt and the player's at
+// least, whether the held block area stops a blow, whether the sweep fells a player out of
+// its reach, whether a press while busy is kept for later, and what the start banner says. Normal is the fight as designed (every other
+// fight test runs at normal).
+TEST(FightDifficulty, EachLevelPlaysAsItsRowSays) {
+    int count = 0;
+    const game::Level* rows = game::levels(&count);
+    ASSERT_EQ(count, 3);
+    for (int i = 0; i < count; ++i) {
+        const game::Level& level = rows[i];
+        SCOPED_TRACE(level.name);
         {
             Fight f(true);
-            game::computerDifficulty = c.level;  // as --difficulty would have set it
+            game::computerDifficulty = level.difficulty;  // as --difficulty would have set it
             f.fresh(1, 0, 0, true);
+            auto* label = dynamic_cast<engine::Label*>(f.hud()->getChildByTag(game::GameHud::kLevelLabelTag));
+            EXPECT_EQ(label != nullptr, *level.banner != 0);
+            if (label) {
+                EXPECT_EQ(label->getString(), level.banner);
+            }
             const size_t before = f.runner.traceEvents("brain").size();
             f.step(150 + 360);  // the round start, then 6 s
             const int thoughts = int(f.runner.traceEvents("brain").size() - before);
-            EXPECT_GE(thoughts, c.minThoughts);
-            EXPECT_LE(thoughts, c.maxThoughts);
+            EXPECT_NEAR(thoughts, 6 / level.brainInterval, 1.5);
         }
+        Fight f;
+        game::computerDifficulty = level.difficulty;
+        // lumek's block rating is 80, yoran's 20; lumek's damage 3, yoran's 5.
+        ASSERT_EQ(f.layer()->fighterInfo->blockRating, 20);
+        const long computerBlocks = long(80 / level.computerBlockDivisor);
+        const long playerBlocks = std::max(long(20 / level.playerBlockDivisor), long(level.playerBlockFloor));
+        const float computerBlow = 3 * 1.5f * level.computerDamage;
+        const float playerBlow = float(std::max(5, level.playerDamageFloor));
         struct Melee {
             bool computerAttacks;
             uint32_t draw;
-            bool blocked;
-        } melees[] = {{false, 75, c.lumekBlocksDraw75}, {false, 81, false}, {true, 6, true}, {true, 7, false}};
-        Fight f;
-        game::computerDifficulty = c.level;
+            bool blockHeld;
+            float damage;  // 0: blocked
+        } melees[] = {
+            {false, uint32_t(computerBlocks), false, 0},
+            {false, uint32_t(computerBlocks + 1), false, playerBlow},
+            {true, uint32_t(playerBlocks), false, 0},
+            {true, uint32_t(playerBlocks + 1), false, computerBlow},
+            {true, 99, true, level.heldBlockStopsBlows ? 0 : computerBlow},
+            {false, 99, true, playerBlow},  // the player's own blows are the computer's to block
+        };
         for (const Melee& m : melees) {
-            SCOPED_TRACE(m.draw);
+            SCOPED_TRACE(testing::Message() << (m.computerAttacks ? "computer" : "player") << " draw " << m.draw
+                                            << (m.blockHeld ? " block held" : ""));
             f.fresh();
             f.settle();
             engine::Sprite* attacker = m.computerAttacks ? f.computer() : f.player();
             engine::Sprite* victim = m.computerAttacks ? f.player() : f.computer();
+            game::blockFighter = m.blockHeld;
             f.random->arc = {m.draw};
             m.computerAttacks ? f.layer()->makeComputerPunch() : f.layer()->makeFighterPunch();
             aimAt(attacker->getChildByTag(m.computerAttacks ? 302 : 301), victim);
             f.step(20);
+            game::blockFighter = false;
             const float health = m.computerAttacks ? f.hud()->fighterHealth : f.hud()->computerHealth;
-            EXPECT_EQ(health == 100, m.blocked) << health;
+            EXPECT_NEAR(100 - health, m.damage, 1e-3);
+        }
+        // The sweep from across the arena, and from close in.
+        for (bool close : {false, true}) {
+            SCOPED_TRACE(close ? "sweep close in" : "sweep from afar");
+            f.fresh();
+            f.place(close ? 480 : 100, close ? 560 : 900);
+            f.computer()->setFlippedX(true);
+            f.layer()->makeComputerQuetChan();
+            const bool reels = !game::fighterIdle;
+            EXPECT_EQ(reels, close || !level.sweepWithinReach);
+        }
+        // The punch button pressed during a kick (18 frames): some frames before its end, or
+        // many.
+        for (int early : {6, 13}) {
+            SCOPED_TRACE(testing::Message() << "punch " << early << " frames before the kick ends");
+            f.fresh();
+            f.settle();
+            f.layer()->makeFighterKick();
+            f.step(18 - early);
+            f.hud()->punchCall(nullptr);
+            EXPECT_FALSE(fighttest::shows(f.player(), "yoranpunch")) << "not while the kick is on";
+            f.step(early + 1);
+            EXPECT_EQ(fighttest::shows(f.player(), "yoranpunch"), early <= level.inputBufferFrames);
         }
     }
     game::computerDifficulty = game::Difficulty::Normal;

@@ -2,6 +2,8 @@
 
 #include <sys/wait.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -149,4 +151,22 @@ TEST(MatchObserver, FailedAndHungGamesSayWhatHappened) {
         EXPECT_EQ(r.status, c.expected);
         EXPECT_NE(r.problem.find(c.said), std::string::npos) << r.problem;
     }
+}
+
+// A game that fails is reported with the first line of its standard error (what went wrong
+// first) as well as the last (what it came to).
+TEST(MatchLab, AFailedGameKeepsItsFirstAndLastWords) {
+    const std::string dir = testing::TempDir() + "tf_lab_failing";
+    std::filesystem::create_directories(dir);
+    const std::string game = dir + "/game.sh";
+    {
+        std::ofstream script(game);
+        script << "#!/bin/sh\necho 'cannot read res/x.png: truncated' >&2\necho 'more of it' >&2\n"
+                  "echo 'gave up' >&2\nexit 3\n";
+    }
+    std::filesystem::permissions(game, std::filesystem::perms::owner_all);
+    const lab::MatchResult r = lab::playMatch({"yoran", "lumek", 1, "fighter", "normal"}, game, "", dir + "/wd", 30, 60);
+    EXPECT_EQ(r.status, lab::MatchResult::Status::Failed);
+    EXPECT_NE(r.problem.find("first words: cannot read res/x.png: truncated"), std::string::npos) << r.problem;
+    EXPECT_NE(r.problem.find("last words: gave up"), std::string::npos) << r.problem;
 }

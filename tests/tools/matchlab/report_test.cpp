@@ -13,7 +13,8 @@ TEST(MatchReport, IntervalsAndProblemsAreReported) {
         double low, high;
     } cases[] = {{0, 0, 0, 1}, {5, 10, 0.2366, 0.7634}, {0, 10, 0, 0.2775}, {144, 144, 0.9740, 1}};
     for (const Case& c : cases) {
-        lab::Rate r{c.wins, c.games};
+        lab::Rate r;
+        r.wins = c.wins, r.games = c.games;
         double lo, hi;
         r.interval(lo, hi);
         EXPECT_NEAR(lo, c.low, 1e-3) << c.wins << "/" << c.games;
@@ -36,4 +37,71 @@ TEST(MatchReport, IntervalsAndProblemsAreReported) {
     const std::string csv = lab::resultsCsv(results);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
     EXPECT_NE(csv.find(",hung,"), std::string::npos);
+}
+
+// Matches of one seed go together: when the seeds split the wins between them the interval
+// widens (the design effect); when every seed gives the same rate it is Wilson's. A pair's
+// cell of the table carries its own interval.
+TEST(MatchReport, IntervalsAreClusteredBySeedAndEveryCellHasOne) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> seeds;  // wins and games of each seed
+        bool wider;
+    } cases[] = {
+        {"each seed won or lost whole", {{10, 10}, {0, 10}, {10, 10}, {0, 10}}, true},
+        {"every seed alike", {{5, 10}, {5, 10}, {5, 10}, {5, 10}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lab::Rate r;
+        uint64_t seed = 1;
+        for (auto [wins, games] : c.seeds) {
+            for (int i = 0; i < games; ++i) r.add(seed, i < wins);
+            ++seed;
+        }
+        EXPECT_EQ(r.games, 40);
+        EXPECT_EQ(r.wins, 20);
+        double lo, hi, clo, chi;
+        r.interval(lo, hi);
+        r.clustered(clo, chi);
+        if (c.wider) {
+            EXPECT_GT(r.designEffect(), 5);
+            EXPECT_LT(clo, lo - 0.1);
+            EXPECT_GT(chi, hi + 0.1);
+        } else {
+            EXPECT_DOUBLE_EQ(r.designEffect(), 1);
+            EXPECT_DOUBLE_EQ(clo, lo);
+            EXPECT_DOUBLE_EQ(chi, hi);
+        }
+    }
+    std::vector<lab::MatchResult> results;
+    for (uint64_t seed = 1; seed <= 4; ++seed) {
+        lab::MatchResult m;
+        m.spec = {"yoran", "lumek", seed, "human", "easy"};
+        m.status = lab::MatchResult::Status::Decided;
+        m.winner = seed % 2 ? "player" : "computer";
+        results.push_back(m);
+    }
+    const std::string md = lab::reportMarkdown(results, {"human", {"easy"}, {"yoran", "lumek"}, 4, 1, 1});
+    EXPECT_NE(md.find("| **yoran** | - | 50 % (15-85) |"), std::string::npos) << md;
+    EXPECT_NE(md.find("clustered by seed"), std::string::npos);
+    // A person-like bot's name has a comma of its own: the line keeps its columns.
+    results[0].spec.bot = "human:0.3,20";
+    const std::string csv = lab::resultsCsv(results);
+    EXPECT_NE(csv.find("yoran,lumek,1,\"human:0.3,20\",easy,decided,player,"), std::string::npos) << csv;
+}
+
+// The bots of a run: a person-like bot's MISS after its comma belongs to it.
+TEST(MatchReport, BotListsKeepAHumansSettingsTogether) {
+    const struct {
+        const char* given;
+        std::vector<std::string> bots;
+    } cases[] = {
+        {"fighter", {"fighter"}},
+        {"fighter,masher", {"fighter", "masher"}},
+        {"human:0.3,20", {"human:0.3,20"}},
+        {"human:0.2,5,human:0.3,20,fighter", {"human:0.2,5", "human:0.3,20", "fighter"}},
+        {"human:0.3,fighter", {"human:0.3", "fighter"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lab::botsOf(c.given), c.bots) << c.given;
 }

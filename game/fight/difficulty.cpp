@@ -1,0 +1,54 @@
+#include "game/fight/difficulty.h"
+
+#include <iterator>
+
+#include "game/fight/match_state.h"
+#include "game/fight/training.h"
+
+namespace game {
+
+namespace {
+
+// The numbers were tuned with the match lab and the person-like bot (docs/architecture.md):
+// at easy the bot wins about half its matches, at beginner four in five or more. The floors
+// lift the weakest fighters most (the player's damage and block), so that no pick is hopeless.
+// clang-format off
+constexpr Level kLevels[] = {
+    // level               name        banner      brain  computer player  player    computer player    sweep    held block   input
+    //                                             (s)    blocks / blocks/ blocks >= damage x damage >= reaches  stops blows  buffer
+    {Difficulty::Beginner, "beginner", "Beginner", 0.22f, 1.15f, 3.0f, 33, 0.85f, 6, true,  true,  8},
+    {Difficulty::Easy,     "easy",     "Easy",     0.20f, 1.00f, 3.0f, 33, 1.1f,  6, true,  true,  8},
+    {Difficulty::Normal,   "normal",   "",         0.20f, 1.00f, 3.0f,  0, 1.0f, 0, false, false, 0},
+};
+// clang-format on
+
+}  // namespace
+
+const Level* levels(int* count) {
+    if (count) *count = int(std::size(kLevels));
+    return kLevels;
+}
+
+const Level& levelOf(Difficulty difficulty) {
+    for (const Level& level : kLevels)
+        if (level.difficulty == difficulty) return level;
+    return kLevels[std::size(kLevels) - 1];
+}
+
+const Level* levelNamed(const std::string& name) {
+    for (const Level& level : kLevels)
+        if (name == level.name) return &level;
+    return nullptr;
+}
+
+std::string levelNames() {
+    std::string out;
+    for (size_t i = 0; i < std::size(kLevels); ++i)
+        out += std::string(i == 0 ? "" : i + 1 == std::size(kLevels) ? " or " : ", ") + kLevels[i].name;
+    return out;
+}
+
+// A training room's brain opponent thinks at the level it names, whatever the settings say.
+const Level& currentLevel() { return levelOf(trainingLevelOr(computerDifficulty)); }
+
+}  // namespace game
