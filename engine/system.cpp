@@ -1,9 +1,11 @@
+// The files of engine/system.h: the writable folder, plain reads and atomic writes, stale
+// temporary files, and reading assets. The folder lock, the log and the random numbers have
+// files of their own (folder_lock.cpp, log.cpp, random.cpp).
 #include "engine/system.h"
 
 #include <SDL.h>
 #include <stdlib.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 #include <chrono>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -25,8 +26,6 @@
 #include "engine/trace.h"
 
 namespace engine {
-
-// ---- files ------------------------------------------------------------------------------
 
 FileUtils* FileUtils::getInstance() {
     static FileUtils instance;
@@ -242,60 +241,6 @@ int removeStaleTemporaries(const std::string& folder, const std::string& stem) {
     return removed;
 }
 
-namespace {
-
-std::string excerptOf(std::string_view input, size_t most, bool& cut) {
-    std::string out;
-    size_t i = 0;
-    while (i < input.size()) {
-        const unsigned char c = static_cast<unsigned char>(input[i]);
-        std::string piece;
-        size_t length = 1;
-        switch (c) {
-            case '\n': piece = "\\n"; break;
-            case '\t': piece = "\\t"; break;
-            case '\r': piece = "\\r"; break;
-            case '"': piece = "\\\""; break;
-            case '\\': piece = "\\\\"; break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\x%02x", c);
-                    piece = hex;
-                } else {
-                    // A character whole, never half of one: a lead byte with what follows it.
-                    while (c >= 0xC0 && i + length < input.size() &&
-                           (static_cast<unsigned char>(input[i + length]) & 0xC0) == 0x80 && length < 4)
-                        ++length;
-                    piece = std::string(input.substr(i, length));
-                }
-        }
-        // At most `most` characters shown, escapes counted as they are written.
-        if (out.size() + piece.size() > most) break;
-        out += piece;
-        i += length;
-    }
-    cut = i < input.size();
-    if (cut) out += "...";
-    return out;
-}
-
-}  // namespace
-
-std::string excerpt(std::string_view input, size_t most) {
-    bool cut = false;
-    return excerptOf(input, most, cut);
-}
-
-std::string quoted(std::string_view input, size_t most) {
-    bool cut = false;
-    std::string out(1, '"');
-    out += excerptOf(input, most, cut);
-    out += '"';
-    if (cut) out += " (" + std::to_string(input.size()) + " bytes)";
-    return out;
-}
-
 FileReadStatus readRegularFile(const std::string& path, const std::function<bool(std::string_view)>& consume,
                                std::string& reason) {
     // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer.
@@ -326,26 +271,6 @@ FileReadStatus readRegularFile(const std::string& path, const std::function<bool
     return FileReadStatus::Ok;
 }
 
-FolderLock::FolderLock(const std::string& folder) {
-#ifdef __EMSCRIPTEN__
-    // One game per page, on one thread: there is nobody to lock out.
-    (void)folder;
-#else
-    _fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (_fd < 0) return;
-    while (::flock(_fd, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        ::close(_fd);  // a file system without locks: go on unlocked
-        _fd = -1;
-        return;
-    }
-#endif
-}
-
-FolderLock::~FolderLock() {
-    if (_fd >= 0) ::close(_fd);  // closing lets go of the lock
-}
-
 std::optional<std::string> FileUtils::readAsset(const std::string& relative, size_t maxBytes) const {
     const std::string full = fullPathForFilename(relative);
     std::error_code ec;
@@ -366,165 +291,5 @@ std::optional<std::string> FileUtils::readAsset(const std::string& relative, siz
     if (!data) reportAssetError(relative, "file could not be read");
     return data;
 }
-
-namespace {
-void logLine(std::string text, bool toStderr);
-}
-
-namespace {
-std::function<void(const std::string&, const std::string&)>& assetErrorHandler() {
-    static std::function<void(const std::string&, const std::string&)> handler;
-    return handler;
-}
-}  // namespace
-
-void setAssetErrorHandler(std::function<void(const std::string& file, const std::string& reason)> handler) {
-    assetErrorHandler() = std::move(handler);
-}
-
-void reportAssetError(const std::string& file, const std::string& reason) {
-    if (auto& handler = assetErrorHandler()) {
-        handler(file, reason);
-        return;
-    }
-    // A broken file is said once on standard error, however often it is loaded again (a sheet
-    // each round, say); the trace keeps every attempt.
-    static std::set<std::string> said;  // reports come on the main thread only
-    const std::string line = "asset \"" + file + "\": " + reason;
-    logLine(line, said.insert(line).second);
-    trace::emit("asset-error", trace::Fields().add("file", file).add("reason", reason));
-}
-
-// ---- log and standard output ----------------------------------------------------------
-
-namespace {
-bool g_stdoutTraceOnly = false;
-bool g_logToStderr = true;
-std::string g_stdoutPartial;
-
-std::string vformat(const char* format, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (n < 0) return {};
-    std::string s(size_t(n) + 1, '\0');
-    std::vsnprintf(s.data(), s.size(), format, args);
-    s.resize(size_t(n));
-    return s;
-}
-
-void logLine(std::string text, bool toStderr) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    if (toStderr || g_logToStderr) std::fprintf(stderr, "%s\n", text.c_str());
-    trace::emit("log", trace::Fields().add("text", text));
-}
-}  // namespace
-
-void setLogToStderr(bool on) { g_logToStderr = on; }
-
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::string text = vformat(format, args);
-    va_end(args);
-    logLine(std::move(text), false);
-}
-
-void warn(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::string text = vformat(format, args);
-    va_end(args);
-    logLine(std::move(text), true);
-}
-
-void printOut(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::string text = vformat(format, args);
-    va_end(args);
-    if (!g_stdoutTraceOnly) {
-        std::fputs(text.c_str(), stdout);
-        std::fflush(stdout);
-    }
-    // One stdout event per line; a line without its newline yet waits for the rest.
-    g_stdoutPartial += text;
-    size_t pos;
-    while ((pos = g_stdoutPartial.find('\n')) != std::string::npos) {
-        trace::emit("stdout", trace::Fields().add("text", g_stdoutPartial.substr(0, pos)));
-        g_stdoutPartial.erase(0, pos + 1);
-    }
-}
-
-void setStdoutToTraceOnly(bool only) { g_stdoutTraceOnly = only; }
-
-// ---- random numbers -------------------------------------------------------------------
-
-namespace {
-
-class SystemRandom : public RandomSource {
-public:
-#ifdef __EMSCRIPTEN__
-    // The browser's C library has no arc4random; getentropy draws from the page's crypto source.
-    uint32_t arc4random() override {
-        uint32_t v = 0;
-        if (getentropy(&v, sizeof v) != 0) v = uint32_t(::lrand48());
-        return v;
-    }
-#else
-    uint32_t arc4random() override { return ::arc4random(); }
-#endif
-    long lrand48() override { return ::lrand48(); }
-};
-
-// splitmix64 for arc4random; the 48-bit linear congruential generator of lrand48, seeded as
-// srand48 does, for lrand48. Both are exact on every machine.
-class SeededRandom : public RandomSource {
-public:
-    explicit SeededRandom(uint64_t seed) : _state(seed), _lcg(((seed & 0xffffffffu) << 16) | 0x330e) {}
-    uint32_t arc4random() override {
-        uint64_t z = (_state += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return uint32_t((z ^ (z >> 31)) >> 32);
-    }
-    long lrand48() override {
-        _lcg = (0x5deece66dull * _lcg + 0xb) & ((1ull << 48) - 1);
-        return long(_lcg >> 17);
-    }
-    bool saveState(uint64_t (&state)[2]) const override {
-        state[0] = _state;
-        state[1] = _lcg;
-        return true;
-    }
-    bool restoreState(const uint64_t (&state)[2]) override {
-        _state = state[0];
-        _lcg = state[1] & ((1ull << 48) - 1);
-        return true;
-    }
-
-private:
-    uint64_t _state;
-    uint64_t _lcg;
-};
-
-std::unique_ptr<RandomSource>& current() {
-    static std::unique_ptr<RandomSource> source = makeSystemRandom();
-    return source;
-}
-
-}  // namespace
-
-std::unique_ptr<RandomSource> makeSystemRandom() { return std::make_unique<SystemRandom>(); }
-std::unique_ptr<RandomSource> makeSeededRandom(uint64_t seed) { return std::make_unique<SeededRandom>(seed); }
-
-void setRandomSource(std::unique_ptr<RandomSource> source) {
-    current() = source ? std::move(source) : makeSystemRandom();
-}
-
-RandomSource& randomSource() { return *current(); }
-uint32_t arc4random() { return current()->arc4random(); }
-long lrand48() { return current()->lrand48(); }
 
 }  // namespace engine
