@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pick & 1) changed.muted = !changed.muted;
     if (pick & 2) changed.fullscreen = !changed.fullscreen;
     if (pick & 4) changed.musicVolume = (changed.musicVolume + 37) % 101;
-    if (pick & 8) changed.scaling = changed.scaling == app::Scaling::Stretch ? app::Scaling::Letterbox
-                                                                              : app::Scaling::Stretch;
+    if (pick & 8)
+        changed.scaling = changed.scaling == app::Scaling::Stretch ? app::Scaling::Letterbox : app::Scaling::Stretch;
     if (pick & 16) changed.difficulty = changed.difficulty == "easy" ? "normal" : "easy";
     const std::string written = app::formatSettings(file, changed);
     const app::SettingsFile back = app::parseSettings(written);
