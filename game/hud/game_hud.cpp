@@ -118,15 +118,9 @@ void GameHud::addPauseExtras(engine::Menu* menu, float ox, float oy, float W, fl
     dim->setVisible(false);
     addChild(dim, -1, kPauseDimTag);
 
-    auto* soon = engine::LayerColor::create({0, 0, 0, 170});
-    soon->setCascadeOpacityEnabled(false);
-    if (auto* label = makeText("Pausing as the round starts", 24)) {
-        const engine::Size box = label->getContentSize();
-        soon->setContentSize({box.width + 24, box.height + 8});
-        label->setPosition((box.width + 24) / 2, (box.height + 8) / 2);
-        soon->addChild(label);
-        soon->setPosition(ox + W / 2 + 190 - (box.width + 24) / 2, oy + H - 40 - (box.height + 8) / 2);
-    }
+    engine::Node* soon = makeTextPlate("Pausing as the round starts", 24, engine::Color3B::WHITE, 170, 12, 4);
+    const engine::Size box = soon->getContentSize();
+    soon->setPosition(ox + W / 2 + 190 - box.width / 2, oy + H - 40 - box.height / 2);
     soon->setVisible(false);
     addChild(soon, 202, kPauseSoonTag);
 }

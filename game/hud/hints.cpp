@@ -59,17 +59,7 @@ std::string hintText(Control c, InputKind kind) {
     }
 }
 
-engine::Node* hintPlate(const std::string& text) {
-    auto* plate = engine::LayerColor::create({0, 0, 0, 160});
-    plate->setCascadeOpacityEnabled(false);
-    auto* label = makeText(text, 22, {255, 236, 150});
-    if (!label) return plate;
-    const engine::Size box = label->getContentSize();
-    plate->setContentSize({box.width + 16, box.height + 6});
-    label->setPosition((box.width + 16) / 2, (box.height + 6) / 2);
-    plate->addChild(label);
-    return plate;
-}
+engine::Node* hintPlate(const std::string& text) { return makeTextPlate(text, 22, {255, 236, 150}, 160, 8, 3); }
 
 }  // namespace
 

@@ -36,6 +36,23 @@ engine::Label* makeText(const std::string& text, float size, engine::Color3B col
     return label;
 }
 
+engine::Node* makeTextPlate(const std::string& text, float size, engine::Color3B colour, unsigned char alpha,
+                            float padX, float padY) {
+    auto* holder = engine::Node::create();
+    auto* label = makeText(text, size, colour);
+    const engine::Size box = label ? label->getContentSize() : engine::Size();
+    const engine::Size plate(box.width + 2 * padX, box.height + 2 * padY);
+    auto* back = engine::LayerColor::create({0, 0, 0, alpha});
+    back->setContentSize(plate);
+    holder->addChild(back, 0);
+    if (label) {
+        label->setPosition(plate.width / 2, plate.height / 2);
+        holder->addChild(label, 1);
+    }
+    holder->setContentSize(plate);
+    return holder;
+}
+
 engine::MenuItemSprite* makeTextButton(const std::string& text, float w, float h, const engine::MenuCallback& callback,
                                        float fontSize) {
     return engine::MenuItemSprite::create(plate(text, w, h, {142, 38, 30}, fontSize),
@@ -128,15 +145,8 @@ void showSign(const std::string& text) {
     if (!scene) return;
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
     const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
-    auto* sign = engine::LayerColor::create({0, 0, 0, 170});
-    sign->setCascadeOpacityEnabled(false);
-    auto* label = makeText(text, 34);
-    if (!label) return;
-    const engine::Size box = label->getContentSize();
-    sign->setContentSize({box.width + 40, box.height + 16});
-    sign->setPosition(origin.x + (size.width - box.width - 40) / 2, origin.y + size.height * 0.72f);
-    label->setPosition((box.width + 40) / 2, (box.height + 16) / 2);
-    sign->addChild(label);
+    engine::Node* sign = makeTextPlate(text, 34, engine::Color3B::WHITE, 170, 20, 8);
+    sign->setPosition(origin.x + (size.width - sign->getContentSize().width) / 2, origin.y + size.height * 0.72f);
     sign->runAction(engine::Sequence::create({engine::DelayTime::create(1.2f), engine::RemoveSelf::create()}));
     scene->addChild(sign, kSignZ);
 }

@@ -27,6 +27,11 @@ inline constexpr int kSignZ = 600;
 // A button of text on a plate of w x h (design units), its centre where it is placed.
 engine::MenuItemSprite* makeTextButton(const std::string& text, float w, float h, const engine::MenuCallback& callback,
                                        float fontSize = 30);
+// Text on a dark, see-through plate (`alpha` of 255), `pad` around it; its position is its
+// bottom-left corner, its content size the plate's. The text is a sibling of the plate, so
+// that it keeps its own full opacity.
+engine::Node* makeTextPlate(const std::string& text, float size, engine::Color3B colour, unsigned char alpha,
+                            float padX, float padY);
 // A TrueType label of the game's font, white unless a colour is given.
 engine::Label* makeText(const std::string& text, float size, engine::Color3B colour = engine::Color3B::WHITE);
 

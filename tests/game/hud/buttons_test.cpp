@@ -397,6 +397,9 @@ TEST(HudPause, OnResumeTheBlockFollowsTheFingersDown) {
         EXPECT_EQ(game::blockFighter, c.blocking);
         f.runner.step(60);
         EXPECT_EQ(game::blockFighter, c.blocking) << "and it stays so";
+    }
+}
+
 // Beside the Part's pause menu: the fight dimmed behind it, its controls out of the way,
 // Resume and Settings with Back and Play again. The pause button, Resume and the back key all
 // close it again.

@@ -166,7 +166,7 @@ TEST(MainMenu, TheBackKeyAsksBeforeQuitting) {
     ASSERT_NE(question(), nullptr);
     testgame::tapOn(r, testgame::buttonReading(question(), "Stay"));
     EXPECT_EQ(question(), nullptr);
-    EXPECT_FALSE(r.finished());
+    EXPECT_FALSE(engine::Director::getInstance()->hasEnded());
     r.tap(568, 128);  // the play button works again
     EXPECT_NE(testgame::stepUntilSettled<game::ChooseFighter>(r, 30), nullptr);
 
@@ -177,7 +177,8 @@ TEST(MainMenu, TheBackKeyAsksBeforeQuitting) {
     r.step(1);
     ASSERT_NE(question(), nullptr);
     testgame::tapOn(r, testgame::buttonReading(question(), "Quit"));
-    EXPECT_TRUE(r.finished());
+    EXPECT_TRUE(engine::Director::getInstance()->hasEnded());
+    EXPECT_FALSE(r.frame()) << "the run is over";
     EXPECT_EQ(r.exitStatus(), 0);
 }
 
