@@ -31,6 +31,11 @@ struct RowDef {
     bool fullscreenOnly = false;
 };
 
+// Choices that never change ("on", "off").
+std::function<std::vector<std::string>()> fixed(std::vector<std::string> choices) {
+    return [choices] { return choices; };
+}
+
 int indexOf(const std::vector<std::string>& list, const std::string& v) {
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i] == v) return int(i);
@@ -44,17 +49,16 @@ const std::vector<RowDef>& rows() {
          [](Settings& s, int i) { s.musicVolume = i * 10; }},
         {"Effects", volumes, [](const Settings& s) { return s.effectsVolume / 10; },
          [](Settings& s, int i) { s.effectsVolume = i * 10; }},
-        {"Sound", [] { return std::vector<std::string>{"on", "off"}; },
-         [](const Settings& s) { return s.muted ? 1 : 0; }, [](Settings& s, int i) { s.muted = i == 1; }},
+        {"Sound", fixed({"on", "off"}), [](const Settings& s) { return s.muted ? 1 : 0; },
+         [](Settings& s, int i) { s.muted = i == 1; }},
         {"Level", levels, [](const Settings& s) { return indexOf(levels(), s.difficulty); },
          [](Settings& s, int i) { s.difficulty = levels()[size_t(i)]; }},
-        {"Full screen", [] { return std::vector<std::string>{"off", "on"}; },
-         [](const Settings& s) { return s.fullscreen ? 1 : 0; }, [](Settings& s, int i) { s.fullscreen = i == 1; },
-         true},
-        {"Scaling", [] { return std::vector<std::string>{"stretch", "letterbox"}; },
+        {"Full screen", fixed({"off", "on"}), [](const Settings& s) { return s.fullscreen ? 1 : 0; },
+         [](Settings& s, int i) { s.fullscreen = i == 1; }, true},
+        {"Scaling", fixed({"stretch", "letterbox"}),
          [](const Settings& s) { return s.scaling == Scaling::Letterbox ? 1 : 0; },
          [](Settings& s, int i) { s.scaling = i == 1 ? Scaling::Letterbox : Scaling::Stretch; }},
-        {"Touch controls", [] { return std::vector<std::string>{"always", "fade"}; },
+        {"Touch controls", fixed({"always", "fade"}),
          [](const Settings& s) { return s.overlay == TouchOverlay::Fade ? 1 : 0; },
          [](Settings& s, int i) { s.overlay = i == 1 ? TouchOverlay::Fade : TouchOverlay::Always; }},
     };

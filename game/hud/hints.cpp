@@ -68,7 +68,7 @@ void GameHud::addHints() {
     hintsGiven = true;
     _hints = engine::Node::create();
     addChild(_hints, 45, kHintsTag);
-    _hintsLeft = {Control::Left, Control::Punch, Control::Kick, Control::Jump,
+    _hintsLeft = {Control::Left,  Control::Punch, Control::Kick, Control::Jump,
                   Control::Power, Control::Block, Control::Pause};
     _hintKind = inputKind();
     refreshHints();
@@ -111,14 +111,11 @@ void GameHud::refreshHints() {
         engine::Vec2 p;
         if (at) {
             const engine::Rect r = at->getBoundingBox();
-            if (c == Control::Left)
-                p = {std::max(4.f, r.getMidX() - box.width / 2), r.getMaxY() + 6};
-            else if (c == Control::Block)
-                p = {r.getMidX() - box.width / 2, r.getMidY() - box.height / 2};
+            if (c == Control::Left) p = {std::max(4.f, r.getMidX() - box.width / 2), r.getMaxY() + 6};
+            else if (c == Control::Block) p = {r.getMidX() - box.width / 2, r.getMidY() - box.height / 2};
             else if (c == Control::Power || c == Control::Kick)
                 p = {std::min(r.getMaxX(), 1132.f) - box.width, r.getMaxY() + 2};
-            else
-                p = {r.getMinX() - box.width - 4, r.getMidY() - box.height / 2};
+            else p = {r.getMinX() - box.width - 4, r.getMidY() - box.height / 2};
         } else {
             const engine::Size size = engine::Director::getInstance()->getVisibleSize();
             p = {size.width / 2 - 40 - box.width, size.height - 48 - box.height / 2};

@@ -58,7 +58,8 @@ bool HowToPlay::init() {
         put(r.what, 0, y, head);
         put(r.touch, 1, y, body);
         put(keysOf(r.control), 2, y, body);
-        put(r.control == Control::Right || r.control == Control::Down ? "pad or left stick" : controllerButton(r.control),
+        put(r.control == Control::Right || r.control == Control::Down ? "pad or left stick"
+                                                                      : controllerButton(r.control),
             3, y, body);
         y -= 40;
     }

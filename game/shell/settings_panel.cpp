@@ -63,7 +63,8 @@ void SettingsPanel::step(size_t row, int by) {
 void SettingsPanel::refresh() {
     for (size_t i = 0; i < _rows.size() && i < _values.size(); ++i) {
         const SettingRow& r = _rows[i];
-        if (_values[i] && r.current >= 0 && r.current < int(r.choices.size())) _values[i]->setString(r.choices[size_t(r.current)]);
+        if (_values[i] && r.current >= 0 && r.current < int(r.choices.size()))
+            _values[i]->setString(r.choices[size_t(r.current)]);
     }
 }
 

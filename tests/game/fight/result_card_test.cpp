@@ -60,13 +60,12 @@ TEST(ResultCard, ShowsTheWinnerTheRoundsAndTheRecordThenTheMatchGoesOn) {
         SCOPED_TRACE(c.what);
         f.fresh(3, c.fighterWins, c.computerWins);
         f.settle();
-        for (auto [name, before] : {std::pair{"\\lastWon.txt", c.wonBefore}, std::pair{"\\lastLost.txt", c.lostBefore}}) {
+        for (auto [name, before] :
+             {std::pair{"\\lastWon.txt", c.wonBefore}, std::pair{"\\lastLost.txt", c.lostBefore}}) {
             std::filesystem::remove_all(f.writable + name);
             if (!before) continue;
-            if (std::string(before) == "/")
-                std::filesystem::create_directories(f.writable + name);
-            else
-                std::ofstream(f.writable + name) << before;
+            if (std::string(before) == "/") std::filesystem::create_directories(f.writable + name);
+            else std::ofstream(f.writable + name) << before;
         }
         f.throwKnockOut(c.playerWins);
         for (int i = 0; i < 60 && !game::gameOverCheck; ++i) f.step(1);
@@ -88,10 +87,8 @@ TEST(ResultCard, ShowsTheWinnerTheRoundsAndTheRecordThenTheMatchGoesOn) {
             f.runner.tap(300, 500);
         } else if (c.leave != Leave::Wait) {
             f.step(29);
-            if (c.leave == Leave::Tap)
-                f.runner.tap(300, 500);
-            else
-                f.runner.back();
+            if (c.leave == Leave::Tap) f.runner.tap(300, 500);
+            else f.runner.back();
         }
         for (int i = 0; i < 200 && testgame::sceneChanges(f.runner).size() == scenes; ++i) f.step(1);
         auto changes = testgame::sceneChanges(f.runner);
