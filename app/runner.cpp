@@ -534,7 +534,7 @@ void Runner::applySettings(const Settings& next) {
     auto* audio = engine::Audio::getInstance();
     audio->setPlayerLevels(float(next.musicVolume) / 100, float(next.effectsVolume) / 100);
     audio->setMuted(next.muted);
-    game::computerDifficulty = next.difficulty == "easy" ? game::Difficulty::Easy : game::Difficulty::Normal;
+    if (const game::Level* level = game::levelNamed(next.difficulty)) game::computerDifficulty = level->difficulty;
     if (engine::View* view = engine::Director::getInstance()->getView())
         view->setLetterbox(next.scaling == Scaling::Letterbox);
     if (_applyHook) _applyHook(next);

@@ -3,16 +3,21 @@
 #include <functional>
 #include <string>
 
+#include "game/fight/difficulty.h"
+
 namespace app {
 
 namespace {
 
-// The computer's levels, easiest last; a new level is one more line.
+// The computer's levels as the game's ladder lists them, the easiest first.
 const std::vector<std::string>& levels() {
-    static const std::vector<std::string> list = {
-        "normal",
-        "easy",
-    };
+    static const std::vector<std::string> list = [] {
+        std::vector<std::string> names;
+        int count = 0;
+        const game::Level* all = game::levels(&count);
+        for (int i = 0; i < count; ++i) names.push_back(all[i].name);
+        return names;
+    }();
     return list;
 }
 

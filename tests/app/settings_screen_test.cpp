@@ -13,6 +13,7 @@ TEST(SettingsScreen, RowsShowTheSettingsAndAChoiceSetsOneSetting) {
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0].choices[size_t(rows[0].current)], "70");
     EXPECT_EQ(rows[3].name, "Level");
+    EXPECT_EQ(rows[3].choices, (std::vector<std::string>{"beginner", "easy", "normal"})) << "the game's ladder";
     EXPECT_EQ(rows[3].choices[size_t(rows[3].current)], "easy");
     EXPECT_EQ(app::settingRows(s, false).size(), 6u) << "no full-screen row without a window to fill";
     EXPECT_EQ(app::settingRows(s, false)[4].name, "Scaling");
@@ -25,7 +26,8 @@ TEST(SettingsScreen, RowsShowTheSettingsAndAChoiceSetsOneSetting) {
     } cases[] = {
         {0, 3, true, [](const Settings& t) { EXPECT_EQ(t.musicVolume, 30); }},
         {2, 1, true, [](const Settings& t) { EXPECT_TRUE(t.muted); }},
-        {3, 0, true, [](const Settings& t) { EXPECT_EQ(t.difficulty, "normal"); }},
+        {3, 0, true, [](const Settings& t) { EXPECT_EQ(t.difficulty, "beginner"); }},
+        {3, 2, true, [](const Settings& t) { EXPECT_EQ(t.difficulty, "normal"); }},
         {4, 1, true, [](const Settings& t) { EXPECT_TRUE(t.fullscreen); }},
         {4, 1, false, [](const Settings& t) { EXPECT_EQ(t.scaling, app::Scaling::Letterbox); }},
     };

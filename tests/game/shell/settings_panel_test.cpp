@@ -87,7 +87,7 @@ TEST(SettingsPanel, ShowsEverySettingAndSavesEachChange) {
         {"Music", +1, "0", "music = 0"},  // round from the last choice to the first
         {"Effects", -1, "90", "effects = 90"},
         {"Sound", +1, "off", "muted = yes"},
-        {"Level", +1, "easy", "difficulty = easy"},
+        {"Level", -1, "easy", "difficulty = easy"},  // the ladder goes easiest first
         {"Scaling", +1, "letterbox", "scaling = letterbox"},
         {"Touch controls", -1, "always", "touch-overlay = always"},
         {"Full screen", +1, "on", "fullscreen = yes"},
