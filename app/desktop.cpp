@@ -18,6 +18,7 @@
 #include "engine/director.h"
 #include "engine/system.h"
 #include "engine/view.h"
+#include "game/shell/panel.h"
 
 namespace app {
 
@@ -78,6 +79,10 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const Options& options, int* stat
     DesktopGame* self = game.get();
     input->setFadeControls(settings.overlay == TouchOverlay::Fade);
     input->setShellKeys({[self] { self->toggleFullscreen(); }, [self] { self->toggleMute(); }});
+    runner.setApplyHook([self](const Settings& next) { self->applyWindowSettings(next); });
+#ifdef __EMSCRIPTEN__
+    runner.setFullscreenRow(false);  // the page asks for the full screen at the first touch
+#endif
     setWindowOverlay(game->_renderer, [input](engine::RenderContext& ctx) { input->focus().draw(ctx); });
     game->_frameSeconds = director->getAnimationInterval();
     game->_frequency = SDL_GetPerformanceFrequency();
@@ -123,6 +128,7 @@ void DesktopGame::toggleFullscreen() {
 void DesktopGame::toggleMute() {
     auto* audio = engine::Audio::getInstance();
     audio->setMuted(!audio->isMuted());
+    game::showSign(audio->isMuted() ? "Sound off" : "Sound on");
     Settings next = _runner->settings();
     next.muted = audio->isMuted();
     keep(next);
@@ -130,14 +136,22 @@ void DesktopGame::toggleMute() {
 
 // Settings changed by the shell keys are written at once; a file the game could not read
 // entirely, or one the player made read-only, is theirs, so the change then lasts for this
-// run only (said once).
-void DesktopGame::keep(const Settings& settings) {
-    std::string error;
-    if (_runner->saveSettings(settings, &error) || _saveFailureSaid) return;
-    _saveFailureSaid = true;
-    const std::string& path = _runner->settingsFile().path;
-    std::fprintf(stderr, "twelvefists: the settings are not saved%s%s: %s; the change lasts for this run\n",
-                 path.empty() ? "" : " to ", path.c_str(), error.c_str());
+// run only (said once, by the runner).
+void DesktopGame::keep(const Settings& settings) { _runner->applySettings(settings); }
+
+// The settings screen's full screen and touch overlay (the runner applies the rest).
+void DesktopGame::applyWindowSettings(const Settings& next) {
+    const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full != next.fullscreen) {
+        if (SDL_SetWindowFullscreen(_window, next.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            engine::log("fullscreen: %s", SDL_GetError());
+        } else {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(_window, &w, &h);
+            if (engine::View* view = engine::Director::getInstance()->getView()) view->setFrameSize(float(w), float(h));
+        }
+    }
+    if (_input) _input->setFadeControls(next.overlay == TouchOverlay::Fade);
 }
 
 namespace {

@@ -51,6 +51,7 @@ private:
     void toggleFullscreen();
     void toggleMute();
     void keep(const Settings& settings);
+    void applyWindowSettings(const Settings& next);
     static void loadControllerMappings();
 
     struct SdlSession;
@@ -63,7 +64,6 @@ private:
     uint64_t _frequency = 1, _next = 0;
     bool _finished = true;  // until open() has opened everything
     int _status = 0;
-    bool _saveFailureSaid = false;
 };
 
 // The largest gamecontrollerdb.txt read.

@@ -70,21 +70,34 @@ const FocusCursor::Item* FocusCursor::update(std::vector<Item>& now) {
         _scene = scene;
         _focus = nullptr;
         _lastCentre.reset();
+        _lastSize.reset();
         _pressedAt.reset();
     }
     if (now.empty()) return nullptr;
     for (const Item& i : now)
         if (i.item == _focus) {
             _lastCentre = i.centre();
+            _lastSize = i.box.size;
             return &i;
         }
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
     const engine::Vec2 from = _lastCentre ? *_lastCentre
                               : _pressedAt ? *_pressedAt
                                            : engine::Vec2(size.width / 2, size.height / 2);
-    const Item* start = nearest(now, from);
+    // The focused item went (a fighter picked): the nearest one like it, if there is one (the
+    // next fighter, not the back button that happens to be nearer).
+    std::vector<Item> alike;
+    if (_lastCentre && _lastSize)
+        for (const Item& i : now)
+            if (std::fabs(i.box.size.width - _lastSize->width) < 2 && std::fabs(i.box.size.height - _lastSize->height) < 2)
+                alike.push_back(i);
+    const Item* start = alike.empty() ? nearest(now, from) : nearest(alike, from);
+    if (!alike.empty())
+        for (const Item& i : now)
+            if (i.item == start->item) start = &i;  // the one in `now`, which outlives `alike`
     _focus = start->item;
     _lastCentre = start->centre();
+    _lastSize = start->box.size;
     return start;
 }
 
@@ -128,6 +141,7 @@ void FocusCursor::move(Direction d) {
     if (!best) return;
     _focus = best->item;
     _lastCentre = best->centre();
+    _lastSize = best->box.size;
 }
 
 bool FocusCursor::activate() {

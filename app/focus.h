@@ -66,6 +66,7 @@ private:
     const engine::Scene* _scene = nullptr;  // the screen the focus belongs to (compared, never used)
     engine::MenuItem* _focus = nullptr;     // compared with the live items, never used unchecked
     std::optional<engine::Vec2> _lastCentre, _pressedAt;
+    std::optional<engine::Size> _lastSize;  // the focused item's, to find one like it when it goes
 };
 
 }  // namespace app

@@ -91,6 +91,19 @@ std::string usage() {
   --verbose              the diagnostic log on standard error too (it always goes to the trace)
   --version              show the version
   --help, -h             show this help
+
+Controls (the default keys; settings.ini can change them, and the menu's How to play shows
+the keys in force):
+  walk, jump, crouch     the arrows or W A S D (up jumps, down crouches)
+  punch, kick            J or Z, K or X (crouching: a low punch or kick)
+  power throw            L or C, with half a power gauge or more
+  jump, block            space, shift or B
+  pause                  P or Escape (Escape also goes back, skips the versus screen and,
+                         on the menu, asks before quitting)
+  menus                  the arrows move the highlight, Enter or space presses
+  window                 F11 or Alt+Enter full screen, M sound off and on, Ctrl+Q quit
+  controller             the pad or left stick, A punch, B kick, X power, Y jump, the
+                         shoulder buttons block, Start pause, Back goes back
 )";
 }
 

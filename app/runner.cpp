@@ -11,13 +11,17 @@
 #include <random>
 
 #include "app/media.h"
-#include "engine/particles.h"
+#include "app/settings_screen.h"
+#include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/particles.h"
 #include "engine/scene.h"
 #include "engine/system.h"
 #include "engine/trace.h"
 #include "engine/transition.h"
+#include "engine/view.h"
 #include "game/fight/match_state.h"
+#include "game/hud/controls.h"
 #include "game/roster/roster.h"
 #include "game/shell/app_delegate.h"
 #include "game/shell/match_hooks.h"
@@ -440,6 +444,8 @@ bool Runner::launch() {
             engine::removeStaleTemporaries(real.parent_path().string(), real.filename().string());
     }
     reportSettingsProblems(_settings);
+    _live = _settings.settings;
+    offerSettings();
 
     if (options.frames >= 0) _frameLimit = options.frames;
     if (options.seconds >= 0) {
@@ -506,7 +512,39 @@ bool Runner::launch() {
 }
 
 bool Runner::saveSettings(const Settings& settings, std::string* error) {
+    _live = settings;
     return app::saveSettings(_settings, settings, error);
+}
+
+// The game's settings screen and how-to page read the settings through these: its rows, the
+// choice the player takes, and the names of each control's keys.
+void Runner::offerSettings() {
+    for (game::Control c : game::kAllControls) {
+        std::string names;
+        for (SDL_Keycode k : _live.keys[size_t(c)]) names += (names.empty() ? "" : ", ") + keyName(k);
+        game::setControlKeys(c, names);
+    }
+    game::setSettingsHost({
+        [this] { return settingRows(_live, _fullscreenRow); },
+        [this](size_t row, int choice) { applySettings(withChoice(_live, row, choice, _fullscreenRow)); },
+    });
+}
+
+void Runner::applySettings(const Settings& next) {
+    auto* audio = engine::Audio::getInstance();
+    audio->setPlayerLevels(float(next.musicVolume) / 100, float(next.effectsVolume) / 100);
+    audio->setMuted(next.muted);
+    if (const game::Level* level = game::levelNamed(next.difficulty)) game::computerDifficulty = level->difficulty;
+    if (engine::View* view = engine::Director::getInstance()->getView())
+        view->setLetterbox(next.scaling == Scaling::Letterbox);
+    if (_applyHook) _applyHook(next);
+    if (next == _live) return;
+    std::string error;
+    if (saveSettings(next, &error) || _saveFailureSaid) return;
+    _saveFailureSaid = true;
+    const std::string& path = _settings.path;
+    std::fprintf(stderr, "twelvefists: the settings are not saved%s%s: %s; the change lasts for this run\n",
+                 path.empty() ? "" : " to ", path.c_str(), error.c_str());
 }
 
 Runner::~Runner() {
@@ -522,6 +560,7 @@ Runner::~Runner() {
         std::error_code ec;
         std::filesystem::remove_all(_playbackFolder, ec);
     }
+    game::setSettingsHost({});  // it reads this runner's settings
     engine::trace::setSink(nullptr);
     resetMediaCaches();
     engine::Director::reset();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,9 +84,18 @@ public:
 
     // ---- settings (settings.ini, or --settings) ----------------------------------------
     const SettingsFile& settingsFile() const { return _settings; }
-    const Settings& settings() const { return _settings.settings; }
+    // The settings in force: the file's, with what the player changed while playing (a
+    // change that could not be saved still lasts for this run).
+    const Settings& settings() const { return _live; }
     // Writes changed settings back (see saveSettings); false with *error when it cannot.
     bool saveSettings(const Settings& settings, std::string* error);
+    // Puts settings in force (sound, level, scaling, and through the window's hook the rest)
+    // and saves them; a save that fails is said once on standard error.
+    void applySettings(const Settings& settings);
+    // The window's part of applying settings (full screen, the touch overlay).
+    void setApplyHook(std::function<void(const Settings&)> hook) { _applyHook = std::move(hook); }
+    // Whether the settings screen offers full screen (a window that can fill the screen).
+    void setFullscreenRow(bool shown) { _fullscreenRow = shown; }
 
     // ---- for tests -------------------------------------------------------------------
     void step(int frames = 1);
@@ -106,6 +116,7 @@ private:
     bool openTrace();
     bool launch();
     bool fail(std::string message, bool usage = false);
+    void offerSettings();
 
     void apply(const ScriptEvent& e);
     void record(const ScriptEvent& e);
@@ -160,6 +171,10 @@ private:
     bool _playbackPaused = false;
     int _playbackSteps = 0;
     double _playbackSpeed = 1, _playbackCredit = 0;
+    Settings _live;
+    std::function<void(const Settings&)> _applyHook;
+    bool _fullscreenRow = true;
+    bool _saveFailureSaid = false;
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/runner.h"
+#include "engine/director.h"
 #include "engine/view.h"
 #include "game/fight/training.h"
 #include "game/hud/controls.h"
@@ -62,10 +63,24 @@ void SdlInput::background() {
 void SdlInput::pointerUsed() {
     _focus.hide();
     _faded = false;
+    game::setInputKind(game::InputKind::Touch);
 }
 
-void SdlInput::keysUsed() {
+void SdlInput::keysUsed(bool controller) {
     if (_fadeOverlay) _faded = true;
+    game::setInputKind(controller ? game::InputKind::Controller : game::InputKind::Keys);
+}
+
+void SdlInput::setFadeControls(bool fade) {
+    if (_fadeOverlay && !fade) game::fadeControls(false);
+    _fadeOverlay = fade;
+    if (!fade) _faded = false;
+}
+
+void SdlInput::confirm() {
+    if (_focus.activate()) return;
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    _runner.tap(size.width / 2, size.height / 2);
 }
 
 void SdlInput::applyOverlay() {
@@ -92,7 +107,7 @@ bool SdlInput::shellKey(const SDL_KeyboardEvent& k) {
 // fight) the direction keys and the arrows move the focus, Enter and space tap its item, and
 // only the pause key still presses its control, so that P both pauses and resumes.
 void SdlInput::keyDown(const SDL_Event& e) {
-    keysUsed();
+    keysUsed(false);
     const SDL_Keycode sym = e.key.keysym.sym;
     // Watching a replay: space pauses, the right arrow steps a frame, up and down change the
     // speed, N skips to the next round. Nothing else reaches the match.
@@ -112,26 +127,28 @@ void SdlInput::keyDown(const SDL_Event& e) {
         _runner.tap(item.x, item.y);
         return;
     }
+    const KeyMap& keys = _runner.settings().keys;
     if (game::fightTakesControls()) {
+        // Before the round starts the pause key asks for a pause at the start.
+        if (!e.key.repeat && has(keys[size_t(game::Control::Pause)], sym) && game::pauseKeyInPreRound()) return;
         _keys.handle(e);
         if (auto at = _keys.takeLastPress()) _focus.pressedAt(*at);
         return;
     }
-    const KeyMap& keys = _runner.settings().keys;
     auto direction = [&](game::Control c, SDL_Keycode arrow) { return sym == arrow || has(keys[size_t(c)], sym); };
     if (direction(game::Control::Left, SDLK_LEFT)) _focus.move(FocusCursor::Direction::Left);
     else if (direction(game::Control::Right, SDLK_RIGHT)) _focus.move(FocusCursor::Direction::Right);
     else if (direction(game::Control::Up, SDLK_UP)) _focus.move(FocusCursor::Direction::Up);
     else if (direction(game::Control::Down, SDLK_DOWN)) _focus.move(FocusCursor::Direction::Down);
     else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_SPACE) {
-        if (!e.key.repeat) _focus.activate();
+        if (!e.key.repeat) confirm();
     } else if (has(keys[size_t(game::Control::Pause)], sym)) {
         _keys.handle(e);
     }
 }
 
 void SdlInput::buttonDown(const SDL_Event& e) {
-    keysUsed();
+    keysUsed(true);
     if (_runner.playback()) {
         using C = Runner::PlaybackCommand;
         static const std::pair<int, C> playback[] = {
@@ -154,6 +171,7 @@ void SdlInput::buttonDown(const SDL_Event& e) {
         }
     }
     if (game::fightTakesControls()) {
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && game::pauseKeyInPreRound()) return;
         _keys.handle(e);
         if (auto at = _keys.takeLastPress()) _focus.pressedAt(*at);
         return;
@@ -163,7 +181,7 @@ void SdlInput::buttonDown(const SDL_Event& e) {
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: _focus.move(FocusCursor::Direction::Right); break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: _focus.move(FocusCursor::Direction::Up); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: _focus.move(FocusCursor::Direction::Down); break;
-        case SDL_CONTROLLER_BUTTON_A: _focus.activate(); break;
+        case SDL_CONTROLLER_BUTTON_A: confirm(); break;
         case SDL_CONTROLLER_BUTTON_START: _keys.handle(e); break;
         default: break;
     }
@@ -175,7 +193,7 @@ void SdlInput::buttonDown(const SDL_Event& e) {
 void SdlInput::stick(const SDL_Event& e) {
     const int next = stickDirection(e.caxis.value);
     const bool past = next != 0;
-    if (past) keysUsed();
+    if (past) keysUsed(true);
     if (game::fightTakesControls() || !past) _keys.handle(e);
     if (game::fightTakesControls()) return;
     MenuStick& s = _menuSticks[e.caxis.which];

@@ -48,7 +48,7 @@ public:
     void setShellKeys(ShellKeys keys) { _shell = std::move(keys); }
     // With the "fade" touch overlay the fight's controls are drawn faint from the first key
     // or button until the next touch or click.
-    void setFadeControls(bool fade) { _fadeOverlay = fade; }
+    void setFadeControls(bool fade);
     // Once a frame, before it is drawn: the fight's controls as faint as they should be.
     void applyOverlay();
 
@@ -70,7 +70,10 @@ private:
     void addController(int deviceIndex);
     void removeController(SDL_JoystickID which);
     void pointerUsed();
-    void keysUsed();
+    void keysUsed(bool controller);
+    // Enter or A where the focus has nothing to press: a tap on the screen (the versus screen
+    // and the wait after the second pick go on at a tap).
+    void confirm();
 
     Runner& _runner;
     engine::View* _view;

@@ -20,6 +20,13 @@ namespace app {
 
 enum class Scaling { Stretch, Letterbox };
 enum class TouchOverlay { Always, Fade };
+// On the desktop the on-screen controls fade while keys or a controller play (a touch brings
+// them back); a phone's browser plays by touch, and shows them always.
+#ifdef __EMSCRIPTEN__
+inline constexpr TouchOverlay kDefaultTouchOverlay = TouchOverlay::Always;
+#else
+inline constexpr TouchOverlay kDefaultTouchOverlay = TouchOverlay::Fade;
+#endif
 
 struct Settings {
     int musicVolume = 100;    // percent
@@ -27,7 +34,7 @@ struct Settings {
     bool muted = false;
     bool fullscreen = false;
     Scaling scaling = Scaling::Stretch;   // exact fit, or 16:9 with black bars
-    TouchOverlay overlay = TouchOverlay::Always;  // fade: faint while keys or a controller play
+    TouchOverlay overlay = kDefaultTouchOverlay;  // fade: faint while keys or a controller play
     std::string difficulty = "normal";    // a level of game/fight/difficulty.h
     KeyMap keys = defaultKeyMap();
 

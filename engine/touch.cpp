@@ -238,10 +238,13 @@ void EventDispatcher::forget(const std::vector<Touch*>& touches) {
     }
 }
 
+// As touches, the back key reaches no screen while a transition runs: both scenes are in the
+// running one then, and each would answer it (the menu on its way out asking to quit while the
+// screen coming in goes back to it).
 void EventDispatcher::dispatchBackKey() {
     if (!_enabled) return;
     Scene* scene = frameServices().getRunningScene();
-    if (!scene) return;
+    if (!scene || scene->isTransition()) return;
     std::vector<Layer*> layers;
     auto walk = [&](auto&& self, Node* n) -> void {
         if (auto* layer = dynamic_cast<Layer*>(n); layer && layer->isKeypadEnabled() && layer->isRunning())

@@ -8,6 +8,7 @@
 #include "engine/physics.h"
 #include "engine/sprite.h"
 #include "engine/system.h"
+#include "engine/texture.h"
 #include "engine/touch.h"
 #include "game/assets.h"
 #include "game/fight/fight_internal.h"
@@ -44,7 +45,35 @@ engine::Scene* HelloWorld::createScene(const char* fighterStem, const char* comp
     if (_hud) scene->addChild(_hud, 2);
     if (trainingMode)
         if (auto* training = TrainingLayer::create()) scene->addChild(training, 3);
+    if (layer) fillGround(skyLayer, layer);
     return scene;
+}
+
+// The arena ends 0.225 H above the screen's bottom, and the band below it would be black: the
+// backdrop draws the arena's ground on to the bottom, its lowest strip mirrored (so that the
+// seam at the floor is continuous), and keeps it under the arena as the fight layer scrolls.
+// The arena, its floor and everything on it stay where they are.
+void HelloWorld::fillGround(engine::Layer* backdrop, HelloWorld* layer) {
+    engine::Sprite* stage = layer->stageSprite;
+    if (!backdrop || !stage || !stage->getTexture()) return;
+    const engine::Size shown = stage->getTexture()->getContentSize();  // the arena shows all of it
+    const engine::Rect box = stage->getBoundingBox();
+    const float bottom = box.getMinY();
+    if (shown.width <= 0 || shown.height <= 0 || bottom <= 0) return;
+    auto* ground = engine::Sprite::createWithTexture(stage->getTexture());
+    if (!ground) return;
+    const float strip = shown.height * 0.15f;
+    ground->setTextureRect({0, shown.height - strip, shown.width, strip});
+    game::resizeNode(ground, box.size.width, bottom + 1);  // one unit under the floor's edge
+    ground->setScaleY(-ground->getScaleY());                // mirrored: the seam at the floor is seamless
+    ground->setPosition(box.getMidX(), (bottom + 1) / 2);
+    backdrop->addChild(ground, 0, kGroundTag);
+    backdrop->schedule(
+        [layer, ground](float) {
+            if (_fightLayer != layer || !layer->stageSprite) return;
+            ground->setPositionX(layer->getPositionX() + layer->stageSprite->getPositionX());
+        },
+        0, "ground");
 }
 
 HelloWorld::~HelloWorld() {

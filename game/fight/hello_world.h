@@ -91,6 +91,9 @@ public:
     void loadFighterAnimations(const char* stem);   // the player's set, suffix ""
     void loadComputerAnimations(const char* stem);  // the computer's set, suffix "computer"
     void setStage();
+    // The backdrop's ground under the arena, on to the screen's bottom (node tag kGroundTag).
+    static constexpr int kGroundTag = 77;
+    static void fillGround(engine::Layer* backdrop, HelloWorld* layer);
     void createFighter();
     void createComputer();
     void resizeNode(engine::Node* node, float w, float h);
@@ -100,6 +103,8 @@ public:
     void roundTransition(float dt);
     // Drops a knock-out's pending round transition: the pause menu has left the fight.
     void cancelRoundTransition();
+    // The match is over: the result card over the fight, then the scene `next` builds.
+    void showResultCard(bool playerWon, int playerRounds, int computerRounds, std::function<engine::Scene*()> next);
     // The number a result file holds; 0 when it is missing, cannot be read or does not
     // start with one.
     static int readFile(const std::string& path);

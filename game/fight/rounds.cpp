@@ -14,6 +14,8 @@
 #include "engine/transition.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
+#include "game/fight/result_card.h"
+#include "game/hud/game_hud.h"
 #include "game/setup/fight_against.h"
 #include "game/shell/menu_scene.h"
 
@@ -53,9 +55,11 @@ void HelloWorld::roundStart(float) {
     gamePause = false;
     schedule([this](float dt) { computerBrain(dt); }, currentLevel().brainInterval, "computerBrain");
     unschedule("roundStart");
+    if (_hud) _hud->roundStarted();  // a pause key heard before the start opens the pause now
 }
 
-// 3 s after the knock-out: the next round with the score so far, or the end of the match.
+// 3 s after the knock-out: the next round with the score so far, or the end of the match,
+// where the result card shows who won before the match's next screen opens.
 void HelloWorld::roundTransition(float) {
     unschedule("roundTransition");  // the scene is left: it never runs twice
     auto* director = engine::Director::getInstance();
@@ -64,7 +68,9 @@ void HelloWorld::roundTransition(float) {
     if (fighterWon) {
         if (currentFighterWon + 1 > 2) {
             countResult(kWonFile);
-            next = FightAgainst::createScene(fighterName, computerName, difficultyVal, 1, 0, 0);
+            showResultCard(true, currentFighterWon + 1, currentComputerWon, [] {
+                return FightAgainst::createScene(fighterName, computerName, difficultyVal, 1, 0, 0);
+            });
         } else {
             next = createScene(fighterName, computerName, difficultyVal, currentRound + 1, currentFighterWon + 1,
                                currentComputerWon);
@@ -72,7 +78,7 @@ void HelloWorld::roundTransition(float) {
     } else {
         if (currentComputerWon + 1 > 2) {
             countResult(kLostFile);
-            next = MenuScene::createScene();
+            showResultCard(false, currentFighterWon, currentComputerWon + 1, [] { return MenuScene::createScene(); });
         } else {
             next = createScene(fighterName, computerName, difficultyVal, currentRound + 1, currentFighterWon,
                                currentComputerWon + 1);
@@ -80,6 +86,12 @@ void HelloWorld::roundTransition(float) {
     }
     if (next) director->replaceScene(engine::TransitionFade::create(0.5f, next));
     engine::Audio::getInstance()->playBackgroundMusic(assets::kFightMusic, true);
+}
+
+void HelloWorld::showResultCard(bool playerWon, int playerRounds, int computerRounds,
+                                std::function<engine::Scene*()> next) {
+    ResultCard* card = ResultCard::create(playerWon, playerRounds, computerRounds, std::move(next));
+    if (card) card->open(this);
 }
 
 // The old round's scene keeps running through the fade to the screen the player chose, and a
@@ -157,6 +169,16 @@ void HelloWorld::countResult(const char* name) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", count);
     saveFile(path, text);
+}
+
+MatchRecord readMatchRecord() {
+    const std::string folder = engine::FileUtils::getInstance()->getWritablePath();
+    MatchRecord record;
+    for (auto [name, count] : {std::pair{kWonFile, &record.won}, std::pair{kLostFile, &record.lost}}) {
+        const ReadCount read = readCount(folder + name);
+        if (read.status == ReadCount::Count) *count = read.value;
+    }
+    return record;
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 // What the HUD's buttons do: the four attack routines the touch handling calls, and the pause
 // menu (pause toggle, play again, back), which the engine's menu handling calls even while
 // the scene runner is paused.
+#include <vector>
+
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/menu.h"
@@ -11,6 +13,8 @@
 #include "game/fight/training.h"
 #include "game/hud/game_hud.h"
 #include "game/setup/fight_against.h"
+#include "game/shell/panel.h"
+#include "game/shell/settings_panel.h"
 #include "game/shell/menu_scene.h"
 
 namespace game {
@@ -98,6 +102,7 @@ void GameHud::pauseCall(engine::Ref*) {
     auto* back = menu ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(kBackButtonTag)) : nullptr;
     auto* again = menu ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(kPlayAgainButtonTag)) : nullptr;
     if (!gamePause) {
+        hintUsed(Control::Pause);
         gamePause = true;
         audio->pauseAllEffects();
         director->pause();
@@ -106,6 +111,7 @@ void GameHud::pauseCall(engine::Ref*) {
         if (again) again->setVisible(true);
         if (again) again->setEnabled(true);
         if (back) back->setEnabled(true);
+        showPauseMenu(true);
         audio->pauseBackgroundMusic();
         audio->pauseAllEffects();
     } else {
@@ -122,6 +128,7 @@ void GameHud::pauseCall(engine::Ref*) {
             again->setVisible(false);
             again->setEnabled(false);
         }
+        showPauseMenu(false);
         audio->resumeBackgroundMusic();
         audio->resumeAllEffects();
     }
@@ -143,6 +150,73 @@ void GameHud::backCall(engine::Ref*) {
     auto* director = engine::Director::getInstance();
     director->replaceScene(engine::TransitionFade::create(0.5f, MenuScene::createScene()));
     engine::Audio::getInstance()->stopBackgroundMusic();
+}
+
+// ---- beside the pause menu -------------------------------------------------------------
+
+// The pause menu's own additions: the resume and settings buttons with back and play again,
+// the fight dimmed behind them, and the fight's controls (which take no touch while paused)
+// out of the way, so that nothing is drawn over the menu's buttons.
+void GameHud::showPauseMenu(bool shown) {
+    engine::Node* menu = getChildByTag(kPauseMenuTag);
+    for (int tag : {kResumeButtonTag, kSettingsButtonTag})
+        if (auto* item = menu ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(tag)) : nullptr) {
+            item->setVisible(shown);
+            item->setEnabled(shown);
+        }
+    if (engine::Node* dim = getChildByTag(kPauseDimTag)) dim->setVisible(shown);
+    if (_hints) _hints->setVisible(!shown);
+    if (shown) {
+        if (!_hiddenForPause.empty()) return;
+        std::vector<engine::Node*> controls = {punchButton, kickButton, powerButton, jumpButton, joystickPad,
+                                               getChildByTag(kLeftArrowTag), getChildByTag(kRightArrowTag),
+                                               getChildByTag(kUpArrowTag), getChildByTag(kDownArrowTag)};
+        for (const auto& n : _dropIns)  // the round label and banner still on their way
+            if (n->getParent() == this) controls.push_back(n.get());
+        for (engine::Node* n : controls)
+            if (n) {
+                _hiddenForPause.emplace_back(n, n->isVisible());
+                n->setVisible(false);
+            }
+    } else {
+        for (auto& [n, visible] : _hiddenForPause) n->setVisible(visible);
+        _hiddenForPause.clear();
+    }
+}
+
+void GameHud::resumeCall(engine::Ref* sender) {
+    if (gamePause) pauseCall(sender);
+}
+
+void GameHud::settingsCall(engine::Ref*) {
+    if (auto* panel = SettingsPanel::create()) panel->open(this);
+}
+
+bool GameHud::inPreRound() const {
+    engine::Node* menu = getChildByTag(kPauseMenuTag);
+    engine::Node* again = menu ? menu->getChildByTag(kPlayAgainButtonTag) : nullptr;
+    return gamePause && !gameOverCheck && !(again && again->isVisible());
+}
+
+void GameHud::askPauseAtRoundStart() {
+    pauseWhenRoundStarts = !pauseWhenRoundStarts;
+    if (engine::Node* sign = getChildByTag(kPauseSoonTag)) sign->setVisible(pauseWhenRoundStarts);
+}
+
+void GameHud::roundStarted() {
+    if (engine::Node* sign = getChildByTag(kPauseSoonTag)) sign->setVisible(false);
+    if (!pauseWhenRoundStarts) return;
+    pauseWhenRoundStarts = false;
+    if (!gamePause) pauseCall(nullptr);
+}
+
+void GameHud::keyBackClicked() {
+    if (Panel::takeBack(this)) return;
+    if (inPreRound()) {
+        askPauseAtRoundStart();
+        return;
+    }
+    pauseCall(nullptr);
 }
 
 }  // namespace game

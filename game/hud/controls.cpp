@@ -89,4 +89,42 @@ void fadeControls(bool faded) {
     if (hud->joystickPad) hud->joystickPad->setOpacity(opacity);
 }
 
+namespace {
+std::array<std::string, kAllControls.size()>& keyNames() {
+    static std::array<std::string, kAllControls.size()> names;
+    return names;
+}
+InputKind lastInput = InputKind::Touch;
+}  // namespace
+
+void setControlKeys(Control control, std::string names) { keyNames()[size_t(control)] = std::move(names); }
+const std::string& controlKeys(Control control) { return keyNames()[size_t(control)]; }
+
+// As the shell's controller mapping (app/keys.cpp) gives them.
+const char* controllerButton(Control control) {
+    switch (control) {
+        case Control::Left:
+        case Control::Right:
+        case Control::Up:
+        case Control::Down: return "pad";
+        case Control::Punch: return "A";
+        case Control::Kick: return "B";
+        case Control::Power: return "X";
+        case Control::Jump: return "Y";
+        case Control::Block: return "LB or RB";
+        case Control::Pause: return "Start";
+    }
+    return "";
+}
+
+void setInputKind(InputKind kind) { lastInput = kind; }
+InputKind inputKind() { return lastInput; }
+
+bool pauseKeyInPreRound() {
+    GameHud* hud = hudOnShow();
+    if (!hud || !hud->inPreRound()) return false;
+    hud->askPauseAtRoundStart();
+    return true;
+}
+
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/geometry.h"
@@ -34,5 +35,23 @@ bool fightTakesControls();
 
 // Draws the running fight's controls at low opacity (faded) or as usual.
 void fadeControls(bool faded);
+
+// ---- what the player is told about the controls ---------------------------------------
+
+// The keys the shell gives a control, as the player reads them ("J, Z"); empty when none.
+void setControlKeys(Control control, std::string names);
+const std::string& controlKeys(Control control);
+// The game controller's button of a control ("A"; "pad" for the four directions).
+const char* controllerButton(Control control);
+
+// What the player plays with, as the shell last saw it: the HUD's hints follow it.
+enum class InputKind { Touch, Keys, Controller };
+void setInputKind(InputKind kind);
+InputKind inputKind();
+
+// The pause key, Escape or a controller's Back in a fight: true when the fight took it for
+// itself (during a round's first 2.5 s, when it pauses as the round starts, with a sign),
+// false when it is to press the pause button as usual.
+bool pauseKeyInPreRound();
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "game/assets.h"
 #include "game/fight/match_state.h"
 #include "game/layout.h"
+#include "game/shell/panel.h"
 
 namespace game {
 
@@ -87,7 +88,41 @@ bool GameHud::init() {
 
     addGauges(ox, oy, W, H);
     addBanners(ox, oy, W, H);
+    addPauseExtras(menu, ox, oy, W, H);
+    addHints();
+    setKeypadEnabled(true);
+    schedule([this](float dt) { updateSigns(dt); }, 0, "signs");
     return true;
+}
+
+// Beside the Part's pause menu: a resume and a settings button (hidden like back and play
+// again), the dim that darkens the fight behind the menu, and the sign that a pause key was
+// heard before the round's start.
+void GameHud::addPauseExtras(engine::Menu* menu, float ox, float oy, float W, float H) {
+    auto add = [&](const char* text, int tag, float y, float w, float h, engine::MenuCallback cb) {
+        engine::MenuItemSprite* item = makeTextButton(text, w, h, cb, 28);
+        if (!item) return;
+        item->setTag(tag);
+        item->setVisible(false);
+        item->setPosition(ox + W / 2, y);
+        menu->addChild(item);
+    };
+    add("RESUME", kResumeButtonTag, oy + H * 50 / 100, H * 20 / 100, H * 10 / 100,
+        [this](engine::Ref* sender) { resumeCall(sender); });
+    add("SETTINGS", kSettingsButtonTag, oy + H * 50 / 100 - H * 15 / 100, H * 25 / 100, H * 8 / 100,
+        [this](engine::Ref* sender) { settingsCall(sender); });
+
+    auto* dim = engine::LayerColor::create({0, 0, 0, 150});
+    dim->setContentSize({W, H});
+    dim->setPosition(ox, oy);
+    dim->setVisible(false);
+    addChild(dim, -1, kPauseDimTag);
+
+    engine::Node* soon = makeTextPlate("Pausing as the round starts", 24, engine::Color3B::WHITE, 170, 12, 4);
+    const engine::Size box = soon->getContentSize();
+    soon->setPosition(ox + W / 2 + 190 - box.width / 2, oy + H - 40 - box.height / 2);
+    soon->setVisible(false);
+    addChild(soon, 202, kPauseSoonTag);
 }
 
 // Punch, kick, power and jump form a diamond at the right edge; block sits in the middle of
@@ -272,6 +307,7 @@ void GameHud::addBanners(float ox, float oy, float W, float H) {
     round->setColor(engine::Color3B::WHITE);
     dropInAndOut(round, {ox + W * 50 / 100, oy + H * 125 / 100}, {ox + W / 2, oy + H * 15 / 100});
     addChild(round, 10);
+    _dropIns.emplace_back(round);
 
     auto* paused = engine::Label::createWithTTF(small, "Game Paused", engine::TextHAlignment::CENTER);
     paused->setPosition(ox + W * 50 / 100, oy + H * 75 / 100);
@@ -292,6 +328,7 @@ void GameHud::addBanners(float ox, float oy, float W, float H) {
     }
     dropInAndOut(banner, {ox + W / 2, oy + H * 150 / 100}, {ox + W / 2, oy + H * 75 / 100});
     addChild(banner, 50);
+    _dropIns.emplace_back(banner);
 
     // Below normal the banner says the level, just under it, dropping in and out with it.
     if (const char* level = currentLevel().banner; level && *level) {
@@ -300,6 +337,7 @@ void GameHud::addBanners(float ox, float oy, float W, float H) {
         const float under = H * 75 / 100 - H * 12 / 100 - kSmallFontSize / 2;
         dropInAndOut(label, {ox + W / 2, oy + H * 150 / 100 - H * 12 / 100 - kSmallFontSize / 2}, {ox + W / 2, oy + under});
         addChild(label, 50, kLevelLabelTag);
+        _dropIns.emplace_back(label);
     }
 }
 

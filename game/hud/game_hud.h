@@ -8,7 +8,12 @@
 // menu takes taps of its own.
 #pragma once
 
+#include <utility>
+#include <vector>
+
+#include "engine/ref.h"
 #include "engine/scene.h"
+#include "game/hud/controls.h"
 
 namespace engine {
 class Label;
@@ -32,6 +37,14 @@ public:
     static constexpr int kPausedLabelTag = 10111;
     static constexpr int kKoLayerTag = 999;
     static constexpr int kLevelLabelTag = 10112;  // the level under the start banner (below normal)
+    // Added beside the pause menu's own: resume and settings (items of the pause menu), the
+    // dim behind it, the sign that a pause waits for the round's start, the first round's
+    // hints.
+    static constexpr int kResumeButtonTag = 22;
+    static constexpr int kSettingsButtonTag = 23;
+    static constexpr int kPauseDimTag = 10115;
+    static constexpr int kPauseSoonTag = 10113;
+    static constexpr int kHintsTag = 10114;
 
     static GameHud* create() { return engine::create<GameHud>(); }
     ~GameHud() override;
@@ -64,6 +77,30 @@ public:
     // no more than the level's input buffer ago, makes its move now (none at normal).
     void playBufferedPress();
 
+    // Resume: closes the pause menu, as the pause button does.
+    void resumeCall(engine::Ref* sender);
+    // Settings: the settings panel over the paused fight.
+    void settingsCall(engine::Ref* sender);
+
+    // ---- keys (buttons.cpp) ------------------------------------------------------------
+    // Escape or a controller's Back: an open panel takes it, else it opens and closes the
+    // pause menu; in the round's first 2.5 s it asks for a pause at the round's start.
+    void keyBackClicked() override;
+    // The pause key before the round starts: a pause as the round starts, with its sign (a
+    // second press takes it back). True while one is asked for.
+    bool pauseWhenRoundStarts = false;
+    void askPauseAtRoundStart();
+    // The round has started: a pause asked for opens now.
+    void roundStarted();
+    // True before the round's start, while the controls are not live yet.
+    bool inPreRound() const;
+
+    // ---- hints and signs (hints.cpp) -----------------------------------------------------
+    // The first round after the launch shows a hint beside each control (its key or button
+    // when keys or a controller play); each goes at the first press of its control.
+    static bool hintsGiven;
+    void hintUsed(Control control);
+
     // ---- fields ----------------------------------------------------------------------
     // Gauges are the HUD's children; values in percent of a full gauge. Health is never
     // clamped (at or below 0 is a knock-out); power stays within 0 .. 100.
@@ -93,6 +130,19 @@ private:
     void addJoystick(float ox, float oy, float H);
     void addGauges(float ox, float oy, float W, float H);
     void addBanners(float ox, float oy, float W, float H);
+    void addPauseExtras(engine::Menu* menu, float ox, float oy, float W, float H);
+    void addHints();
+    void refreshHints();
+    void showPauseMenu(bool shown);
+    // Once a frame: the power button lit when the gauge allows a throw, the hints' words.
+    void updateSigns(float dt);
+    engine::Node* _hints = nullptr;
+    InputKind _hintKind = InputKind::Touch;
+    std::vector<Control> _hintsLeft;
+    std::vector<std::pair<engine::Node*, bool>> _hiddenForPause;
+    // The round label and the fight banner while they drop in and out (they remove
+    // themselves), hidden under the pause menu.
+    std::vector<engine::RefPtr<engine::Node>> _dropIns;
 };
 
 // The flags a finger holds follow the fingers that are down now: the direction and arrows

@@ -5,9 +5,11 @@
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
+#include "engine/touch.h"
 #include "engine/transition.h"
 #include "game/assets.h"
 #include "game/fight/match_state.h"
@@ -15,6 +17,7 @@
 #include "game/roster/helper_scene.h"
 #include "game/setup/fight_against.h"
 #include "game/shell/menu_scene.h"
+#include "game/shell/panel.h"
 
 namespace game {
 
@@ -76,12 +79,50 @@ bool ChooseFighter::init() {
 
     fighterMenu->setPosition(0, 0);
     addChild(fighterMenu, 4, kMenuTag);
+
+    if (auto* prompt = makeText("Pick your fighter", 32, {255, 236, 190})) {
+        prompt->setPosition(origin.x + W * 0.6f, origin.y + H * 0.82f);
+        addChild(prompt, 5, kPromptTag);
+    }
+    // Once both are picked, a tap anywhere (or Enter, which taps where nothing is) goes on.
+    auto* taps = engine::EventListenerTouchAllAtOnce::create();
+    taps->onTouchesBegan = [this](const std::vector<engine::Touch*>&, engine::Event*) { skipWait(); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(taps, this);
     return true;
+}
+
+// A label that shows once the pick has arrived, above its place.
+void ChooseFighter::markPick(const char* text, int tag, float y) {
+    auto* label = makeText(text, 30, {255, 214, 64});
+    if (!label) return;
+    label->setPosition(907, y);  // the picks' column
+    label->setOpacity(0);
+    label->runAction(engine::Sequence::create({engine::DelayTime::create(0.7f), engine::FadeIn::create(0.2f)}));
+    addChild(label, 100, tag);
+}
+
+void ChooseFighter::skipWait() {
+    if (_secondPickFrame < 0 || _leaving) return;
+    if (engine::Director::getInstance()->getTotalFrames() - _secondPickFrame < kRepeatGuardFrames) return;
+    stopAllActions();  // the 3-s wait
+    goToVersus();
+}
+
+void ChooseFighter::keyBackClicked() {
+    if (_leaving) return;
+    if (_secondPickFrame >= 0) {
+        skipWait();
+        return;
+    }
+    goToMenu(nullptr);
 }
 
 void ChooseFighter::fighterSelected(engine::Ref* sender) {
     auto* item = dynamic_cast<engine::MenuItem*>(sender);
     if (!item) return;
+    const long now = engine::Director::getInstance()->getTotalFrames();
+    if (now - _lastPickFrame < kRepeatGuardFrames) return;  // the same press twice
+    _lastPickFrame = now;
     engine::Audio::getInstance()->playEffect(assets::kZapSound);
     fighterMenu->reorderChild(item, 999);  // above the other avatars while it moves
     item->setEnabled(false);               // the same fighter cannot be picked twice
@@ -93,6 +134,9 @@ void ChooseFighter::fighterSelected(engine::Ref* sender) {
             {engine::ScaleTo::create(0.2f, 1.2f), engine::MoveTo::create(0.5f, {907, 437})}));
         registry->updateFighter1(picked);
         pickCount = 1;
+        const float half = item->getContentSize().height * 1.2f / 2;
+        markPick("You", kYouTag, 437 + half + 18);
+        if (auto* prompt = dynamic_cast<engine::Label*>(getChildByTag(kPromptTag))) prompt->setString("Pick your opponent");
     } else if (pickCount == 1) {
         auto* versus = engine::Sprite::create(assets::kVersus);
         versus->setPosition(912, 300);
@@ -105,6 +149,10 @@ void ChooseFighter::fighterSelected(engine::Ref* sender) {
             {engine::ScaleTo::create(0.2f, 1.2f), engine::MoveTo::create(0.5f, {907, 160})}));
         registry->updateFighter2(picked);
         pickCount = 0;
+        _secondPickFrame = now;
+        const float half = item->getContentSize().height * 1.2f / 2;
+        markPick("Opponent", kOpponentTag, 160 - half - 18);
+        if (engine::Node* prompt = getChildByTag(kPromptTag)) prompt->setVisible(false);
         runAction(engine::Sequence::create({engine::DelayTime::create(3), engine::CallFunc::create([this] {
                                                 goToVersus();
                                             })}));
@@ -120,6 +168,8 @@ void ChooseFighter::fighterSelected(engine::Ref* sender) {
 }
 
 void ChooseFighter::goToVersus() {
+    if (_leaving) return;
+    _leaving = true;
     engine::RefPtr<ChooseFighter> keep(this);  // the layer leaves its scene below
     removeAllChildren();
     removeFromParentAndCleanup(true);
@@ -128,6 +178,8 @@ void ChooseFighter::goToVersus() {
 }
 
 void ChooseFighter::goToMenu(engine::Ref*) {
+    if (_leaving) return;
+    _leaving = true;
     engine::Scene* menu = MenuScene::createScene();
     engine::RefPtr<ChooseFighter> keep(this);
     removeAllChildren();

@@ -24,13 +24,31 @@ public:
 
     void resizeSprite(engine::Node* node, float w, float h);
 
+    // The back key: back to the menu while the back button works.
+    void keyBackClicked() override;
+
     int pickCount = 0;                    // 0 before the first pick and after the second
     engine::Menu* fighterMenu = nullptr;  // the twelve avatars (tags 1 .. 12) and the back button
+
+    // Beside the Part's nodes: what the next pick is ("Pick your fighter", then "Pick your
+    // opponent") under the title, and "You" / "Opponent" over the picks as they are made.
+    static constexpr int kPromptTag = 30;
+    static constexpr int kYouTag = 31;
+    static constexpr int kOpponentTag = 32;
+    // A pick this soon after the one before is a second press of the same key, not a choice.
+    static constexpr long kRepeatGuardFrames = 18;  // 0.3 s
 
 private:
     void fighterSelected(engine::Ref* sender);
     void goToVersus();
     void goToMenu(engine::Ref* sender);
+    // A tap, Enter or A after the second pick: the versus screen without the rest of the wait.
+    void skipWait();
+    void markPick(const char* text, int tag, float y);
+
+    long _lastPickFrame = -1000;
+    long _secondPickFrame = -1;  // the frame of the second pick, while the screen waits
+    bool _leaving = false;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
 #include "engine/system.h"
+#include "engine/touch.h"
 #include "engine/transition.h"
 #include "game/assets.h"
 #include "game/fight/hello_world.h"
@@ -78,8 +79,14 @@ bool FightAgainst::init() {
 
     schedule([this](float dt) { timerTick(dt); }, 3, "timer");
     addLogo();
+
+    auto* taps = engine::EventListenerTouchAllAtOnce::create();
+    taps->onTouchesBegan = [this](const std::vector<engine::Touch*>&, engine::Event*) { skip(); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(taps, this);
     return true;
 }
+
+void FightAgainst::skip() { leave(nullptr); }
 
 void FightAgainst::addLogo() {
     auto* director = engine::Director::getInstance();
@@ -132,7 +139,10 @@ void FightAgainst::timerTick(float) {
         {engine::ScaleTo::create(1.5f, scale), engine::CallFuncN::create([this](engine::Node* n) { leave(n); })})));
 }
 
+// Once: the growing picture's sequence repeats, and a skip may come before it.
 void FightAgainst::leave(engine::Node*) {
+    if (_left) return;
+    _left = true;
     engine::Scene* fight =
         HelloWorld::createScene(fighterNameAgainst, computerNameAgainst, difficultyValAgainst, 1, 0, 0);
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, fight));

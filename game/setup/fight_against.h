@@ -35,11 +35,16 @@ public:
     void resizeLabel(engine::Label* label, float w, float h);
     void resizeMenuLabel(engine::MenuItemLabel* item, float w, float h);
 
+    // A tap, Enter, A or the back key: the fight at once (the screen's 4.5 s otherwise).
+    void skip();
+    void keyBackClicked() override { skip(); }
+
     engine::Sprite* versusSprite = nullptr;
 
 private:
     void timerTick(float dt);
     void leave(engine::Node* sender);
+    bool _left = false;
 };
 
 }  // namespace game

@@ -4,12 +4,14 @@
 #include "engine/scene.h"
 #include "engine/view.h"
 #include "game/fight/match_state.h"
+#include "game/hud/game_hud.h"
 #include "game/shell/scene_flow.h"
 
 namespace game {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     registerStateDump();
+    GameHud::hintsGiven = false;  // the first round after each launch shows the controls' hints
     auto* director = engine::Director::getInstance();
     if (!director->getView()) director->setView(engine::View::create("My Game"));
     director->getView()->setDesignResolutionSize(1136, 640, engine::ResolutionPolicy::EXACT_FIT);

@@ -8,9 +8,13 @@
 #include "engine/transition.h"
 #include "game/assets.h"
 #include "game/layout.h"
+#include "game/fight/result_card.h"
 #include "game/fight/training.h"
 #include "game/setup/choose_fighter.h"
+#include "game/shell/how_to_play.h"
+#include "game/shell/panel.h"
 #include "game/shell/replays_scene.h"
+#include "game/shell/settings_panel.h"
 
 namespace game {
 
@@ -24,6 +28,7 @@ bool MenuScene::init() {
     if (!Layer::init()) return false;
     trainingMode = false;  // back at the menu, a fight is a match again
     addLogo();
+    addExtras();
     setKeypadEnabled(true);
     engine::Audio::getInstance()->playEffect(assets::kPowerLevelSounds[0]);
     return true;
@@ -63,6 +68,54 @@ void MenuScene::addLogo() {
     auto* menu = engine::Menu::create({play, training, replays});
     menu->setPosition(0, 0);
     addChild(menu, 4);
+}
+
+namespace {
+
+// "Quit the game?" with Quit and Stay; Stay and the back key close it.
+class QuitQuestion : public Panel {
+public:
+    static QuitQuestion* create() { return engine::create<QuitQuestion>(); }
+    bool init() override {
+        if (!initPanel("Quit the game?", 150, 520, 240)) return false;
+        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+        addButton("Quit", size.width / 2 - 120, size.height / 2 - 40, 180, 60,
+                  [](engine::Ref*) { engine::Director::getInstance()->end(); });
+        addButton("Stay", size.width / 2 + 120, size.height / 2 - 40, 180, 60, [this](engine::Ref*) { close(); });
+        return true;
+    }
+};
+
+}  // namespace
+
+void MenuScene::addExtras() {
+    auto* director = engine::Director::getInstance();
+    const engine::Size size = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const float W = size.width, H = size.height;
+
+    if (auto* record = makeText(recordText(readMatchRecord()), 34, {255, 236, 190})) {
+        record->setPosition(origin.x + W / 2, origin.y + H * 0.52f);
+        addChild(record, 5, kRecordTag);
+    }
+    auto* help = makeTextButton("How to play", 210, 52, [this](engine::Ref*) {
+        if (auto* panel = HowToPlay::create()) panel->open(this);
+    });
+    help->setPosition(origin.x + 20 + 105, origin.y + H - 20 - 26);
+    auto* settings = makeTextButton("Settings", 210, 52, [this](engine::Ref*) {
+        if (auto* panel = SettingsPanel::create()) panel->open(this);
+    });
+    settings->setPosition(origin.x + W - 20 - 105, origin.y + H - 20 - 26);
+    auto* menu = engine::Menu::create({help, settings});
+    menu->setPosition(0, 0);
+    addChild(menu, 4, kExtrasMenuTag);
+}
+
+void MenuScene::keyBackClicked() {
+    if (Panel::takeBack(this)) return;
+#ifndef __EMSCRIPTEN__  // a page in a browser is left, never quit
+    if (auto* question = QuitQuestion::create()) question->open(this);
+#endif
 }
 
 void MenuScene::next(engine::Ref*) {

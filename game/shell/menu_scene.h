@@ -19,6 +19,13 @@ public:
     void addLogo();
     // The play button: on to character selection.
     void next(engine::Ref* sender);
+    // Beside the home picture and the play button: the won and lost counts, how to play and
+    // the settings.
+    void addExtras();
+    // The back key: closes an open panel, else asks before the game quits.
+    void keyBackClicked() override;
+    static constexpr int kRecordTag = 30;
+    static constexpr int kExtrasMenuTag = 31;
 
     void resizeSprite(engine::Node* node, float w, float h);
     void resizeLabel(engine::Label* label, float w, float h);

@@ -17,6 +17,8 @@
 #include "engine/system.h"
 #include "engine/view.h"
 #include "files.h"
+#include "game/shell/player_settings.h"
+#include "screen_driver.h"
 
 using testfiles::readAll;
 
@@ -252,4 +254,53 @@ TEST(DesktopSettings, AHugeControllerMappingFileIsRefused) {
               std::string::npos)
         << err;
     EXPECT_EQ(err.find("no controller mapping for this system"), std::string::npos) << err;
+}
+
+// M shows a short sign of what it did; the settings screen's full screen and scaling reach
+// the window, and its choices are saved as the shell keys' are.
+TEST(DesktopSettings, TheSoundSignAndTheSettingsScreenReachTheWindow) {
+    DummyVideo video;
+    const std::string dir = testing::TempDir() + "tf_desktop_settings_screen";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    app::Options o;
+    o.seed = 1;
+    o.writableDir = dir;
+    o.frames = 100000;
+    int status = 0;
+    auto game = app::DesktopGame::open(o, &status);
+    ASSERT_NE(game, nullptr) << status;
+    auto frames = [&](long n) {  // n frames, however fast the loop turns
+        const long until = game->runner().frameNumber() + n;
+        while (game->runner().frameNumber() < until) game->step(1e6);
+    };
+    frames(60);
+    SDL_Event m = keyDown(SDLK_m);
+    SDL_PushEvent(&m);
+    frames(1);
+    EXPECT_TRUE(testgame::hasText(engine::Director::getInstance()->getRunningScene(), "Sound off"));
+    frames(90);
+    EXPECT_FALSE(testgame::hasText(engine::Director::getInstance()->getRunningScene(), "Sound off")) << "gone again";
+
+    const game::SettingsHost& host = game::settingsHost();
+    ASSERT_TRUE(host.rows && host.choose);
+    auto rowNamed = [&](const std::string& name) {
+        const auto rows = host.rows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].name == name) return i;
+        ADD_FAILURE() << "no row " << name;
+        return size_t(0);
+    };
+    EXPECT_EQ(host.rows()[rowNamed("Sound")].current, 1) << "the screen shows what M did";
+    host.choose(rowNamed("Full screen"), 1);
+    EXPECT_TRUE(SDL_GetWindowFlags(game->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    host.choose(rowNamed("Scaling"), 1);
+    EXPECT_TRUE(engine::Director::getInstance()->getView()->isLetterbox());
+    host.choose(rowNamed("Full screen"), 0);
+    EXPECT_FALSE(SDL_GetWindowFlags(game->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_EQ(game->finish(), 0);
+    const std::string text = readAll(dir + "/settings.ini");
+    EXPECT_NE(text.find("scaling = letterbox"), std::string::npos) << text;
+    EXPECT_NE(text.find("muted = yes"), std::string::npos) << text;
+    engine::Audio::getInstance()->setMuted(false);
 }

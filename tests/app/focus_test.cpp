@@ -121,10 +121,15 @@ TEST(FocusCursor, TheWholeFlowByKeysOnlyAndByControllerOnly) {
         engine::MenuItem* second = highlighted(focus);
         ASSERT_NE(second, nullptr);
         EXPECT_NE(second, first) << "a disabled item is skipped";
+        EXPECT_NE(second->getTag(), game::ChooseFighter::kBackButtonTag) << "the highlight stays on the grid";
+        hands.press(in, hands.activate);  // the same press again at once is not a second pick
+        r.step(2);
+        EXPECT_TRUE(second->isEnabled());
         hands.press(in, hands.left);
         r.step(1);
         EXPECT_NE(highlighted(focus), first);
         second = highlighted(focus);
+        r.step(18);
         hands.press(in, hands.activate);
         r.step(2);
         auto* registry = game::HelperScene::getInstance();
@@ -244,11 +249,10 @@ TEST(FocusCursor, HidesForThePointerAndNeverTapsWhatTakesNoTouches) {
     // The menu disabled: no item, no highlight, no tap.
     auto* menuLayer = testgame::shownLayer<game::MenuScene>();
     ASSERT_NE(menuLayer, nullptr);
-    engine::Menu* menu = nullptr;
+    int menus = 0;
     for (engine::Node* c : menuLayer->getChildren())
-        if (auto* m = dynamic_cast<engine::Menu*>(c)) menu = m;
-    ASSERT_NE(menu, nullptr);
-    menu->setEnabled(false);
+        if (auto* m = dynamic_cast<engine::Menu*>(c)) m->setEnabled(false), ++menus;
+    ASSERT_GT(menus, 0);
     EXPECT_TRUE(app::FocusCursor::items().empty());
     EXPECT_FALSE(in.focus().activate());
     EXPECT_FALSE(in.focus().highlight());
@@ -321,4 +325,58 @@ TEST(FocusCursor, ControllersComeAndGoAndTheOverlayFades) {
     in.handle(down);
     in.applyOverlay();
     EXPECT_EQ(game::_hud->punchButton->getOpacity(), 255) << "a click brings the controls back";
+}
+
+// Enter all the way: after the first pick the highlight stays on the grid (the fighter next
+// to the top-left one, not the back button just above it); after the second pick Enter skips
+// the wait, on the versus screen the rest of it, and in the round's first 2.5 s the pause key
+// is heard with a sign and pauses as the round starts.
+TEST(FocusCursor, EnterPicksSkipsTheWaitsAndThePauseKeyWaitsForTheRound) {
+    app::Runner r(flowOptions(), true);
+    ASSERT_TRUE(r.ok()) << r.error();
+    engine::Director::getInstance()->replaceScene(game::ChooseFighter::createScene());
+    r.step(2);
+    app::SdlInput in(r, engine::Director::getInstance()->getView());
+    auto press = [&](SDL_Keycode k) {
+        kKeyboard.press(in, k);
+        r.step(2);
+    };
+    for (int i = 0; i < 6; ++i) press(SDLK_LEFT);
+    for (int i = 0; i < 5; ++i) press(SDLK_UP);
+    ASSERT_NE(highlighted(in.focus()), nullptr);
+    ASSERT_EQ(highlighted(in.focus())->getTag(), game::ChooseFighter::kBackButtonTag);
+    press(SDLK_DOWN);
+    ASSERT_EQ(highlighted(in.focus())->getTag(), 1) << "the top-left fighter";
+    press(SDLK_RETURN);
+    engine::MenuItem* next = highlighted(in.focus());
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->getTag() == 2 || next->getTag() == 4) << "a neighbour on the grid, not " << next->getTag();
+    r.stepSeconds(0.3);
+    press(SDLK_RETURN);
+    auto* registry = game::HelperScene::getInstance();
+    ASSERT_EQ(registry->fighter2, registry->getFighterWithIndex(next->getTag() - 1));
+    const long secondPick = r.frameNumber();
+    r.stepSeconds(0.5);
+    press(SDLK_RETURN);  // nothing left to highlight: Enter goes on
+    ASSERT_NE(testgame::stepUntilShown<game::FightAgainst>(r, 10), nullptr) << "the 3 s skipped";
+    EXPECT_LT(r.frameNumber() - secondPick, 60);
+    testgame::stepUntilSettled<game::FightAgainst>(r, 60);
+    const long versus = r.frameNumber();
+    press(SDLK_RETURN);
+    ASSERT_NE(testgame::stepUntilShown<game::HelloWorld>(r, 10), nullptr) << "the versus screen skipped";
+    EXPECT_LT(r.frameNumber() - versus, 10);
+    testgame::stepUntilSettled<game::HelloWorld>(r, 60);
+
+    ASSERT_TRUE(game::gamePause) << "before the round's start";
+    press(SDLK_p);
+    game::GameHud* hud = game::_hud;
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->pauseWhenRoundStarts);
+    EXPECT_TRUE(hud->getChildByTag(game::GameHud::kPauseSoonTag)->isVisible()) << "the sign that it was heard";
+    EXPECT_TRUE(game::fightTakesControls()) << "no pause menu yet";
+    r.stepSeconds(2.5);
+    EXPECT_TRUE(game::gamePause);
+    EXPECT_FALSE(game::fightTakesControls()) << "the pause menu opened with the round";
+    EXPECT_FALSE(hud->getChildByTag(game::GameHud::kPauseSoonTag)->isVisible());
+    EXPECT_TRUE(engine::Director::getInstance()->isPaused());
 }

@@ -145,7 +145,8 @@ TEST(CommandLine, OptionsAfterCheckAssetsAreNotTakenForItsFolder) {
 TEST(CommandLine, EveryValueTheHelpOffersIsAccepted) {
     const std::string help = app::usage();
     for (const char* listed : {"--help, -h", "--start splash|load", "--bot NAME", "idle, masher, random, fighter or turtle", "human[:DELAY[,MISS]]",
-                               "--difficulty LEVEL", "beginner, easy or normal (the default)"})
+                               "--difficulty LEVEL", "beginner, easy or normal (the default)", "J or Z",
+                               "P or Escape", "A punch"})
         EXPECT_NE(help.find(listed), std::string::npos) << listed;
     for (std::vector<std::string> args :
          {std::vector<std::string>{"-h"}, {"--start", "load"}, {"--start", "splash"}, {"--difficulty", "normal"},

@@ -40,7 +40,7 @@ TEST(Settings, EveryValueIsRead) {
         "# mine\n"
         "[sound]\nmusic = 40\neffects=0\nmuted = yes\n"
         "[window]\nfullscreen = on\nscaling = Letterbox\n"
-        "[fight]\ntouch-overlay = fade\ndifficulty = easy\n"
+        "[fight]\ntouch-overlay = always\ndifficulty = easy\n"
         "[keys]\npunch = Q\nblock = Left Ctrl, Comma\n");
     EXPECT_TRUE(file.problems.empty());
     const Settings& s = file.settings;
@@ -49,7 +49,7 @@ TEST(Settings, EveryValueIsRead) {
     EXPECT_TRUE(s.muted);
     EXPECT_TRUE(s.fullscreen);
     EXPECT_EQ(s.scaling, Scaling::Letterbox);
-    EXPECT_EQ(s.overlay, TouchOverlay::Fade);
+    EXPECT_EQ(s.overlay, TouchOverlay::Always);  // not the desktop's default, fade
     EXPECT_EQ(s.difficulty, "easy");
     EXPECT_EQ(keysOf(s, Control::Punch), std::vector<SDL_Keycode>{SDLK_q});
     EXPECT_EQ(keysOf(s, Control::Block), (std::vector<SDL_Keycode>{SDLK_LCTRL, SDLK_COMMA}));
@@ -190,10 +190,10 @@ TEST(Settings, AChangeRewritesOnlyItsLine) {
     Settings s = file.settings;
     s.fullscreen = true;
     s.effectsVolume = 10;
-    s.overlay = TouchOverlay::Fade;
+    s.overlay = TouchOverlay::Always;  // the desktop's default is fade
     EXPECT_EQ(app::formatSettings(file, s),
               "# my settings\n[window]\n# big screen\nfullscreen = yes\n\n[sound]\nmusic = 80\neffects = 10\n"
-              "\n[fight]\ntouch-overlay = fade\n");
+              "\n[fight]\ntouch-overlay = always\n");
     EXPECT_EQ(app::formatSettings(file, file.settings), text) << "nothing changed: the same text";
 
     // A file that starts with a byte-order mark keeps it, and its first section is found.

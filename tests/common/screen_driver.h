@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -13,6 +14,8 @@
 #include "app/options.h"
 #include "app/runner.h"
 #include "engine/director.h"
+#include "engine/label.h"
+#include "engine/menu.h"
 #include "engine/scene.h"
 #include "engine/transition.h"
 
@@ -139,6 +142,39 @@ struct Placement {
     float x, y, w, h;
     int z;
 };
+
+// Every label's text in a node's tree, depth-first.
+inline void collectTexts(const engine::Node* n, std::vector<std::string>& out) {
+    if (auto* label = dynamic_cast<const engine::Label*>(n)) out.push_back(label->getString());
+    for (const engine::Node* c : n->getChildren()) collectTexts(c, out);
+}
+
+inline std::vector<std::string> textsIn(const engine::Node* n) {
+    std::vector<std::string> out;
+    if (n) collectTexts(n, out);
+    return out;
+}
+
+inline bool hasText(const engine::Node* n, const std::string& text) {
+    const auto texts = textsIn(n);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The menu item of a tree whose label reads `text` (the game's text buttons), or null.
+inline engine::MenuItem* buttonReading(engine::Node* n, const std::string& text) {
+    if (auto* item = dynamic_cast<engine::MenuItem*>(n); item && hasText(item, text)) return item;
+    for (engine::Node* c : n->getChildren())
+        if (engine::MenuItem* found = buttonReading(c, text)) return found;
+    return nullptr;
+}
+
+// A tap at a node's centre, as a finger's; steps the two frames of the tap.
+inline void tapOn(app::Runner& r, engine::Node* n) {
+    const engine::Rect box = n->getBoundingBox();
+    const engine::Vec2 p = n->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+    r.tap(p.x, p.y);
+    r.step(2);
+}
 
 inline void expectPlacements(std::initializer_list<Placement> placements) {
     for (const Placement& e : placements) {

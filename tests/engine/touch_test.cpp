@@ -3,6 +3,7 @@
 #include "core_fixture.h"
 #include "engine/menu.h"
 #include "engine/touch.h"
+#include "engine/transition.h"
 
 using namespace engine;
 
@@ -170,4 +171,22 @@ TEST_F(Input, BackKeyReachesOnlyLayersThatEnabledIt) {
     step();
     EXPECT_EQ(enabled, 1);
     EXPECT_EQ(disabled, 0);
+
+    // During a transition both scenes are running: neither screen hears it (as with touches).
+    auto* next = Scene::create();
+    auto* c = engine::create<BackLayer>();
+    int incoming = 0;
+    c->count = &incoming;
+    c->setKeypadEnabled(true);
+    next->addChild(c);
+    Director::getInstance()->replaceScene(TransitionFade::create(0.5f, next));
+    step(2);
+    Director::getInstance()->getEventDispatcher()->queueBackKey();
+    step();
+    EXPECT_EQ(enabled, 1);
+    EXPECT_EQ(incoming, 0);
+    step(40);
+    Director::getInstance()->getEventDispatcher()->queueBackKey();
+    step();
+    EXPECT_EQ(incoming, 1);
 }

@@ -25,6 +25,8 @@ SKIP = 77
 PLAY = (568, 128)
 CARD_1, CARD_2 = (150, 480), (270, 480)  # the first two fighter cards
 PUNCH = (896, 244)
+SETTINGS, SETTINGS_BACK = (1011, 594), (568, 65)  # the menu's settings button, the panel's Back
+SCALING_NEXT = (868, 520 - 4 * 54)  # ">" of the settings' fifth row
 DOWN_ARROW = (112, 131)
 
 
@@ -182,6 +184,53 @@ def case_fight(s):
     low = s.routine("makeFighterSitPunch", crouched["frame"], 5)
     s.phone.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
     check(low, "punch with the joystick held down gave no crouching punch")
+
+
+def case_newcomer(s):
+    """By touch on the phone: the settings screen (no full-screen row in a browser, so a
+    tablet's scaling is the fifth row) saves its change in the storage; then a tap skips the
+    wait after the second pick, and another the versus screen."""
+    read = "(() => { try { return FS.readFile('/save/settings.ini', {encoding: 'utf8'}); } catch (e) { return null; } })()"
+    s.open("--seed=1", "--trace=-", "--dump-every=5")
+    menu = s.scene("MenuScene")
+    s.until_frame(menu["frame"] + 10)
+    s.phone.tap(*SETTINGS)
+    time.sleep(0.3)
+    s.phone.tap(*SCALING_NEXT)
+    check(s.poll("(%s || '').includes('scaling = letterbox')" % read, 5),
+          f"the settings screen saved no letterbox (settings: {s.phone.evaluate(read)!r})")
+    # Letterboxed, the design area keeps its shape in the middle of the wider phone: the
+    # same button is elsewhere on the glass. Back to stretch, where the taps below are aimed.
+    w, h = s.phone.WIDTH, s.phone.HEIGHT
+    scale = min(w / 1136, h / 640)
+    x, y = SCALING_NEXT
+    cx, cy = (w - 1136 * scale) / 2 + x * scale, (h - 640 * scale) / 2 + (640 - y) * scale
+    s.phone.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [
+        {"x": cx, "y": cy, "id": 0, "radiusX": 4, "radiusY": 4, "force": 1}]})
+    time.sleep(0.1)
+    s.phone.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    check(s.poll("(%s || '').includes('scaling = stretch')" % read, 5), "the scaling did not go back to stretch")
+    s.phone.tap(*SETTINGS_BACK)
+    time.sleep(0.3)
+    s.phone.tap(*PLAY)
+    choose = s.scene("ChooseFighter", timeout=10, after=menu["frame"])
+    s.until_frame(choose["frame"] + 30)
+    s.phone.tap(*CARD_1)
+    first = s.phone.wait_trace(lambda e: e.get("event") == "sound" and "zap" in e.get("file", ""), 10)
+    check(first, "the first card was not picked")
+    s.until_frame(first["frame"] + 30)
+    s.phone.tap(*CARD_2)
+    second = s.phone.wait_trace(lambda e: e.get("event") == "sound" and "zap" in e.get("file", "")
+                                and e["frame"] > first["frame"], 10)
+    check(second, "the second card was not picked")
+    s.until_frame(second["frame"] + 30)
+    s.phone.tap(600, 300)
+    versus = s.scene("FightAgainst", timeout=10, after=choose["frame"])
+    check(versus["frame"] - second["frame"] < 120, f"the wait was not skipped ({versus['frame'] - second['frame']} frames)")
+    s.until_frame(versus["frame"] + 40)
+    s.phone.tap(600, 300)
+    fight = s.scene("HelloWorld", timeout=10, after=versus["frame"])
+    check(fight["frame"] - versus["frame"] < 150, f"the versus screen was not skipped ({fight['frame'] - versus['frame']} frames)")
 
 
 def case_lifecycle(s):
@@ -396,7 +445,7 @@ def case_progress(s):
     check(s.poll("!document.getElementById('progress')", 5), "the progress stayed over the game")
 
 
-CASES = {"address": case_address, "progress": case_progress, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "lifecycle": case_lifecycle, "storage": case_storage}
+CASES = {"address": case_address, "progress": case_progress, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "newcomer": case_newcomer, "lifecycle": case_lifecycle, "storage": case_storage}
 
 
 def main():

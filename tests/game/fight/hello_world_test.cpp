@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/media.h"
+#include "engine/image_codec.h"
 #include "engine/particles.h"
 #include "engine/texture.h"
 #include "fight_driver.h"
@@ -250,4 +252,38 @@ TEST(FightScene, CombatantsComeToRestOnTheArenaFloor) {
         EXPECT_NEAR(sprite->getBoundingBox().getMinY(), 144, 0.5);
         EXPECT_NEAR(sprite->getPositionX(), sprite == f.player() ? 284 : 852, 0.5) << "straight down";
     }
+}
+
+// Under the arena's floor (0.225 H above the bottom) the backdrop draws the arena's ground on
+// to the screen's bottom; it stays under the arena as the fight layer scrolls, and the arena,
+// its floor and the fighters stay where they were.
+TEST(FightScene, TheGroundFillsTheScreenUnderTheArena) {
+    app::Options o = testgame::headlessOptions();
+    o.fight = "yoran,lumek";
+    o.writableDir = testing::TempDir() + "tf_ground_wd";
+    app::Runner r(o, true);
+    ASSERT_NE(testgame::stepUntilSettled<game::HelloWorld>(r, 600), nullptr);
+    game::HelloWorld* layer = game::_fightLayer;
+    engine::Node* ground = game::skyLayer->getChildByTag(game::HelloWorld::kGroundTag);
+    ASSERT_NE(ground, nullptr);
+    const engine::Rect arena = layer->stageSprite->getBoundingBox();
+    EXPECT_NEAR(arena.getMinY(), 640 * 0.225f, 0.01) << "the floor where it was";
+    const engine::Rect box = ground->getBoundingBox();
+    EXPECT_NEAR(box.getMinY(), 0, 0.01);
+    EXPECT_NEAR(box.getMaxY(), arena.getMinY() + 1, 0.01);
+    EXPECT_NEAR(box.size.width, arena.size.width, 0.01);
+    layer->setPositionX(-200);
+    r.step(1);
+    EXPECT_NEAR(ground->getPositionX(), layer->convertToWorldSpace(layer->stageSprite->getPosition()).x, 0.01);
+
+    const std::string shot = o.writableDir + "/ground.png";
+    ASSERT_TRUE(app::saveScreenshot(shot));
+    engine::Image image;
+    std::string error;
+    auto bytes = engine::FileUtils::getInstance()->readFile(shot);
+    ASSERT_TRUE(bytes && engine::decodeImage(*bytes, image, error)) << error;
+    size_t black = 0, band = 0;
+    for (int y = 640 - 140; y < 640; ++y)
+        for (int x = 0; x < 1136; ++x, ++band) black += (image.pixels[size_t(y) * 1136 + size_t(x)] & 0xffffff) == 0;
+    EXPECT_LT(black, band / 100) << "no black band under the fight";
 }

@@ -164,10 +164,12 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
             EXPECT_EQ(count(labels, "You Won!") + count(labels, "You Lost!"), 0);
         }
 
-        for (int i = 0; i < 200 && testgame::sceneChanges(f.runner).size() == scenes; ++i) f.step(1);
+        for (int i = 0; i < 400 && testgame::sceneChanges(f.runner).size() == scenes; ++i) f.step(1);
         auto changes = testgame::sceneChanges(f.runner);
         ASSERT_EQ(changes.size(), scenes + 1);
-        EXPECT_EQ(changes.back().frame - ko, 181) << "3 s after the knock-out, at the next frame";
+        // The match's end shows its result card for 2 s first.
+        const bool matchOver = std::string(c.scene) != "HelloWorld";
+        EXPECT_EQ(changes.back().frame - ko, matchOver ? 301 : 181) << "3 s after the knock-out, at the next frame";
         EXPECT_EQ(changes.back().scene, c.scene);
         EXPECT_EQ(changes.back().transition, "fade");
         EXPECT_DOUBLE_EQ(changes.back().duration, 0.5);

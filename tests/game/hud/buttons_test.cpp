@@ -8,6 +8,7 @@
 #include "fight_driver.h"
 #include "game/setup/fight_against.h"
 #include "game/shell/menu_scene.h"
+#include "game/shell/panel.h"
 #include "hud_fight.h"
 
 using game::GameHud;
@@ -298,7 +299,8 @@ TEST(HudPause, PauseLetGoDuringTheFadeAfterAKnockOutDoesNothing) {
         const size_t scenes = testgame::sceneChanges(f.runner).size();
         const size_t music = f.runner.traceEvents("music").size();
         f.runner.touch(engine::TouchPhase::Began, 7, kPause.x, kPause.y);
-        for (int i = 0; i < 10 && testgame::sceneChanges(f.runner).size() == scenes; ++i) f.step(1);
+        // (after the match's last round, through the 2 s of its result card)
+        for (int i = 0; i < 140 && testgame::sceneChanges(f.runner).size() == scenes; ++i) f.step(1);
         ASSERT_EQ(testgame::sceneChanges(f.runner).size(), scenes + 1);
         ASSERT_TRUE(director->getRunningScene()->isTransition());
         f.runner.touch(engine::TouchPhase::Ended, 7, kPause.x, kPause.y);
@@ -395,5 +397,99 @@ TEST(HudPause, OnResumeTheBlockFollowsTheFingersDown) {
         EXPECT_EQ(game::blockFighter, c.blocking);
         f.runner.step(60);
         EXPECT_EQ(game::blockFighter, c.blocking) << "and it stays so";
+    }
+}
+
+// Beside the Part's pause menu: the fight dimmed behind it, its controls out of the way,
+// Resume and Settings with Back and Play again. The pause button, Resume and the back key all
+// close it again.
+TEST(HudPause, ThePauseMenuDimsTheFightAndResumesByEachWay) {
+    enum class Close { PauseButton, Resume, BackKey };
+    for (Close close : {Close::PauseButton, Close::Resume, Close::BackKey}) {
+        SCOPED_TRACE(int(close));
+        Fight f;
+        f.startRound();
+        GameHud* hud = f.hud();
+        engine::Node* menu = hud->getChildByTag(GameHud::kPauseMenuTag);
+        auto* resume = dynamic_cast<engine::MenuItem*>(menu->getChildByTag(GameHud::kResumeButtonTag));
+        auto* settings = dynamic_cast<engine::MenuItem*>(menu->getChildByTag(GameHud::kSettingsButtonTag));
+        engine::Node* dim = hud->getChildByTag(GameHud::kPauseDimTag);
+        ASSERT_TRUE(resume && settings && dim);
+        EXPECT_FALSE(resume->isVisible() || settings->isVisible() || dim->isVisible()) << "hidden until paused";
+
+        if (close == Close::BackKey) {
+            f.runner.back();  // opens it too
+            f.runner.step(1);
+        } else {
+            f.tap(kPause);
+        }
+        ASSERT_TRUE(game::gamePause);
+        expectPauseMenuShown(hud, true);
+        EXPECT_TRUE(resume->isVisible() && resume->isEnabled());
+        EXPECT_TRUE(settings->isVisible() && settings->isEnabled());
+        EXPECT_TRUE(dim->isVisible());
+        EXPECT_EQ(resume->getPosition(), engine::Vec2(568, 320)) << "between Back and Play again";
+        for (engine::Node* control : {static_cast<engine::Node*>(hud->punchButton), hud->joystickPad,
+                                      hud->getChildByTag(GameHud::kLeftArrowTag)})
+            EXPECT_FALSE(control->isVisible()) << "nothing drawn over the menu's buttons";
+
+        if (close == Close::PauseButton) f.tap(kPause);
+        if (close == Close::Resume) testgame::tapOn(f.runner, resume);
+        if (close == Close::BackKey) f.runner.back(), f.runner.step(1);
+        EXPECT_FALSE(game::gamePause);
+        EXPECT_FALSE(engine::Director::getInstance()->isPaused());
+        expectPauseMenuShown(hud, false);
+        EXPECT_FALSE(resume->isVisible() || resume->isEnabled() || dim->isVisible());
+        EXPECT_TRUE(hud->punchButton->isVisible() && hud->joystickPad->isVisible());
+    }
+}
+
+// Settings from the pause menu: the panel over the paused fight; the back key closes the
+// panel first and the pause menu next.
+TEST(HudPause, SettingsOpenOverThePausedFight) {
+    Fight f;
+    f.startRound();
+    f.tap(kPause);
+    engine::Node* menu = f.hud()->getChildByTag(GameHud::kPauseMenuTag);
+    testgame::tapOn(f.runner, menu->getChildByTag(GameHud::kSettingsButtonTag));
+    game::Panel* panel = game::Panel::topOf(f.hud());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(testgame::hasText(panel, "Settings"));
+    EXPECT_TRUE(game::gamePause);
+    f.tap(kBack);  // under the panel: the pause menu takes no tap while it is open
+    EXPECT_EQ(testgame::shownLayer<game::HelloWorld>(), f.layer());
+    f.runner.back();
+    f.runner.step(1);
+    EXPECT_EQ(game::Panel::topOf(f.hud()), nullptr);
+    EXPECT_TRUE(game::gamePause) << "the panel closed, the pause menu still open";
+    f.runner.back();
+    f.runner.step(1);
+    EXPECT_FALSE(game::gamePause);
+}
+
+// In the round's first 2.5 s the pause key (here the back key) is heard with a sign and pauses
+// as the round starts; a second press takes it back. The Part's pause button keeps its own
+// rule then (it lets the round start early).
+TEST(HudPause, ThePauseKeyBeforeTheRoundStartsPausesAsItStarts) {
+    for (int presses : {1, 2}) {
+        SCOPED_TRACE(presses);
+        Fight f;
+        f.runner.step(10);
+        GameHud* hud = f.hud();
+        engine::Node* sign = hud->getChildByTag(GameHud::kPauseSoonTag);
+        ASSERT_NE(sign, nullptr);
+        EXPECT_FALSE(sign->isVisible());
+        for (int i = 0; i < presses; ++i) {
+            f.runner.back();
+            f.runner.step(1);
+        }
+        EXPECT_EQ(sign->isVisible(), presses == 1);
+        EXPECT_TRUE(game::gamePause);
+        expectPauseMenuShown(hud, false);
+        f.runner.step(int(hudtest::kRoundStartFrames));
+        EXPECT_EQ(game::gamePause, presses == 1);
+        EXPECT_EQ(engine::Director::getInstance()->isPaused(), presses == 1);
+        expectPauseMenuShown(hud, presses == 1);
+        EXPECT_FALSE(sign->isVisible());
     }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
@@ -85,10 +86,6 @@ TEST_F(CharacterSelection, TwoPicksGiveTwoFightersThenNothingRespondsUntilTheVer
     registry->updateFighter1(nullptr);
     registry->updateFighter2(nullptr);
 
-    const size_t scenesBefore = testgame::sceneChanges(r).size();
-    r.back();  // the screen takes key input but answers no key
-    r.step(2);
-    EXPECT_EQ(testgame::sceneChanges(r).size(), scenesBefore);
     EXPECT_EQ(screen->pickCount, 0);
 
     engine::MenuItem* third = avatar(3);
@@ -111,7 +108,8 @@ TEST_F(CharacterSelection, TwoPicksGiveTwoFightersThenNothingRespondsUntilTheVer
     const long secondPick = r.frameNumber() - 2;
     EXPECT_EQ(testgame::countSounds(r, kZap), 2);
 
-    // Neither the remaining avatars nor the back button answer any more.
+    // Neither the remaining avatars nor the back button answer any more (and a tap this soon
+    // after the pick does not skip the wait either).
     tapNode(avatar(7));
     tapNode(screen->fighterMenu->getChildByTag(ChooseFighter::kBackButtonTag));
     EXPECT_EQ(testgame::countSounds(r, kZap), 2);
@@ -177,6 +175,7 @@ TEST_F(CharacterSelection, PlacesTheBackdropTitleBackButtonAndMenu) {
 // picked makes one full turn before it fades away.
 TEST_F(CharacterSelection, SecondPickFadesInTheVersusPictureAndSpinsTheOthersAway) {
     tapNode(avatar(1));
+    r.stepSeconds(0.3);
     tapNode(avatar(9));
     engine::Sprite* versus = nullptr;
     for (engine::Node* child : screen->getChildren())
@@ -202,5 +201,67 @@ TEST_F(CharacterSelection, SecondPickFadesInTheVersusPictureAndSpinsTheOthersAwa
         } else {
             EXPECT_NEAR(avatar(tag)->getRotation(), 360, 0.01) << "one full turn: " << tag;
         }
+    }
+}
+
+// What the screen says: the next pick under the title, and "You" / "Opponent" over the picks
+// once they have arrived.
+TEST_F(CharacterSelection, SaysWhichPickIsWhich) {
+    auto prompt = [&] { return dynamic_cast<engine::Label*>(screen->getChildByTag(ChooseFighter::kPromptTag)); };
+    ASSERT_NE(prompt(), nullptr);
+    EXPECT_EQ(prompt()->getString(), "Pick your fighter");
+    EXPECT_EQ(screen->getChildByTag(ChooseFighter::kYouTag), nullptr);
+    tapNode(avatar(2));
+    EXPECT_EQ(prompt()->getString(), "Pick your opponent");
+    engine::Node* you = screen->getChildByTag(ChooseFighter::kYouTag);
+    ASSERT_NE(you, nullptr);
+    r.stepSeconds(1);
+    EXPECT_EQ(you->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(you->getPositionX(), 907);
+    EXPECT_GT(you->getPositionY(), 437 + avatar(2)->getBoundingBox().size.height / 2) << "above the pick";
+    tapNode(avatar(6));
+    engine::Node* opponent = screen->getChildByTag(ChooseFighter::kOpponentTag);
+    ASSERT_NE(opponent, nullptr);
+    EXPECT_TRUE(testgame::hasText(opponent, "Opponent"));
+    EXPECT_FALSE(prompt()->isVisible());
+}
+
+// The back key goes back where the back button does, and after the second pick a tap (or the
+// back key) goes on to the versus screen without the rest of the 3 s; a tap within 0.3 s of
+// the pick is the same press, not a skip.
+TEST_F(CharacterSelection, TheBackKeyGoesBackAndATapSkipsTheWait) {
+    r.back();
+    ASSERT_NE(testgame::stepUntilSettled<game::MenuScene>(r, 30), nullptr);
+    auto changes = testgame::sceneChanges(r);
+    EXPECT_EQ(changes.back().transition, "fade");
+    EXPECT_DOUBLE_EQ(changes.back().duration, 0.3);
+
+    for (bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey ? "back key" : "tap");
+        r.tap(568, 128);
+        screen = testgame::stepUntilSettled<ChooseFighter>(r, 60);
+        ASSERT_NE(screen, nullptr);
+        tapNode(avatar(1));
+        r.stepSeconds(0.3);
+        tapNode(avatar(2));
+        const long pick = r.frameNumber() - 2;
+        r.tap(600, 300);  // at once: the same press
+        r.step(20);
+        ASSERT_NE(testgame::shownLayer<ChooseFighter>(), nullptr) << "that was no skip";
+        if (byBackKey)
+            r.back();
+        else
+            r.tap(600, 300);
+        ASSERT_NE(testgame::stepUntilShown<game::FightAgainst>(r, 20), nullptr);
+        changes = testgame::sceneChanges(r);
+        EXPECT_EQ(changes.back().scene, "FightAgainst");
+        EXPECT_DOUBLE_EQ(changes.back().duration, 0.5);
+        EXPECT_LT(changes.back().frame - pick, 30) << "not 3 s";
+        EXPECT_STREQ(game::fighterNameAgainst, "yoran");
+        EXPECT_STREQ(game::computerNameAgainst, "lumek");
+        testgame::stepUntilSettled<game::FightAgainst>(r, 60);
+        // back to the menu for the next case
+        engine::Director::getInstance()->replaceScene(game::MenuScene::createScene());
+        ASSERT_NE(testgame::stepUntilSettled<game::MenuScene>(r, 10), nullptr);
     }
 }

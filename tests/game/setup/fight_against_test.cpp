@@ -55,8 +55,6 @@ TEST(VersusScreen, AlwaysOpensRoundOneWithNoWins) {
         EXPECT_STREQ(game::computerNameAgainst, c.computer);
         EXPECT_EQ(game::difficultyValAgainst, c.difficulty);
         const size_t soundsBefore = testgame::sounds(r).size();
-        r.step(10);
-        r.back();  // answered by nothing: the screen runs on its clock alone
         ASSERT_NE(testgame::stepUntilShown<game::HelloWorld>(r, 400), nullptr);
 
         auto changes = testgame::sceneChanges(r);
@@ -243,4 +241,36 @@ TEST(VersusScreen, PlacesItsPicturesAndLabelsAndGrowsThePictureBeforeLeaving) {
     ASSERT_NE(testgame::requestedLayer<game::HelloWorld>(), nullptr) << "the fight is asked for at 4.5 s";
     EXPECT_NEAR(screen->versusSprite->getScaleX(), 3.36, 1e-3);
     EXPECT_NEAR(screen->versusSprite->getScaleY(), 3.36, 1e-3);
+}
+
+// A tap anywhere, or the back key, opens the fight at once instead of after 4.5 s; once only.
+TEST(VersusScreen, ATapOrTheBackKeySkipsToTheFight) {
+    for (bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey ? "back key" : "tap");
+        app::Runner r(testgame::headlessOptions(), true);
+        ASSERT_NE(testgame::stepUntilShown<game::MenuScene>(r, 600), nullptr);
+        engine::Director::getInstance()->replaceScene(FightAgainst::createScene("lumek", "hakkor", 1, 1, 0, 0));
+        r.step(30);
+        const size_t scenes = testgame::sceneChanges(r).size();
+        const long at = r.frameNumber();
+        if (byBackKey)
+            r.back();
+        else
+            r.tap(100, 600);
+        r.step(1);
+        if (byBackKey)
+            r.back();
+        else
+            r.tap(100, 600);
+        ASSERT_NE(testgame::stepUntilShown<game::HelloWorld>(r, 10), nullptr);
+        r.step(60);
+        auto changes = testgame::sceneChanges(r);
+        ASSERT_EQ(changes.size(), scenes + 1) << "one fight, however many taps";
+        EXPECT_EQ(changes.back().scene, "HelloWorld");
+        EXPECT_EQ(changes.back().transition, "fade");
+        EXPECT_DOUBLE_EQ(changes.back().duration, 0.5);
+        EXPECT_LE(changes.back().frame - at, 2);
+        EXPECT_EQ(game::currentRound, 1);
+        EXPECT_STREQ(game::fighterName, "lumek");
+    }
 }

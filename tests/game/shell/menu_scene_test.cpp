@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "engine/label.h"
-
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/audio.h"
+#include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "game/setup/choose_fighter.h"
 #include "game/shell/menu_scene.h"
+#include "game/shell/panel.h"
 #include "screen_driver.h"
 
 using game::MenuScene;
@@ -33,7 +35,7 @@ TEST(MainMenu, ShowsTheHomePictureAndThePlayButton) {
     engine::Node *home = nullptr, *buttons = nullptr;
     for (engine::Node* child : menu->getChildren()) {
         if (pictureOf(child).find("res/images/home.jpg") != std::string::npos) home = child;
-        if (dynamic_cast<engine::Menu*>(child)) buttons = child;
+        if (dynamic_cast<engine::Menu*>(child) && child->getTag() != game::MenuScene::kExtrasMenuTag) buttons = child;
     }
     ASSERT_TRUE(home && buttons);
     EXPECT_EQ(home->getLocalZOrder(), 1);
@@ -63,10 +65,6 @@ TEST(MainMenu, ShowsTheHomePictureAndThePlayButton) {
     EXPECT_EQ(play->getScaleY(), 1);
     EXPECT_EQ(play->getPosition(), engine::Vec2(568, 128));
 
-    const size_t scenes = testgame::sceneChanges(r).size();
-    r.back();  // enabled, but answered by nothing
-    r.step(2);
-    EXPECT_EQ(testgame::sceneChanges(r).size(), scenes);
 }
 
 // The menu leaves the music alone, playing or not, and every visit starts afresh: the play
@@ -105,4 +103,102 @@ TEST(MainMenu, LeavesTheMusicAloneAndKeepsNoState) {
     EXPECT_EQ(r.traceEvents("music").size(), musicBefore) << "no music started, stopped or paused";
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     audio->stopBackgroundMusic();
+}
+
+// The won and lost counts of the result files under the title; a file that cannot be read
+// leaves its count out, never stops the menu.
+TEST(MainMenu, ShowsTheRecordOfTheResultFiles) {
+    struct Case {
+        const char* what;
+        const char* won;  // the file's content; null: no file; "/": a folder in its place
+        const char* lost;
+        const char* shown;
+    } cases[] = {
+        {"both counted", "5", "3", "Won 5   Lost 3"},
+        {"nothing played yet", nullptr, nullptr, "Won 0   Lost 0"},
+        {"a damaged count", "abc", "2", "Won 0   Lost 2"},
+        {"a won count that cannot be read", "/", "3", "Lost 3"},
+        {"neither can be read", "/", "/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::Options o = testgame::headlessOptions();
+        o.writableDir = testing::TempDir() + "tf_menu_record";
+        std::filesystem::remove_all(o.writableDir);
+        std::filesystem::create_directories(o.writableDir);
+        for (auto [name, content] : {std::pair{"/\\lastWon.txt", c.won}, std::pair{"/\\lastLost.txt", c.lost}}) {
+            if (!content) continue;
+            if (std::string(content) == "/")
+                std::filesystem::create_directories(o.writableDir + name);
+            else
+                std::ofstream(o.writableDir + name) << content;
+        }
+        app::Runner r(o, true);
+        MenuScene* menu = testgame::stepUntilSettled<MenuScene>(r, 600);
+        ASSERT_NE(menu, nullptr);
+        auto* record = dynamic_cast<engine::Label*>(menu->getChildByTag(MenuScene::kRecordTag));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->getString(), c.shown);
+    }
+}
+
+// Escape (the back key) asks before the game quits: Stay or the back key again closes the
+// question, Quit ends the run. While it is open the menu's own buttons take no tap.
+TEST(MainMenu, TheBackKeyAsksBeforeQuitting) {
+    app::Runner r(testgame::headlessOptions(), true);
+    MenuScene* menu = testgame::stepUntilSettled<MenuScene>(r, 600);
+    ASSERT_NE(menu, nullptr);
+    auto question = [&] { return game::Panel::topOf(menu); };
+    r.back();
+    r.step(1);
+    ASSERT_NE(question(), nullptr);
+    EXPECT_TRUE(testgame::hasText(question(), "Quit the game?"));
+    const size_t scenes = testgame::sceneChanges(r).size();
+    r.tap(568, 128);  // the play button, under the question
+    r.step(20);
+    EXPECT_EQ(testgame::sceneChanges(r).size(), scenes);
+    r.back();
+    r.step(1);
+    EXPECT_EQ(question(), nullptr) << "the back key closes it";
+
+    r.back();
+    r.step(1);
+    ASSERT_NE(question(), nullptr);
+    testgame::tapOn(r, testgame::buttonReading(question(), "Stay"));
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_FALSE(engine::Director::getInstance()->hasEnded());
+    r.tap(568, 128);  // the play button works again
+    EXPECT_NE(testgame::stepUntilSettled<game::ChooseFighter>(r, 30), nullptr);
+
+    r.back();  // the selection's back key: to the menu
+    menu = testgame::stepUntilSettled<MenuScene>(r, 60);
+    ASSERT_NE(menu, nullptr);
+    r.back();
+    r.step(1);
+    ASSERT_NE(question(), nullptr);
+    testgame::tapOn(r, testgame::buttonReading(question(), "Quit"));
+    EXPECT_TRUE(engine::Director::getInstance()->hasEnded());
+    EXPECT_FALSE(r.frame()) << "the run is over";
+    EXPECT_EQ(r.exitStatus(), 0);
+}
+
+// How to play, from the menu: every move by touch, by the keys of the settings and by a
+// controller; Back closes it.
+TEST(MainMenu, HowToPlayShowsTheControlsWithTheSettingsKeys) {
+    app::Options o = testgame::headlessOptions();
+    o.writableDir = testing::TempDir() + "tf_menu_howto";
+    std::filesystem::remove_all(o.writableDir);
+    std::filesystem::create_directories(o.writableDir);
+    std::ofstream(o.writableDir + "/settings.ini") << "[keys]\npunch = Q, Z\n";
+    app::Runner r(o, true);
+    MenuScene* menu = testgame::stepUntilSettled<MenuScene>(r, 600);
+    ASSERT_NE(menu, nullptr);
+    testgame::tapOn(r, testgame::buttonReading(menu, "How to play"));
+    game::Panel* page = game::Panel::topOf(menu);
+    ASSERT_NE(page, nullptr);
+    for (const char* text : {"Touch", "Keys", "Controller", "Punch", "the red button", "Left Shift, Right Shift, B", "Q, Z", "A", "K, X",
+                             "Left, A / Right, D", "P, Escape", "Start", "pad or left stick"})
+        EXPECT_TRUE(testgame::hasText(page, text)) << text;
+    testgame::tapOn(r, testgame::buttonReading(page, "Back"));
+    EXPECT_EQ(game::Panel::topOf(menu), nullptr);
 }

@@ -1,0 +1,42 @@
+// The result card: after the knock-out that ends a match, who won it, the rounds and the
+// running record, over the fight for 2 s (or until a tap, Enter or the back key) before the
+// match's next screen opens. More buttons join its row with addButton (the panel's).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/scene.h"
+#include "game/shell/panel.h"
+
+namespace game {
+
+// The won and lost counts of the result files; nothing where a file cannot be read.
+struct MatchRecord {
+    std::optional<int> won, lost;
+};
+MatchRecord readMatchRecord();
+// "Won 5  Lost 3"; a count that cannot be read is left out, both: empty.
+std::string recordText(const MatchRecord& record);
+
+class ResultCard : public Panel {
+public:
+    static constexpr float kShowSeconds = 2;
+    static constexpr long kTapGuardFrames = 18;  // 0.3 s
+    // `next` builds the scene the match leads to; it opens through a fade of 0.5 s.
+    static ResultCard* create(bool playerWon, int playerRounds, int computerRounds,
+                              std::function<engine::Scene*()> next) {
+        return engine::create<ResultCard>(playerWon, playerRounds, computerRounds, std::move(next));
+    }
+    bool init(bool playerWon, int playerRounds, int computerRounds, std::function<engine::Scene*()> next);
+    // On to the next screen (once).
+    void next();
+    void back() override { next(); }
+
+private:
+    std::function<engine::Scene*()> _next;
+    bool _done = false;
+};
+
+}  // namespace game
