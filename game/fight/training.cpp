@@ -36,9 +36,10 @@ constexpr engine::Color4B kBodyColor{40, 110, 255, 255}, kHitBoxColor{255, 40, 4
 
 bool isHitBox(int tag) { return tag >= tags::kFighterPunch && tag <= 602 && tag % 100 <= 2; }
 
-const TrainingOpponent kOpponents[] = {TrainingOpponent::Stand,       TrainingOpponent::Crouch,
-                                       TrainingOpponent::Jump,        TrainingOpponent::BlockAll,
-                                       TrainingOpponent::BrainNormal, TrainingOpponent::BrainEasy};
+const TrainingOpponent kOpponents[] = {TrainingOpponent::Stand,        TrainingOpponent::Crouch,
+                                       TrainingOpponent::Jump,         TrainingOpponent::BlockAll,
+                                       TrainingOpponent::BrainNormal,  TrainingOpponent::BrainEasy,
+                                       TrainingOpponent::BrainBeginner};
 
 }  // namespace
 
@@ -50,6 +51,7 @@ const char* trainingOpponentName(TrainingOpponent o) {
         case TrainingOpponent::BlockAll: return "block all";
         case TrainingOpponent::BrainNormal: return "brain (normal)";
         case TrainingOpponent::BrainEasy: return "brain (easy)";
+        case TrainingOpponent::BrainBeginner: return "brain (beginner)";
     }
     return "?";
 }
@@ -142,8 +144,7 @@ void TrainingLayer::setOpponent(TrainingOpponent o) {
     if (_fightLayer && _fightLayer->isScheduled("computerBrain")) {
         HelloWorld* fight = _fightLayer;
         fight->unschedule("computerBrain");
-        fight->schedule([fight](float dt) { fight->computerBrain(dt); }, currentLevel().brainInterval,
-                        "computerBrain");
+        fight->schedule([fight](float dt) { fight->computerBrain(dt); }, currentLevel().brainInterval, "computerBrain");
     }
     showSettings();
 }
@@ -301,7 +302,8 @@ bool trainingOpponentActs(HelloWorld& fight) {
             if (computerIdle) fight.makeComputerJump();
             return true;
         case TrainingOpponent::BrainNormal:
-        case TrainingOpponent::BrainEasy: return false;
+        case TrainingOpponent::BrainEasy:
+        case TrainingOpponent::BrainBeginner: return false;
     }
     return false;
 }
@@ -314,7 +316,11 @@ bool trainingBlocksAll() {
 Difficulty trainingLevelOr(Difficulty level) {
     TrainingLayer* training = trainingLayer();
     if (!training) return level;
-    return training->opponent() == TrainingOpponent::BrainEasy ? Difficulty::Easy : Difficulty::Normal;
+    switch (training->opponent()) {
+        case TrainingOpponent::BrainEasy: return Difficulty::Easy;
+        case TrainingOpponent::BrainBeginner: return Difficulty::Beginner;
+        default: return Difficulty::Normal;
+    }
 }
 
 }  // namespace game

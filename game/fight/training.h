@@ -25,7 +25,7 @@ extern bool trainingMode;
 
 // What the computer does in training: stands, crouches, jumps, blocks every punch and kick,
 // or thinks with the brain at a level.
-enum class TrainingOpponent { Stand, Crouch, Jump, BlockAll, BrainNormal, BrainEasy };
+enum class TrainingOpponent { Stand, Crouch, Jump, BlockAll, BrainNormal, BrainEasy, BrainBeginner };
 const char* trainingOpponentName(TrainingOpponent o);
 
 class TrainingLayer : public engine::Layer {

@@ -8,6 +8,7 @@
 #include "engine/progress.h"
 #include "engine/physics.h"
 #include "fight_driver.h"
+#include "game/fight/difficulty.h"
 #include "game/fight/training.h"
 
 using fighttest::aimAt;
@@ -154,10 +155,14 @@ TEST(Training, TheOpponentDoesWhatItIsSetTo) {
     struct Case {
         TrainingOpponent opponent;
         bool crouches, jumps, thinks;
+        const char* level;  // the row the fight plays by
     } cases[] = {
-        {TrainingOpponent::Stand, false, false, false},    {TrainingOpponent::Crouch, true, false, false},
-        {TrainingOpponent::Jump, false, true, false},      {TrainingOpponent::BrainNormal, false, false, true},
-        {TrainingOpponent::BrainEasy, false, false, true},
+        {TrainingOpponent::Stand, false, false, false, "normal"},
+        {TrainingOpponent::Crouch, true, false, false, "normal"},
+        {TrainingOpponent::Jump, false, true, false, "normal"},
+        {TrainingOpponent::BrainNormal, false, false, true, "normal"},
+        {TrainingOpponent::BrainEasy, false, false, true, "easy"},
+        {TrainingOpponent::BrainBeginner, false, false, true, "beginner"},
     };
     TrainingFight t(true);
     Fight& f = t.fight;
@@ -175,6 +180,7 @@ TEST(Training, TheOpponentDoesWhatItIsSetTo) {
         EXPECT_EQ(crouched, c.crouches);
         EXPECT_EQ(jumped, c.jumps);
         EXPECT_EQ(f.runner.traceEvents("brain").size() > brainLines, c.thinks);
+        EXPECT_STREQ(game::currentLevel().name, c.level);
     }
 }
 
