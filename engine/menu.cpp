@@ -1,6 +1,7 @@
 #include "engine/menu.h"
 
 #include "engine/frame_services.h"
+#include "engine/label.h"
 #include "engine/sprite.h"
 #include "engine/touch.h"
 
@@ -31,6 +32,13 @@ bool MenuItemLabel::init(Node* label, const MenuCallback& cb) {
     setContentSize(label->getContentSize());
     addChild(label);
     return true;
+}
+
+void MenuItemLabel::setString(const std::string& text) {
+    auto* label = dynamic_cast<Label*>(_label);
+    if (!label) return;
+    label->setString(text);
+    setContentSize(label->getContentSize());
 }
 
 void MenuItemLabel::selected() {

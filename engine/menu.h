@@ -43,6 +43,9 @@ public:
     }
     bool init(Node* label, const MenuCallback& cb);
     Node* getLabel() const { return _label; }
+    // Changes the text of a label (engine::Label) item; the item takes the text's new size, so
+    // a touch anywhere on the words presses it and they stay centred on the item's position.
+    void setString(const std::string& text);
     void selected() override;
     void unselected() override;
     void setEnabled(bool enabled) override;

@@ -127,7 +127,7 @@ bool TrainingLayer::init() {
 
 void TrainingLayer::showSettings() {
     auto text = [&](Item i, const std::string& s) {
-        if (_items[i]) static_cast<engine::Label*>(_items[i]->getLabel())->setString(s);
+        if (_items[i]) _items[i]->setString(s);
     };
     text(Boxes, std::string("Boxes: ") + (_boxes ? "on" : "off"));
     text(Power, std::string("Power full: ") + (_powerFull ? "on" : "off"));

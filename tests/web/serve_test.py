@@ -84,9 +84,14 @@ def files_and_folders(s):
         ("/secret.txt", 404), ("/out/secret.txt", 404), ("/out/", 404),
         ("/icons/", 404), ("/icons", 301),  # a folder's redirect to its slash, then no listing
         ("/../outside/secret.txt", 404), ("/%2e%2e/outside/secret.txt", 404),
+        ("/index.html%00", 404), ("/icons/%00", 404),  # a NUL byte names no file
     ]
     for path, expected in cases:
-        status, body = s.get(path)
+        try:
+            status, body = s.get(path)
+        except (OSError, http.client.HTTPException) as e:
+            check(False, f"{path}: no answer ({e!r})")
+            continue
         check(status == expected, f"{path}: status {status}, expected {expected}")
         check(b"not for the phone" not in body, f"{path}: the file outside the site was served")
 

@@ -253,3 +253,29 @@ TEST(Training, BoxesPowerAndTheLastTenInputs) {
     EXPECT_EQ(training->inputs().front(), "frame " + std::to_string(training->frames()) + " down");
     EXPECT_NE(training->inputs()[1].find(" kick"), std::string::npos);
 }
+
+// A finger on the middle of an item's words presses it, wherever the words reach: each item
+// is as wide as its text (the texts are set after the items are made), and the text is
+// centred on the item.
+TEST(Training, ATouchOnTheMiddleOfAnItemsWordsPressesIt) {
+    TrainingFight t;
+    Fight& f = t.fight;
+    f.settle();
+    TrainingLayer* training = t.training();
+    for (int i = 0; i < TrainingLayer::kItems; ++i) {
+        engine::MenuItemLabel* item = training->item(TrainingLayer::Item(i));
+        engine::Node* label = item->getLabel();
+        const engine::Rect words = label->getBoundingBox();
+        EXPECT_GT(words.size.width, 30) << "item " << i;
+        EXPECT_NEAR(item->getContentSize().width, words.size.width, 0.5f) << "item " << i;
+    }
+    engine::MenuItemLabel* boxes = training->item(TrainingLayer::Boxes);
+    const engine::Rect words = boxes->getLabel()->getBoundingBox();
+    const engine::Vec2 middle = boxes->convertToWorldSpace({words.getMidX(), words.getMidY()});
+    auto* world = f.layer()->getScene()->getPhysicsWorld();
+    ASSERT_EQ(world->getDebugDrawMask(), engine::PhysicsWorld::kDebugDrawShapes);
+    f.runner.tap(middle.x, middle.y);
+    f.step(2);
+    EXPECT_EQ(world->getDebugDrawMask(), engine::PhysicsWorld::kDebugDrawNone)
+        << "a tap at (" << middle.x << ", " << middle.y << ") on \"Boxes: on\"";
+}
