@@ -59,9 +59,9 @@ struct Fight {
 }  // namespace
 
 // Two thumbs at once, on windows of several shapes: one holds the joystick down (crouching)
-// while the other presses punch (a crouching punch, since down is held); the punch's own touch
-// clears the direction, as any new touch does; once the punching thumb is lifted, the crouching
-// one sliding on brings the direction back: its touch outlived the other's.
+// while the other presses punch (a crouching punch, since down is held); the direction stays
+// the crouching thumb's through the punch and after it is lifted: each finger keeps its own
+// touch.
 TEST(SdlInput, TwoFingersCrouchAndPunchAtOnce) {
     struct Case {
         const char* what;
@@ -87,7 +87,7 @@ TEST(SdlInput, TwoFingersCrouchAndPunchAtOnce) {
         input.handle(finger(SDL_FINGERDOWN, c.button, f.at(game::Control::Punch)));
         f.runner.step(2);
         EXPECT_EQ(f.runner.traceEvents("sound").size(), sounds + 1) << "no crouching punch";
-        EXPECT_FALSE(game::down);
+        EXPECT_TRUE(game::down) << "the punching thumb took the crouch from the other";
         input.handle(finger(SDL_FINGERUP, c.button, f.at(game::Control::Punch)));
         input.handle(finger(SDL_FINGERMOTION, c.stick, f.at(game::Control::Down)));
         f.runner.step(2);
