@@ -120,8 +120,9 @@ void frame() {
         run.savedWrites = engine::FileUtils::getInstance()->writtenFiles();
     }
     // The page's frames come at the display's rate, a little early or late: a game frame is
-    // due when at most half a frame early, and each callback runs one at most.
-    DesktopGame::Step step = run.game->step(0.5 / 60);
+    // due when at most a third of a frame early. A 120-Hz display then runs one every other
+    // callback, and a page held to 40 frames a second runs one or two a callback.
+    DesktopGame::Step step = run.game->step(0.33 / 60);
     saveIfWritten(run);
     if (step == DesktopGame::Step::Over) end(run, run.game->runner().exitStatus());
 }
