@@ -65,6 +65,12 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const Options& options, int* stat
     SDL_GetWindowSize(game->_window, &w, &h);
     if (view) view->setFrameSize(float(w), float(h));
     if (view) view->setLetterbox(settings.scaling == Scaling::Letterbox);
+#ifndef __EMSCRIPTEN__
+    // A thumb's 9 mm on this screen (a browser keeps the view's 48 CSS pixels).
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(game->_window), &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) dpi = 96;
+    if (view) view->setMinimumTouchPixels(9 / 25.4f * dpi);
+#endif
     game->_renderer = createWindowRenderer(game->_window);
     director->setRenderer(game->_renderer);
     auto* audio = engine::Audio::getInstance();

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "app/media.h"
+#include "engine/audio.h"
 #include "engine/particles.h"
 #include "engine/director.h"
 #include "engine/scene.h"
@@ -523,6 +524,7 @@ Runner::~Runner() {
         std::filesystem::remove_all(_playbackFolder, ec);
     }
     engine::trace::setSink(nullptr);
+    engine::Audio::getInstance()->resumeSuspended();  // a run that ends in the background
     resetMediaCaches();
     engine::Director::reset();
     if (_recordFile) std::fclose(_recordFile);
@@ -603,6 +605,7 @@ void Runner::background() {
     queueTapEnds();
     engine::Director::getInstance()->getEventDispatcher()->queueCancelAllTouches();
     _background = true;
+    engine::Audio::getInstance()->suspend();  // the shell's, not the game's: it never touches the sound
     _app->applicationDidEnterBackground();
 }
 
@@ -611,6 +614,7 @@ void Runner::foreground() {
     record({_frame, ScriptEvent::Foreground, 0, {}});
     if (!_background) return;
     _background = false;
+    engine::Audio::getInstance()->resumeSuspended();
     _app->applicationWillEnterForeground();
 }
 

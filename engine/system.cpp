@@ -527,4 +527,18 @@ RandomSource& randomSource() { return *current(); }
 uint32_t arc4random() { return current()->arc4random(); }
 long lrand48() { return current()->lrand48(); }
 
+namespace {
+std::function<void(int)>& vibrator() {
+    static std::function<void(int)> v;
+    return v;
+}
+}  // namespace
+
+void vibrate(int milliseconds) {
+    trace::emit("vibrate", trace::Fields().add("ms", milliseconds));
+    if (vibrator()) vibrator()(milliseconds);
+}
+
+void setVibrator(std::function<void(int)> v) { vibrator() = std::move(v); }
+
 }  // namespace engine

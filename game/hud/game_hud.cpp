@@ -13,6 +13,7 @@
 #include "engine/system.h"
 #include "game/assets.h"
 #include "game/fight/match_state.h"
+#include "game/hud/controls.h"
 #include "game/layout.h"
 
 namespace game {
@@ -87,6 +88,7 @@ bool GameHud::init() {
 
     addGauges(ox, oy, W, H);
     addBanners(ox, oy, W, H);
+    fitControlsToScreen(this);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // handled in order; the joystick follows the finger that pressed it and the block the finger
 // on the block area, so a thumb on each side plays both at once.
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "engine/director.h"
@@ -14,6 +15,7 @@
 #include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
+#include "game/hud/controls.h"
 #include "game/hud/game_hud.h"
 
 namespace game {
@@ -35,15 +37,25 @@ constexpr std::array<ArrowPictures, 4> kArrows{{
     {GameHud::kDownArrowTag, assets::kDownArrow.up, assets::kDownArrow.down},
 }};
 
+// A control's touch zone: its picture's box, grown where it is small (controls.cpp).
 bool contains(const engine::Node* node, const engine::Vec2& p) {
-    return node && node->getBoundingBox().containsPoint(p);
+    return node && node->getTouchZone().containsPoint(p);
 }
 
-// The first arrow (left, right, up, down) whose box holds the point.
+// The first arrow (left, right, up, down) whose picture holds the point; elsewhere on the
+// joystick's zone, the arrow the point lies towards from the pad's centre, beyond a small dead
+// zone (a thumb resting on the middle holds nothing, as the pictures' own middle does).
 Arrow arrowAt(GameHud* hud, const engine::Vec2& p) {
-    for (int i = 0; i < kNoArrow; ++i)
-        if (contains(hud->getChildByTag(kArrows[size_t(i)].tag), p)) return Arrow(i);
-    return kNoArrow;
+    for (int i = 0; i < kNoArrow; ++i) {
+        const engine::Node* arrow = hud->getChildByTag(kArrows[size_t(i)].tag);
+        if (arrow && arrow->getBoundingBox().containsPoint(p)) return Arrow(i);
+    }
+    if (!hud->joystickPad || !joystickZone(hud).containsPoint(p)) return kNoArrow;
+    const engine::Rect pad = hud->joystickPad->getBoundingBox();
+    const float dx = p.x - pad.getMidX(), dy = p.y - pad.getMidY();
+    if (std::hypot(dx, dy) < joystickDeadZone(hud)) return kNoArrow;
+    if (std::abs(dx) >= std::abs(dy)) return dx < 0 ? kLeft : kRight;
+    return dy > 0 ? kUp : kDown;
 }
 
 // Shows `held` pressed and the other arrows released (kNoArrow releases all four).

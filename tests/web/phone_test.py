@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""The web build played as a phone is held: a thumb on the joystick and the other on the
+buttons, a page sent behind another tab, a slow or a fast display. Headless Chromium as in
+browser_test.py (844 x 390 CSS pixels at 3x, touch), the game's trace from the console.
+
+Usage: phone_test.py --site DIR --game NATIVE_BINARY [--case NAME ...]
+Exits 77 (skipped) with a message when Chromium or the built site is missing."""
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser_test  # noqa: E402
+from browser_test import check  # noqa: E402
+
+RIGHT = (198.4, 224)
+PUNCH = (896, 244)
+ROUND_START = 150  # frames from the fight scene to the round's start
+
+
+def open_fight(s, *extra):
+    """A fight of yoran against lumek, from its versus screen, once its round has started."""
+    s.open("--seed=1", "--trace=-", "--fight=yoran,lumek", "--dump-every=1", *extra)
+    fight = s.scene("HelloWorld", timeout=40)
+    s.until_frame(fight["frame"] + ROUND_START + 5, timeout=30)
+    return fight
+
+
+def states(s, first=0):
+    return [e for e in s.phone.trace() if e.get("event") == "state" and e.get("scene") == "HelloWorld"
+            and e["frame"] >= first]
+
+
+def case_thumbs(s):
+    """One thumb holds right, the other taps punch (a wobble of a pixel now and then): the
+    direction stays held through every tap, a tap that meets the fighter between two walking
+    steps punches at once and one during a step does nothing; a touch the browser takes back
+    (touchcancel) lets go like a lifted finger."""
+    open_fight(s, "--record=/save/thumbs.txt")
+    s.phone.touch("touchStart", [(1, *RIGHT)])
+    time.sleep(0.3)
+    held_from = states(s)[-1]["frame"] + 1
+    deadline = time.monotonic() + 8
+    taps = 0
+    while time.monotonic() < deadline:
+        s.phone.touch("touchStart", [(1, *RIGHT), (2, *PUNCH)])
+        if taps % 3 == 0:
+            s.phone.touch("touchMove", [(1, *RIGHT), (2, PUNCH[0] + 1.4, PUNCH[1])])
+        time.sleep(0.02)
+        s.phone.touch("touchEnd", [(2, *PUNCH)])  # the points that are lifted
+        time.sleep(0.02)
+        taps += 1
+    time.sleep(0.2)
+    held_to = states(s)[-1]["frame"]
+    s.phone.send("Input.dispatchTouchEvent", {"type": "touchCancel", "touchPoints": []})
+    time.sleep(0.3)
+
+    by_frame = {e["frame"]: e for e in states(s)}
+    held = [by_frame[f] for f in range(held_from, held_to + 1) if f in by_frame]
+    check(len(held) > 300, f"too few state lines while right was held ({len(held)})")
+    dropped = [e["frame"] for e in held if not e["right"]]
+    check(not dropped, f"the walk was dropped by the other thumb at frames {dropped[:10]}")
+    walked = held[-1]["fighterSpriteX"] - held[0]["fighterSpriteX"]
+    check(walked > 200, f"the fighter walked only {walked:.0f} units in {len(held) / 60:.1f} s")
+
+    record = s.phone.evaluate("FS.readFile('/save/thumbs.txt', {encoding: 'utf8'})")
+    punch_taps = [int(m.group(1)) for m in re.finditer(r"^frame (\d+) began \d+ (\d+(?:\.\d+)?) ", record, re.M)
+                  if abs(float(m.group(2)) - PUNCH[0]) < 20]
+    punched = {e["frame"] for e in s.phone.trace() if e.get("event") == "routine"
+               and e.get("name") == "makeFighterPunch" and e.get("side") == "fighter"}
+    between = during = 0
+    for frame in punch_taps:
+        before = by_frame.get(frame - 1)
+        check(before is not None, f"no state line before the tap at frame {frame}")
+        if before["fighterIdle"]:
+            between += 1
+            check(frame in punched, f"a tap at frame {frame}, between two steps, did not punch")
+        else:
+            during += 1
+            check(frame not in punched, f"a tap at frame {frame}, during a step, punched")
+    print(f"  {len(punch_taps)} taps on punch ({taps} sent): {between} between two steps (each punched), "
+          f"{during} during a step; walked {walked:.0f} units")
+    check(len(punch_taps) > 50, f"only {len(punch_taps)} taps reached the game")
+
+    after = states(s, held_to + 1)
+    check(after and not after[-1]["right"], "the joystick's touch, taken back by the browser, still held right")
+
+
+def audio_buffers(s):
+    return s.phone.evaluate("window.tfAudio && Object.assign({}, window.tfAudio)")
+
+
+def case_sound(s):
+    """With the page hidden no sound plays (the audio output is suspended, no buffer carries
+    sound), and it plays again once the page shows."""
+    s.open("--seed=1", "--trace=-", "--fight=yoran,lumek")
+    s.scene("FightAgainst", timeout=40)
+    ready = s.poll("!!(window.Module && Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode)", 20)
+    check(ready, "the game opened no sound output")
+    # Counts the output's buffers, and those with sound in them.
+    s.phone.evaluate("""(() => {
+      const node = Module.SDL2.audio.scriptProcessorNode, fill = node.onaudioprocess;
+      window.tfAudio = {buffers: 0, loud: 0};
+      node.onaudioprocess = (e) => {
+        fill(e);
+        const data = e.outputBuffer.getChannelData(0);
+        window.tfAudio.buffers++;
+        if (data.some((v) => v !== 0)) window.tfAudio.loud++;
+      };
+    })()""")
+    s.phone.tap(568, 600)  # the first touch lets the sound start
+    s.scene("HelloWorld", timeout=30)  # the fight music
+    time.sleep(1)
+    playing = audio_buffers(s)
+    check(s.phone.evaluate("Module.SDL2.audioContext.state") == "running", "the sound never started")
+    check(playing["loud"] > 0, f"no sound while shown: {playing}")
+    s.hide(True)
+    time.sleep(0.3)
+    state = s.phone.evaluate("Module.SDL2.audioContext.state")
+    start = audio_buffers(s)
+    time.sleep(2)
+    hidden = audio_buffers(s)
+    s.hide(False)
+    time.sleep(1)
+    shown = audio_buffers(s)
+    print(f"  hidden: context {state}, {hidden['loud'] - start['loud']} of {hidden['buffers'] - start['buffers']} "
+          f"buffers with sound; shown again: {shown['loud'] - hidden['loud']} of {shown['buffers'] - hidden['buffers']}")
+    check(state == "suspended", f"the audio output is {state} while hidden")
+    check(hidden["loud"] == start["loud"], "sound played while the page was hidden")
+    check(s.phone.evaluate("Module.SDL2.audioContext.state") == "running", "the sound did not come back")
+    check(shown["loud"] > hidden["loud"], "no sound after the page showed again")
+
+
+# Counts the page's frame callbacks (window.tfFrames); at `hz`, the callbacks come from a timer
+# at that rate instead of the display's.
+FRAME_CALLBACKS = """(() => {
+  const hz = %s, display = window.requestAnimationFrame.bind(window);
+  window.tfFrames = 0;
+  let next = 0;
+  window.requestAnimationFrame = (f) => {
+    const call = () => { window.tfFrames++; f(performance.now()); };
+    if (!hz) return display(() => call());
+    const now = performance.now();
+    next = Math.max(next + 1000 / hz, now);
+    return setTimeout(call, next - now);
+  };
+})()"""
+
+
+def game_speed(s, seconds):
+    """Game seconds per wall second over `seconds` of a fight, from the state lines' frames and
+    their arrival in the console (the page's own clock); and the page's frames a second."""
+    s.phone.console_start = len(s.browser.events)
+    callbacks = s.phone.evaluate("window.tfFrames")
+    time.sleep(seconds)
+    callbacks = s.phone.evaluate("window.tfFrames") - callbacks
+    lines = [(t, text) for kind, text, t in s.phone.console() if kind == "log" and '"event":"state"' in text]
+    check(len(lines) > 10, "no state lines")
+    frame = lambda text: int(re.match(r'\{"frame":(\d+)', text).group(1))  # noqa: E731
+    (t0, a), (t1, b) = lines[0], lines[-1]
+    return (frame(b) - frame(a)) / 60 / ((t1 - t0) / 1000), callbacks / seconds
+
+
+def case_realtime(s):
+    """Game time keeps to wall time within 5 %: under CPU x4 throttling (the page's frames come
+    late and fewer), and with the page's frames at 120 a second."""
+    for what, hz, cpu, seconds in (("CPU x4", 0, 4, 30), ("frames at 120 Hz", 120, 1, 15)):
+        s.phone.send("Emulation.setCPUThrottlingRate", {"rate": cpu})
+        script = s.phone.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_CALLBACKS % hz})
+        open_fight(s, "--bot=masher")
+        speed, rate = game_speed(s, seconds)
+        s.phone.send("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+        s.phone.send("Emulation.setCPUThrottlingRate", {"rate": 1})
+        print(f"  {what}: {rate:.0f} page frames a second, {speed:.3f} game seconds a second")
+        if hz:
+            check(rate > 0.9 * hz, f"the page's frames came {rate:.0f} times a second, not {hz}")
+        check(abs(speed - 1) <= 0.05, f"{what}: the fight ran at {speed:.3f} times real time")
+
+
+CASES = {"thumbs": case_thumbs, "sound": case_sound, "realtime": case_realtime}
+
+if __name__ == "__main__":
+    sys.exit(browser_test.main(CASES))
