@@ -125,6 +125,30 @@ void moveInside(const std::vector<engine::Node*>& nodes, const engine::Rect& saf
     for (engine::Node* n : nodes) n->setPosition(n->getPositionX() + dx, n->getPositionY() + dy);
 }
 
+// A side's avatar and gauges into the safe area: the avatar and the round-win markers move in,
+// the health gauge and its back lose as much at their outer end (their inner end, with the
+// power gauge flush with it, stays: the two sides never meet under the pause button).
+void moveTopCornerInside(const std::vector<engine::Node*>& nodes, const engine::Node* powerBar,
+                         const engine::Rect& safe) {
+    if (nodes.empty()) return;
+    const engine::Rect box = unionOf(nodes);
+    float dx = 0;
+    if (box.getMinX() < safe.getMinX()) dx = safe.getMinX() - box.getMinX();
+    else if (box.getMaxX() > safe.getMaxX()) dx = safe.getMaxX() - box.getMaxX();
+    float dy = box.getMaxY() > safe.getMaxY() ? safe.getMaxY() - box.getMaxY() : 0;
+    for (engine::Node* n : nodes) {
+        const float w = n->getBoundingBox().size.width;
+        if (n == powerBar) {
+            n->setPositionY(n->getPositionY() + dy);
+        } else if (w > box.size.width / 2 && w > std::abs(dx)) {
+            n->setScaleX(n->getScaleX() * (w - std::abs(dx)) / w);
+            n->setPosition(n->getPositionX() + dx / 2, n->getPositionY() + dy);
+        } else {
+            n->setPosition(n->getPositionX() + dx, n->getPositionY() + dy);
+        }
+    }
+}
+
 // The margins that grow `box` to `minimum` on each axis, evenly, each side stopped where it
 // would reach one of the `others`.
 engine::Node::TouchMargins marginsFor(const engine::Rect& box, engine::Size minimum,
@@ -173,8 +197,8 @@ void fitControlsToScreen(GameHud* hud) {
     moveInside(joystickNodes(hud), safe);
     moveInside({hud->punchButton, hud->kickButton, hud->powerButton, hud->jumpButton}, safe);
     moveInside({hud->blockButton}, safe);
-    moveInside(topLeft, safe);
-    moveInside(topRight, safe);
+    moveTopCornerInside(topLeft, hud->fighterPowerBar, safe);
+    moveTopCornerInside(topRight, hud->computerPowerBar, safe);
     for (engine::Node* item : menuItems) moveInside({item}, safe);
 
     // Touch zones: the joystick's pad takes the whole of it (arrows included); the buttons

@@ -132,6 +132,73 @@ def case_sound(s):
     check(shown["loud"] > hidden["loud"], "no sound after the page showed again")
 
 
+def controls_on_screen(s, *extra):
+    """The fight's controls as the trace's tree gives them a few seconds into the round: each
+    node with a touch zone, its picture's box and its zone in CSS pixels of the page."""
+    s.open("--seed=1", "--trace=-", "--fight=yoran,lumek", "--tree-at=7.5", *extra)
+    tree = s.phone.wait_trace(lambda e: e.get("event") == "tree", 40)
+    check(tree and tree["scene"] == "HelloWorld", f"no tree of the fight (trace: {s.tail()})")
+    left, top, w, h = s.phone.viewport()
+
+    def css(box):  # design [x, y, w, h] (y up) to CSS [x0, y0, x1, y1] (y down)
+        x, y, bw, bh = box
+        return (left + x * w / 1136, top + (640 - y - bh) * h / 640, left + (x + bw) * w / 1136,
+                top + (640 - y) * h / 640)
+
+    found = []
+
+    def walk(node):
+        if "zone" in node:
+            found.append((node.get("picture", node["class"]), css(node["world"]), css(node["zone"])))
+        for child in node.get("children", []):
+            walk(child)
+
+    for node in tree["nodes"]:
+        walk(node)
+    return found
+
+
+def case_zones(s):
+    """On the phone every control's touch zone is at least 48 CSS pixels across each way (the
+    pictures stay as they are drawn): the joystick's pad, the attack buttons, the block area,
+    the pause button and the pause menu's two."""
+    controls = controls_on_screen(s)
+    check(len(controls) == 9, f"{len(controls)} controls with a touch zone, not 9")
+    for name, picture, zone in controls:
+        zw, zh = zone[2] - zone[0], zone[3] - zone[1]
+        print(f"  {name}: picture {picture[2] - picture[0]:.0f} x {picture[3] - picture[1]:.0f}, "
+              f"zone {zw:.0f} x {zh:.0f} CSS px")
+        check(zw >= 47.9 and zh >= 47.9, f"{name}: a touch zone of {zw:.1f} x {zh:.1f} CSS pixels")
+    shot = s.phone.screenshot()
+    with open(os.path.join(s.scratch, "..", "tf-phone-zones.png"), "wb") as f:
+        f.write(shot)
+
+
+def case_insets(s):
+    """With a notch on each side and a home bar (safe-area insets of 47, 47 and 21 CSS pixels)
+    no control lies in the unsafe strips: letterboxed at 844 x 390, and stretched at 740 x 390
+    (within 10 % of 16:9)."""
+    insets = {"top": 0, "left": 47, "bottom": 21, "right": 47}
+    for width in (844, 740):
+        s.phone.WIDTH = width
+        s.phone.send("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": s.phone.HEIGHT, "deviceScaleFactor": s.phone.SCALE, "mobile": True,
+            "screenOrientation": {"type": "landscapePrimary", "angle": 90}})
+        s.phone.send("Emulation.setSafeAreaInsetsOverride", {"insets": insets})
+        controls = controls_on_screen(s)
+        read = s.phone.evaluate("JSON.stringify(Module.tfSafeInsets)")
+        check(len(controls) == 9, f"{len(controls)} controls with a touch zone, not 9")
+        safe = (insets["left"], insets["top"], width - insets["right"], s.phone.HEIGHT - insets["bottom"])
+        for name, (x0, y0, x1, y1), _ in controls:
+            check(x0 >= safe[0] - 0.5 and y0 >= safe[1] - 0.5 and x1 <= safe[2] + 0.5 and y1 <= safe[3] + 0.5,
+                  f"at {width} x {s.phone.HEIGHT}: {name} at [{x0:.0f}, {y0:.0f}, {x1:.0f}, {y1:.0f}] "
+                  f"is outside the safe area {safe} (the page read {read})")
+        print(f"  {width} x {s.phone.HEIGHT}: the page read the insets {read}; every control inside {safe}")
+        shot = s.phone.screenshot()
+        with open(os.path.join(s.scratch, "..", f"tf-phone-insets-{width}.png"), "wb") as f:
+            f.write(shot)
+
+
 # Counts the page's frame callbacks (window.tfFrames); at `hz`, the callbacks come from a timer
 # at that rate instead of the display's.
 FRAME_CALLBACKS = """(() => {
@@ -178,7 +245,8 @@ def case_realtime(s):
         check(abs(speed - 1) <= 0.05, f"{what}: the fight ran at {speed:.3f} times real time")
 
 
-CASES = {"thumbs": case_thumbs, "sound": case_sound, "realtime": case_realtime}
+CASES = {"thumbs": case_thumbs, "zones": case_zones, "insets": case_insets, "sound": case_sound,
+         "realtime": case_realtime}
 
 if __name__ == "__main__":
     sys.exit(browser_test.main(CASES))

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/menu.h"
+#include "engine/progress.h"
+#include "engine/sprite.h"
 #include "engine/view.h"
 #include "game/hud/controls.h"
 #include "game/shell/menu_scene.h"
@@ -184,6 +186,18 @@ TEST(HudControls, ControlsStayClearOfTheNotch) {
             EXPECT_GE(b.getMinY(), safe.getMinY() - 0.01f);
             EXPECT_LE(b.getMaxY(), safe.getMaxY() + 0.01f);
         }
+        for (engine::Node* child : hud->getChildren()) {
+            const engine::Rect b = child->getBoundingBox();
+            if ((!dynamic_cast<engine::Sprite*>(child) && !dynamic_cast<engine::ProgressTimer*>(child)) ||
+                b.getMidY() < 480 || b.getMidY() > 640)
+                continue;
+            SCOPED_TRACE("a picture at the top, at " + std::to_string(b.getMidX()));
+            EXPECT_GE(b.getMinX(), safe.getMinX() - 0.01f);
+            EXPECT_LE(b.getMaxX(), safe.getMaxX() + 0.01f);
+        }
+        EXPECT_NEAR(hud->fighterHealthBar->getBoundingBox().getMaxX(), 511.2f, 0.01f)
+            << "the gauges' inner ends stay clear of the pause button";
+        EXPECT_NEAR(hud->computerHealthBar->getBoundingBox().getMinX(), 624.8f, 0.01f);
         const float padX = hud->joystickPad->getPositionX();
         EXPECT_NEAR(hud->getChildByTag(game::GameHud::kLeftArrowTag)->getPositionX() - padX, 25.6f - 112, 0.01f)
             << "the joystick moves as one";
