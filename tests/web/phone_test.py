@@ -199,14 +199,19 @@ def case_insets(s):
             f.write(shot)
 
 
-# Counts the page's frame callbacks (window.tfFrames); at `hz`, the callbacks come from a timer
-# at that rate instead of the display's.
+# Counts the page's frame callbacks (window.tfFrames, and their times in tfFrameTimes); at `hz`,
+# the callbacks come from a timer at that rate instead of the display's.
 FRAME_CALLBACKS = """(() => {
   const hz = %s, display = window.requestAnimationFrame.bind(window);
   window.tfFrames = 0;
+  window.tfFrameTimes = [];
   let next = 0;
   window.requestAnimationFrame = (f) => {
-    const call = () => { window.tfFrames++; f(performance.now()); };
+    const call = () => {
+      window.tfFrames++;
+      if (window.tfFrameTimes.length < 100000) window.tfFrameTimes.push(performance.now());
+      f(performance.now());
+    };
     if (!hz) return display(() => call());
     const now = performance.now();
     next = Math.max(next + 1000 / hz, now);
@@ -216,17 +221,22 @@ FRAME_CALLBACKS = """(() => {
 
 
 def game_speed(s, seconds):
-    """Game seconds per wall second over `seconds` of a fight, from the state lines' frames and
-    their arrival in the console (the page's own clock); and the page's frames a second."""
+    """Over `seconds` of a fight: game seconds per wall second, from the state lines' frames and
+    their arrival in the console (the page's own clock); the page's frames a second; and the
+    most game time the page's callbacks allowed (four frames a callback at most, past that time
+    slips: a machine that gives the page fewer than 15 frames a second, or long gaps, cannot
+    keep to wall time by design)."""
     s.phone.console_start = len(s.browser.events)
-    callbacks = s.phone.evaluate("window.tfFrames")
+    first = s.phone.evaluate("window.tfFrames")
     time.sleep(seconds)
-    callbacks = s.phone.evaluate("window.tfFrames") - callbacks
+    stamps = s.phone.evaluate("window.tfFrameTimes.slice(%d)" % first)
     lines = [(t, text) for kind, text, t in s.phone.console() if kind == "log" and '"event":"state"' in text]
-    check(len(lines) > 10, "no state lines")
+    check(len(lines) > 10 and len(stamps) > 10, "no state lines or no frame callbacks")
     frame = lambda text: int(re.match(r'\{"frame":(\d+)', text).group(1))  # noqa: E731
     (t0, a), (t1, b) = lines[0], lines[-1]
-    return (frame(b) - frame(a)) / 60 / ((t1 - t0) / 1000), callbacks / seconds
+    allowed = sum(min(later - earlier, 4000 / 60) for earlier, later in zip(stamps, stamps[1:]))
+    return ((frame(b) - frame(a)) / 60 / ((t1 - t0) / 1000), len(stamps) / seconds,
+            allowed / (stamps[-1] - stamps[0]))
 
 
 def case_realtime(s):
@@ -236,13 +246,15 @@ def case_realtime(s):
         s.phone.send("Emulation.setCPUThrottlingRate", {"rate": cpu})
         script = s.phone.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_CALLBACKS % hz})
         open_fight(s, "--bot=masher")
-        speed, rate = game_speed(s, seconds)
+        speed, rate, most = game_speed(s, seconds)
         s.phone.send("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
         s.phone.send("Emulation.setCPUThrottlingRate", {"rate": 1})
-        print(f"  {what}: {rate:.0f} page frames a second, {speed:.3f} game seconds a second")
+        print(f"  {what}: {rate:.0f} page frames a second, {speed:.3f} game seconds a second "
+              f"(the four-frame cap allowed {min(most, 1):.3f})")
         if hz:
             check(rate > 0.9 * hz, f"the page's frames came {rate:.0f} times a second, not {hz}")
-        check(abs(speed - 1) <= 0.05, f"{what}: the fight ran at {speed:.3f} times real time")
+        check(abs(speed - min(most, 1)) <= 0.05,
+              f"{what}: the fight ran at {speed:.3f} times real time, its callbacks allowed {min(most, 1):.3f}")
 
 
 CASES = {"thumbs": case_thumbs, "zones": case_zones, "insets": case_insets, "sound": case_sound,
