@@ -81,7 +81,7 @@ def case_thumbs(s):
             check(frame not in punched, f"a tap at frame {frame}, during a step, punched")
     print(f"  {len(punch_taps)} taps on punch ({taps} sent): {between} between two steps (each punched), "
           f"{during} during a step; walked {walked:.0f} units")
-    check(len(punch_taps) > 50, f"only {len(punch_taps)} taps reached the game")
+    check(len(punch_taps) == taps and taps >= 10, f"{len(punch_taps)} of {taps} taps reached the game")
 
     after = states(s, held_to + 1)
     check(after and not after[-1]["right"], "the joystick's touch, taken back by the browser, still held right")
