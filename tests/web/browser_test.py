@@ -146,7 +146,10 @@ def case_menu(s):
     menu = s.difference(shot, s.native_screenshot("menu.png", 1.0))
     other = s.difference(shot, s.native_screenshot("loading.png", 0.05))
     print(f"  menu against the native menu: {menu}; against the loading screen: {other}")
-    check(menu["mean"] < 4 and menu["far"] < 0.005, f"the menu differs from the native one: {menu}")
+    # Letterboxed (the phone is 22 % wider than 16:9), the page draws the picture at about its
+    # design size, and edges resampled almost 1:1 differ a little more than stretched ones.
+    far = 0.005 if s.phone.viewport()[2] == s.phone.WIDTH else 0.01
+    check(menu["mean"] < 4 and menu["far"] < far, f"the menu differs from the native one: {menu}")
     check(other["mean"] > 3 * menu["mean"] and other["far"] > 0.05,
           f"the comparison does not tell screens apart: {other} against {menu}")
 
