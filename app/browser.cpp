@@ -13,7 +13,9 @@
 #include "app/runner.h"
 #include "app/sdl_input.h"
 #include "engine/audio.h"
+#include "engine/director.h"
 #include "engine/system.h"
+#include "engine/view.h"
 
 namespace app {
 
@@ -104,6 +106,28 @@ void end(BrowserRun& run, int status) {
     EM_ASM({ if (Module.tfEnded) Module.tfEnded($0); }, status);
 }
 
+// The page's shape and safe area, every frame (a phone turns, a browser's bars come and go):
+// a screen more than 10 % off 16:9 shows the picture letterboxed (round buttons would become
+// ovals), and the HUD keeps its controls inside the insets shell.js reads from the page's CSS.
+void fitToPage(const Settings& settings) {
+    engine::View* view = engine::Director::getInstance()->getView();
+    if (!view) return;
+    const engine::Size frame = view->getFrameSize();
+    const float shape = frame.width / frame.height / (16.0f / 9);
+    view->setLetterbox(settings.scaling == Scaling::Letterbox || shape > 1.1f || shape < 1 / 1.1f);
+    float insets[4] = {};
+    EM_ASM(
+        {
+            var s = Module.tfSafeInsets || {};
+            HEAPF32[($0 >> 2) + 0] = s.left || 0;
+            HEAPF32[($0 >> 2) + 1] = s.right || 0;
+            HEAPF32[($0 >> 2) + 2] = s.top || 0;
+            HEAPF32[($0 >> 2) + 3] = s.bottom || 0;
+        },
+        insets);
+    view->setSafeInsets({insets[0], insets[1], insets[2], insets[3]});
+}
+
 void frame() {
     BrowserRun& run = *g_run;
     if (run.over) return;
@@ -116,12 +140,16 @@ void frame() {
             return;
         }
         run.game->input().setVisibilityIsBackground(true);
+        if (run.game->runner().settings().haptics)
+            engine::setVibrator([](int ms) { EM_ASM({ if (Module.tfVibrate) Module.tfVibrate($0); }, ms); });
         EM_ASM({ document.title = "Twelve Fists"; });  // SDL names the page after the window
         run.savedWrites = engine::FileUtils::getInstance()->writtenFiles();
     }
+    fitToPage(run.game->runner().settings());
     // The page's frames come at the display's rate, a little early or late: a game frame is
-    // due when at most half a frame early, and each callback runs one at most.
-    DesktopGame::Step step = run.game->step(0.5 / 60);
+    // due when at most a third of a frame early. A 120-Hz display then runs one every other
+    // callback, and a page held to 40 frames a second runs one or two a callback.
+    DesktopGame::Step step = run.game->step(0.33 / 60);
     saveIfWritten(run);
     if (step == DesktopGame::Step::Over) end(run, run.game->runner().exitStatus());
 }

@@ -66,6 +66,12 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const Options& options, int* stat
     SDL_GetWindowSize(game->_window, &w, &h);
     if (view) view->setFrameSize(float(w), float(h));
     if (view) view->setLetterbox(settings.scaling == Scaling::Letterbox);
+#ifndef __EMSCRIPTEN__
+    // A thumb's 9 mm on this screen (a browser keeps the view's 48 CSS pixels).
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(game->_window), &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) dpi = 96;
+    if (view) view->setMinimumTouchPixels(9 / 25.4f * dpi);
+#endif
     game->_renderer = createWindowRenderer(game->_window);
     director->setRenderer(game->_renderer);
     auto* audio = engine::Audio::getInstance();
@@ -84,9 +90,8 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const Options& options, int* stat
     runner.setFullscreenRow(false);  // the page asks for the full screen at the first touch
 #endif
     setWindowOverlay(game->_renderer, [input](engine::RenderContext& ctx) { input->focus().draw(ctx); });
-    game->_frameSeconds = director->getAnimationInterval();
-    game->_frequency = SDL_GetPerformanceFrequency();
-    game->_next = SDL_GetPerformanceCounter();
+    game->_clock = FrameClock(director->getAnimationInterval());
+    game->_clock.restart(game->seconds());
     game->_finished = false;  // from here on finish() has something to close
     *status = 0;
     return game;
@@ -97,16 +102,21 @@ DesktopGame::~DesktopGame() {
     if (_window) SDL_DestroyWindow(_window);
 }
 
-DesktopGame::Step DesktopGame::step(double slackSeconds) {
+// Game time follows the clock in fixed steps: as many frames as are due (at most four, then
+// time slips), only the last of them drawn. The events go to the first.
+DesktopGame::Step DesktopGame::step(double slackSeconds, bool atLeastOne) {
     if (_finished) return Step::Over;
     if (!_input->poll()) return Step::Over;
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (now + Uint64(slackSeconds * double(_frequency)) < _next) return Step::Waiting;
-    // Fixed steps of game time; after a stall, catch up a little instead of racing.
-    _next += Uint64(_frameSeconds * double(_frequency));
-    if (now > _next + Uint64(0.25 * double(_frequency))) _next = now;
+    const int frames = _clock.due(seconds(), slackSeconds, atLeastOne);
+    if (frames == 0) return Step::Waiting;
     _input->applyOverlay();
-    return _runner->frame() ? Step::Ran : Step::Over;
+    for (int i = 0; i < frames; ++i)
+        if (!_runner->frame(i + 1 == frames)) return Step::Over;
+    return Step::Ran;
+}
+
+double DesktopGame::seconds() const {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
 }
 
 // F11 and Alt+Enter: the desktop's full screen (the view stays an exact fit of the window,
@@ -231,12 +241,9 @@ int DesktopGame::finish() {
     return _status;
 }
 
-double DesktopGame::secondsUntilDue() const {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    return (double(_next) - double(now)) / double(_frequency);
-}
+double DesktopGame::secondsUntilDue() const { return _clock.secondsUntilDue(seconds()); }
 
-void DesktopGame::restartClock() { _next = SDL_GetPerformanceCounter(); }
+void DesktopGame::restartClock() { _clock.restart(seconds()); }
 
 namespace {
 
@@ -258,7 +265,7 @@ public:
     bool turn() {
         if (_vsync) {
             // Every frame is due: showing it waits for the blank.
-            if (_game.step(kAlwaysDue) == DesktopGame::Step::Over) return false;
+            if (_game.step(0.5 / 60, true) == DesktopGame::Step::Over) return false;
             watchTheBlank();
             return true;
         }
@@ -274,8 +281,6 @@ public:
     }
 
 private:
-    static constexpr double kAlwaysDue = 1e6;
-
     // A present that stops waiting (a hidden window, a driver that drops vsync) would run
     // the game fast: after half a second of frames far shorter than the display's, the
     // timer takes over.

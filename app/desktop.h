@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/frame_clock.h"
 #include "app/options.h"
 #include "app/settings.h"
 
@@ -30,10 +31,12 @@ public:
     DesktopGame& operator=(const DesktopGame&) = delete;
 
     enum class Step { Ran, Waiting, Over };
-    // One turn of the loop: hands the pending events to the game, then runs the next frame
-    // if its time has come. A frame counts as due when it is at most `slackSeconds` early
-    // (a browser's frame callback comes at the display's rate, give or take a little).
-    Step step(double slackSeconds = 0);
+    // One turn of the loop: hands the pending events to the game, then runs the frames whose
+    // time has come (app/frame_clock.h), drawing the last. A frame counts as due when it is at
+    // most `slackSeconds` early (a browser's frame callback comes at the display's rate, give
+    // or take a little); `atLeastOne` runs one anyway (a loop paced by the display's blank).
+    Step step(double slackSeconds = 0, bool atLeastOne = false);
+
     // Closes the window's renderer, the controllers and the sound device; the run's exit status.
     int finish();
 
@@ -60,8 +63,8 @@ private:
     SDL_Window* _window = nullptr;
     engine::SceneRenderer* _renderer = nullptr;
     std::unique_ptr<SdlInput> _input;
-    double _frameSeconds = 1.0 / 60;
-    uint64_t _frequency = 1, _next = 0;
+    double seconds() const;  // the steady clock
+    FrameClock _clock;
     bool _finished = true;  // until open() has opened everything
     int _status = 0;
 };

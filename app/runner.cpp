@@ -562,6 +562,7 @@ Runner::~Runner() {
     }
     game::setSettingsHost({});  // it reads this runner's settings
     engine::trace::setSink(nullptr);
+    engine::Audio::getInstance()->resumeSuspended();  // a run that ends in the background
     resetMediaCaches();
     engine::Director::reset();
     if (_recordFile) std::fclose(_recordFile);
@@ -642,6 +643,7 @@ void Runner::background() {
     queueTapEnds();
     engine::Director::getInstance()->getEventDispatcher()->queueCancelAllTouches();
     _background = true;
+    engine::Audio::getInstance()->suspend();  // the shell's, not the game's: it never touches the sound
     _app->applicationDidEnterBackground();
 }
 
@@ -650,6 +652,7 @@ void Runner::foreground() {
     record({_frame, ScriptEvent::Foreground, 0, {}});
     if (!_background) return;
     _background = false;
+    engine::Audio::getInstance()->resumeSuspended();
     _app->applicationWillEnterForeground();
 }
 
@@ -722,27 +725,27 @@ void Runner::skipToNextRound() {
     director->setRenderer(renderer);
 }
 
-bool Runner::frame() {
+bool Runner::frame(bool draw) {
     if (_finished || !ok()) return false;
     if (_playback) {
         // Paused: nothing runs but a step asked for. Slower or faster: frames at that rate.
         if (_playbackPaused) {
             if (_playbackSteps == 0) return true;
             --_playbackSteps;
-            return runFrame();
+            return runFrame(draw);
         }
         _playbackCredit += _playbackSpeed;
         bool going = true;
         while (going && _playbackCredit >= 1) {
             _playbackCredit -= 1;
-            going = runFrame();
+            going = runFrame(draw);
         }
         return going;
     }
-    return runFrame();
+    return runFrame(draw);
 }
 
-bool Runner::runFrame() {
+bool Runner::runFrame(bool draw) {
     if (_finished || !ok()) return false;
     if (_frameLimit >= 0 && _frame >= _frameLimit) {
         finishRun();
@@ -757,7 +760,7 @@ bool Runner::runFrame() {
 
     auto* director = engine::Director::getInstance();
     _inFrame = true;
-    director->mainLoop();
+    director->mainLoop(draw);
     _inFrame = false;
     // The match being recorded is over once another screen shows (the menu after a lost
     // match, the selection, ...): the frame that shows it is the match's last.

@@ -46,8 +46,9 @@ public:
     const std::string& error() const { return _error; }
     bool usageError() const { return _usageError; }
 
-    // One frame. Returns false once the run is over (quit, a frame or time limit, end()).
-    bool frame();
+    // One frame (drawn unless `draw` is false). Returns false once the run is over (quit, a
+    // frame or time limit, end()).
+    bool frame(bool draw = true);
     // Runs until the run is over; the exit status.
     int run();
     // Ends the run (if it is not over yet) and gives its exit status: 1 when a screenshot
@@ -109,7 +110,7 @@ private:
     bool loadReplay();
     void startWatching(const std::string& path);
     void stopWatching();
-    bool runFrame();
+    bool runFrame(bool draw = true);
     void skipToNextRound();
     bool setUpPaths();
     bool loadScript();

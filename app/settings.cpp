@@ -136,6 +136,11 @@ const std::vector<Entry>& entries() {
                  return {};
              },
              [](const Settings& s) { return s.difficulty; }},
+            {"fight", "haptics",
+             "# yes: a short vibration when the player is hit and at a knock-out (on a phone, in\n"
+             "# its browser; the desktop has none).",
+             [](const std::string& v, Settings& s) { return boolEntry(v, s.haptics, "haptics"); },
+             [](const Settings& s) { return yesNo(s.haptics); }},
         };
         bool first = true;
         for (game::Control c : game::kAllControls) {

@@ -36,6 +36,7 @@ struct Settings {
     Scaling scaling = Scaling::Stretch;   // exact fit, or 16:9 with black bars
     TouchOverlay overlay = kDefaultTouchOverlay;  // fade: faint while keys or a controller play
     std::string difficulty = "normal";    // a level of game/fight/difficulty.h
+    bool haptics = true;                  // a phone's browser buzzes when the player is hit
     KeyMap keys = defaultKeyMap();
 
     bool operator==(const Settings&) const = default;

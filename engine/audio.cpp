@@ -373,4 +373,31 @@ void Audio::resumeAllEffects() {
     if (_device) Mix_Resume(-1);
 }
 
+void Audio::suspend() {
+    if (_suspended) return;
+    _suspended = true;
+    trace::emit("audio", trace::Fields().add("action", "suspend"));
+    if (!_device) return;
+    static_assert(std::size(decltype(_channelGain){}) <= 32, "a bit per channel");
+    for (int ch = 0; ch < int(std::size(_channelGain)); ++ch)
+        if (Mix_Playing(ch) && !Mix_Paused(ch)) {
+            Mix_Pause(ch);
+            _channelsHeld |= 1u << ch;
+        }
+    _musicHeld = Mix_PlayingMusic() && !Mix_PausedMusic();
+    if (_musicHeld) Mix_PauseMusic();
+}
+
+void Audio::resumeSuspended() {
+    if (!_suspended) return;
+    _suspended = false;
+    trace::emit("audio", trace::Fields().add("action", "resume"));
+    if (!_device) return;
+    for (int ch = 0; ch < int(std::size(_channelGain)); ++ch)
+        if (_channelsHeld & (1u << ch)) Mix_Resume(ch);
+    if (_musicHeld) Mix_ResumeMusic();
+    _channelsHeld = 0;
+    _musicHeld = false;
+}
+
 }  // namespace engine

@@ -70,6 +70,13 @@ public:
     void pauseAllEffects();
     void resumeAllEffects();
 
+    // The application's background (a minimised window, a hidden page): everything playing
+    // is held, and given back on resume; the game's own pauses stay as they were. Reported
+    // to the trace as "audio" events.
+    void suspend();
+    void resumeSuspended();
+    bool isSuspended() const { return _suspended; }
+
 private:
     // The mixer's handles, each freed by its owner.
     struct MusicFree {
@@ -91,6 +98,8 @@ private:
     float _musicVolume = 1;
     float _musicLevel = 1, _effectsLevel = 1;
     bool _muted = false;
+    bool _suspended = false, _musicHeld = false;
+    unsigned _channelsHeld = 0;  // a bit per channel the suspension paused
     float _channelGain[16] = {};  // the gain each channel's effect was started with
     std::string _musicFile;
     std::string _musicBytes;  // the mixer streams the music from these

@@ -149,7 +149,7 @@ void Director::setNextScene() {
     next->onEnter();
 }
 
-void Director::mainLoop() {
+void Director::mainLoop(bool draw) {
     if (!_animating) return;
     ++_frames;
     const float dt = float(_interval);
@@ -174,7 +174,7 @@ void Director::mainLoop() {
     }
 
     AutoreleasePool::drain();
-    if (_renderer && _runningScene) _renderer->render(_runningScene);
+    if (draw && _renderer && _runningScene) _renderer->render(_runningScene);
 }
 
 }  // namespace engine

@@ -56,8 +56,9 @@ public:
     void end() { _ended = true; }
     bool hasEnded() const { return _ended; }
 
-    // One frame of the fixed step (does nothing while the animation is stopped).
-    void mainLoop();
+    // One frame of the fixed step (does nothing while the animation is stopped); `draw`
+    // false skips the drawing (a shell catching up on game time draws only its last frame).
+    void mainLoop(bool draw = true);
     // Frames stepped since start (frames skipped in the background do not count).
     long getTotalFrames() const override { return _frames; }
 

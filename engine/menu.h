@@ -27,8 +27,8 @@ public:
     virtual void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
     bool isSelected() const { return _selected; }
-    // The item's area in its parent's (the menu's) coordinates.
-    Rect rect() const { return getBoundingBox(); }
+    // The area that takes its touches, in its parent's (the menu's) coordinates.
+    Rect rect() const { return getTouchZone(); }
 
 protected:
     MenuCallback _callback;

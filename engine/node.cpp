@@ -190,6 +190,13 @@ Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyRect({0, 0, _contentSize.width, _contentSize.height});
 }
 
+Rect Node::getTouchZone() const {
+    const Rect box = getBoundingBox();
+    const TouchMargins& m = _touchMargins;
+    return {box.origin.x - m.left, box.origin.y - m.bottom, box.size.width + m.left + m.right,
+            box.size.height + m.bottom + m.top};
+}
+
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->_parent)
         if (!n->_visible) return false;

@@ -87,6 +87,15 @@ public:
     AffineTransform getOrbitViewTransform() const;
     // Bounding box in the parent's coordinates (includes scale and rotation).
     Rect getBoundingBox() const;
+    // The area a finger may touch the node in: its bounding box, grown on each side by the
+    // margins (parent units), so that a small picture still takes a thumb. It moves with the
+    // node; the trace's tree gives it as "zone" where margins are set.
+    struct TouchMargins {
+        float left = 0, right = 0, bottom = 0, top = 0;
+    };
+    void setTouchMargins(const TouchMargins& margins) { _touchMargins = margins, _hasTouchMargins = true; }
+    bool hasTouchMargins() const { return _hasTouchMargins; }
+    Rect getTouchZone() const;
     AffineTransform getNodeToParentTransform() const;
     // Goes up by one on every change of position, anchor, size, scale or rotation, so that
     // followers (physics bodies) can tell whether code or an action moved the node.
@@ -193,6 +202,8 @@ protected:
     float _scaleX = 1, _scaleY = 1, _rotation = 0;
     float _orbitX = 0, _orbitZ = 0;
     bool _orbiting = false;
+    TouchMargins _touchMargins;
+    bool _hasTouchMargins = false;
     unsigned _transformVersion = 0;
     // Looks.
     bool _visible = true;

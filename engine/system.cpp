@@ -292,4 +292,18 @@ std::optional<std::string> FileUtils::readAsset(const std::string& relative, siz
     return data;
 }
 
+namespace {
+std::function<void(int)>& vibrator() {
+    static std::function<void(int)> v;
+    return v;
+}
+}  // namespace
+
+void vibrate(int milliseconds) {
+    trace::emit("vibrate", trace::Fields().add("ms", milliseconds));
+    if (vibrator()) vibrator()(milliseconds);
+}
+
+void setVibrator(std::function<void(int)> v) { vibrator() = std::move(v); }
+
 }  // namespace engine

@@ -123,6 +123,13 @@ void printOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // When the trace owns standard output, the game's lines appear only in the trace.
 void setStdoutToTraceOnly(bool only);
 
+// ---- haptics ----------------------------------------------------------------------------
+
+// A short vibration of the device where it has one ("vibrate" in the trace whether or not):
+// the shell sets how (a phone's browser, when the player's settings allow it); none by default.
+void vibrate(int milliseconds);
+void setVibrator(std::function<void(int milliseconds)> vibrator);
+
 // ---- random numbers -------------------------------------------------------------------
 
 class RandomSource {

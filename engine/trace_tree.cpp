@@ -66,6 +66,8 @@ void describe(std::string& out, const Node& node, const AffineTransform& parentT
     f.add("x", node.getPositionX());
     f.add("y", node.getPositionY());
     f.addRaw("world", box(toScene.applyRect({0, 0, size.width, size.height})));
+    // A touch zone is in the parent's coordinates, as the bounding box is.
+    if (node.hasTouchMargins()) f.addRaw("zone", box(parentToScene.applyRect(node.getTouchZone())));
     f.add("visible", visible);
     f.add("opacity", int(node.getOpacity()));
     auto* sprite = dynamic_cast<const Sprite*>(&node);

@@ -35,6 +35,19 @@ Vec2 View::convertToDesign(float px, float py) const {
             _design.height - (py - v.origin.y) * _design.height / v.size.height};
 }
 
+Size View::getMinimumTouchSize() const {
+    const Rect v = getViewport();
+    return {_minTouchPixels * _design.width / v.size.width, _minTouchPixels * _design.height / v.size.height};
+}
+
+Rect View::getSafeArea() const {
+    const Vec2 low = convertToDesign(_safe.left, _frame.height - _safe.bottom);
+    const Vec2 high = convertToDesign(_frame.width - _safe.right, _safe.top);
+    const float x0 = std::max(0.0f, low.x), y0 = std::max(0.0f, low.y);
+    const float x1 = std::min(_design.width, high.x), y1 = std::min(_design.height, high.y);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 Vec2 View::convertToWindow(const Vec2& d) const {
     const Rect v = getViewport();
     return {v.origin.x + d.x * v.size.width / _design.width,

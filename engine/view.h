@@ -35,12 +35,30 @@ public:
     // Design coordinates to window pixels.
     Vec2 convertToWindow(const Vec2& design) const;
 
+    // The smallest control a thumb can hit, in window pixels: 48 by default (a phone's 9 mm in
+    // CSS pixels); the desktop shell sets 9 mm of its screen. In design units by the viewport's
+    // scale, each axis on its own.
+    void setMinimumTouchPixels(float pixels) {
+        if (pixels > 0) _minTouchPixels = pixels;
+    }
+    Size getMinimumTouchSize() const;
+    // The part of the window clear of a notch, rounded corners or a home bar, as insets in
+    // window pixels (none by default). In design coordinates, within the design area.
+    struct Insets {
+        float left = 0, right = 0, top = 0, bottom = 0;
+    };
+    void setSafeInsets(const Insets& insets) { _safe = insets; }
+    const Insets& getSafeInsets() const { return _safe; }
+    Rect getSafeArea() const;
+
 private:
     std::string _title;
     Size _design{1136, 640};
     Size _frame{1136, 640};
     ResolutionPolicy _policy = ResolutionPolicy::EXACT_FIT;
     bool _letterbox = false;
+    float _minTouchPixels = 48;
+    Insets _safe;
 };
 
 }  // namespace engine

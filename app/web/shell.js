@@ -150,6 +150,55 @@
     document.addEventListener(type, unlock, { passive: true });
   });
 
+  // The screen's safe area (clear of a notch, rounded corners, a home bar) as CSS gives it, in
+  // CSS pixels, for the game to keep its controls in (app/browser.cpp reads Module.tfSafeInsets).
+  function trackSafeArea() {
+    var probe = document.createElement("div");
+    probe.style.cssText = "position:fixed;left:0;top:0;visibility:hidden;pointer-events:none;" +
+      "padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) " +
+      "env(safe-area-inset-left)";
+    document.body.appendChild(probe);
+    function read() {
+      var style = getComputedStyle(probe);
+      Module.tfSafeInsets = {
+        left: parseFloat(style.paddingLeft) || 0, right: parseFloat(style.paddingRight) || 0,
+        top: parseFloat(style.paddingTop) || 0, bottom: parseFloat(style.paddingBottom) || 0,
+      };
+    }
+    read();
+    window.addEventListener("resize", read);
+    window.addEventListener("orientationchange", read);
+  }
+  trackSafeArea();
+
+  // A short vibration where the browser has one (the game asks, when its settings allow).
+  function offerVibration() {
+    Module.tfVibrate = function (ms) {
+      if (navigator.vibrate) navigator.vibrate(ms);
+    };
+  }
+  offerVibration();
+
+  // A hidden page gets no frame callbacks, so the game cannot hold its own sound then: the
+  // page suspends the sound output while hidden and resumes it when shown (only if it was
+  // playing: a page that never had its first touch stays silent).
+  function holdSoundWhileHidden() {
+    var held = null;
+    document.addEventListener("visibilitychange", function () {
+      var sdl = Module.SDL2, context = sdl && sdl.audioContext;
+      if (document.hidden) {
+        if (context && context.state === "running") {
+          held = context;
+          context.suspend();
+        }
+      } else if (held) {
+        held.resume();
+        held = null;
+      }
+    });
+  }
+  holdSoundWhileHidden();
+
   // ---- the download ----------------------------------------------------------------------
   // The page fetches the program and its data itself, side by side, and says how far it is
   // ("Loading... 1.2 of 5.6 MB, 21 %") from its first byte; the program's script comes last,

@@ -9,6 +9,7 @@
 #include "engine/physics.h"
 #include "engine/progress.h"
 #include "engine/sprite.h"
+#include "engine/system.h"
 #include "engine/trace.h"
 #include "game/assets.h"
 #include "game/fight/fight_internal.h"
@@ -158,8 +159,12 @@ HelloWorld::Side HelloWorld::computerSide() {
 
 // ---- damage and knock-out --------------------------------------------------------------------
 
+// A hit on the player is felt as well as seen, where the device can buzz.
+constexpr int kHitBuzzMs = 40, kKnockOutBuzzMs = 250;
+
 void HelloWorld::showHealth(const Side& victim) {
     if (victim.healthBar && victim.health) victim.healthBar->runAction(engine::ProgressTo::create(0, *victim.health));
+    if (!victim.computer) engine::vibrate(kHitBuzzMs);
 }
 
 // Never below 0; after the first hit both auras emit at the full counter.
@@ -192,6 +197,7 @@ void HelloWorld::knockOut(bool playerWon, bool dimLoser) {
         for (engine::ParticleSystem* aura : {loser.aura1, loser.aura2})
             if (aura) aura->setEmissionRate(1);
     gameOverCheck = true;
+    engine::vibrate(kKnockOutBuzzMs);
     if (_hud) {
         _hud->unscheduleAllCallbacks();
         _hud->stopAllActions();

@@ -107,6 +107,9 @@ bool HelloWorld::init() {
     touches->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesBegan(t, e); };
     touches->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesMoved(t, e); };
     touches->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesEnded(t, e); };
+    touches->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        onTouchesCancelled(t, e);
+    };
     dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
     auto* contacts = engine::EventListenerPhysicsContact::create();
     contacts->onContactBegin = [this](engine::PhysicsContact& c) { return onContactBegin(c); };

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,11 @@ public:
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
     void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    // A touch the platform takes back ends as if lifted where it last was.
+    void onTouchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    // The touch ids of the finger holding the joystick and of the one that began on the block
+    // area, while they are down: two thumbs each keep their own control.
+    std::optional<int> joystickFinger, blockFinger;
 
     // ---- contacts (contact.cpp) ----------------------------------------------------------
     // true: the pair collides as usual; false: the engine ignores it.

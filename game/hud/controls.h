@@ -54,4 +54,16 @@ InputKind inputKind();
 // false when it is to press the pause button as usual.
 bool pauseKeyInPreRound();
 
+class GameHud;
+// Fits a new HUD to the screen it is shown on (the view's safe area and its smallest control
+// a thumb can hit), once laid out: each group of controls (the joystick, the attack buttons,
+// each side's avatar and gauges, the pause menu's buttons) moves as one inside the safe area,
+// and every control's touch zone grows to the minimum around its picture where it does not
+// reach another's. The pictures keep their sizes; with no insets nothing moves.
+void fitControlsToScreen(GameHud* hud);
+// The joystick's touch zone (its pad and arrows, grown to the minimum) and the radius around
+// the pad's centre that gives no direction.
+engine::Rect joystickZone(const GameHud* hud);
+float joystickDeadZone(const GameHud* hud);
+
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/system.h"
 #include "game/assets.h"
 #include "game/fight/match_state.h"
+#include "game/hud/controls.h"
 #include "game/layout.h"
 #include "game/shell/panel.h"
 
@@ -89,6 +90,7 @@ bool GameHud::init() {
     addGauges(ox, oy, W, H);
     addBanners(ox, oy, W, H);
     addPauseExtras(menu, ox, oy, W, H);
+    fitControlsToScreen(this);
     addHints();
     setKeypadEnabled(true);
     schedule([this](float dt) { updateSigns(dt); }, 0, "signs");

@@ -4,6 +4,7 @@
 
 #include "app/runner.h"
 #include "app/sdl_input.h"
+#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/view.h"
 #include "game/fight/hello_world.h"
@@ -59,9 +60,9 @@ struct Fight {
 }  // namespace
 
 // Two thumbs at once, on windows of several shapes: one holds the joystick down (crouching)
-// while the other presses punch (a crouching punch, since down is held); the punch's own touch
-// clears the direction, as any new touch does; once the punching thumb is lifted, the crouching
-// one sliding on brings the direction back: its touch outlived the other's.
+// while the other presses punch (a crouching punch, since down is held); the direction stays
+// the crouching thumb's through the punch and after it is lifted: each finger keeps its own
+// touch.
 TEST(SdlInput, TwoFingersCrouchAndPunchAtOnce) {
     struct Case {
         const char* what;
@@ -87,7 +88,7 @@ TEST(SdlInput, TwoFingersCrouchAndPunchAtOnce) {
         input.handle(finger(SDL_FINGERDOWN, c.button, f.at(game::Control::Punch)));
         f.runner.step(2);
         EXPECT_EQ(f.runner.traceEvents("sound").size(), sounds + 1) << "no crouching punch";
-        EXPECT_FALSE(game::down);
+        EXPECT_TRUE(game::down) << "the punching thumb took the crouch from the other";
         input.handle(finger(SDL_FINGERUP, c.button, f.at(game::Control::Punch)));
         input.handle(finger(SDL_FINGERMOTION, c.stick, f.at(game::Control::Down)));
         f.runner.step(2);
@@ -99,8 +100,8 @@ TEST(SdlInput, TwoFingersCrouchAndPunchAtOnce) {
 }
 
 // Leaving the game (the window's focus, minimising, and in a browser the page being hidden)
-// lets go of a held key and sends the game to the background; coming back resumes it. A
-// desktop window's hidden and shown events (sent as it opens) change nothing.
+// lets go of a held key, holds the sound and sends the game to the background; coming back
+// resumes both. A desktop window's hidden and shown events (sent as it opens) change nothing.
 TEST(SdlInput, LeavingTheWindowIsTheBackground) {
     struct Case {
         const char* what;
@@ -133,10 +134,13 @@ TEST(SdlInput, LeavingTheWindowIsTheBackground) {
         const auto before = director->getTotalFrames();
         f.runner.step(10);
         EXPECT_EQ(director->getTotalFrames() - before, c.leaves ? 0 : 10) << "frozen while away";
+        EXPECT_EQ(engine::Audio::getInstance()->isSuspended(), c.leaves) << "the sound held while away";
         window.window.event = c.back;
         input.handle(window);
         f.runner.step(2);
         EXPECT_EQ(director->getTotalFrames() - before, c.leaves ? 2 : 12) << "resumed";
+        EXPECT_FALSE(engine::Audio::getInstance()->isSuspended());
+        EXPECT_EQ(f.runner.traceEvents("audio").size(), c.leaves ? 2u : 0u) << "suspend and resume";
         EXPECT_EQ(game::right, !c.leaves);
     }
 

@@ -40,7 +40,7 @@ TEST(Settings, EveryValueIsRead) {
         "# mine\n"
         "[sound]\nmusic = 40\neffects=0\nmuted = yes\n"
         "[window]\nfullscreen = on\nscaling = Letterbox\n"
-        "[fight]\ntouch-overlay = always\ndifficulty = easy\n"
+        "[fight]\ntouch-overlay = always\ndifficulty = easy\nhaptics = no\n"
         "[keys]\npunch = Q\nblock = Left Ctrl, Comma\n");
     EXPECT_TRUE(file.problems.empty());
     const Settings& s = file.settings;
@@ -51,6 +51,8 @@ TEST(Settings, EveryValueIsRead) {
     EXPECT_EQ(s.scaling, Scaling::Letterbox);
     EXPECT_EQ(s.overlay, TouchOverlay::Always);  // not the desktop's default, fade
     EXPECT_EQ(s.difficulty, "easy");
+    EXPECT_FALSE(s.haptics);
+    EXPECT_TRUE(app::Settings{}.haptics) << "on by default";
     EXPECT_EQ(keysOf(s, Control::Punch), std::vector<SDL_Keycode>{SDLK_q});
     EXPECT_EQ(keysOf(s, Control::Block), (std::vector<SDL_Keycode>{SDLK_LCTRL, SDLK_COMMA}));
     EXPECT_EQ(keysOf(s, Control::Kick), (std::vector<SDL_Keycode>{SDLK_k, SDLK_x})) << "untouched: the default";
@@ -106,6 +108,7 @@ TEST(Settings, SectionsAndValuesOfEachKind) {
         {"[window]\nfullscreen = 2\n", 2, "yes or no"},
         {"[fight]\ntouch-overlay = never\n", 2, "always or fade"},
         {"[fight]\ndifficulty = hard\n", 2, "beginner, easy or normal"},
+        {"[fight]\nhaptics = often\n", 2, "haptics takes yes or no"},
         {"; a comment\n\n  [ SOUND ]  \n  MUSIC=  5 \n", 0, ""},
         {"\xEF\xBB\xBF[sound]\r\nmusic = 5\r\n", 0, ""},  // a byte-order mark and CRLF, as some editors save
     };

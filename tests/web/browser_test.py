@@ -82,25 +82,28 @@ class Session:
         return "/_test/" + name
 
     def difference(self, shot_png, native_url):
-        """Mean difference (0 to 255) of the two pictures drawn at the design size, and the
-        share of pixels that differ by more than a quarter."""
+        """Mean difference (0 to 255) of the two pictures drawn at the design size (the page's
+        shot cut to where the game's picture lies on it), and the share of pixels that differ
+        by more than a quarter."""
         data = "data:image/png;base64," + base64.b64encode(shot_png).decode()
+        part = [v / self.phone.WIDTH for v in self.phone.viewport()]  # of the shot's width
         return self.phone.evaluate("""(async () => {
           const load = (src) => new Promise((ok, bad) => {
             const i = new Image(); i.onload = () => ok(i); i.onerror = () => bad(new Error(src)); i.src = src; });
-          const pixels = (img) => {
+          const pixels = (img, part) => {
             const c = document.createElement("canvas"); c.width = 1136; c.height = 640;
-            const g = c.getContext("2d"); g.drawImage(img, 0, 0, 1136, 640);
+            const g = c.getContext("2d"), k = img.width;
+            g.drawImage(img, part[0] * k, part[1] * k, part[2] * k, part[3] * k, 0, 0, 1136, 640);
             return g.getImageData(0, 0, 1136, 640).data; };
           const [a, b] = await Promise.all([load(%s), load(%s)]);
-          const x = pixels(a), y = pixels(b);
+          const x = pixels(a, %s), y = pixels(b, [0, 0, 1, 640 / 1136]);
           let sum = 0, far = 0;
           for (let i = 0; i < x.length; i += 4) {
             const d = (Math.abs(x[i] - y[i]) + Math.abs(x[i + 1] - y[i + 1]) + Math.abs(x[i + 2] - y[i + 2])) / 3;
             sum += d; if (d > 64) far++;
           }
           return {mean: sum / (x.length / 4), far: far / (x.length / 4)};
-        })()""" % (json.dumps(data), json.dumps(native_url)), timeout=60)
+        })()""" % (json.dumps(data), json.dumps(native_url), json.dumps(part)), timeout=60)
 
     def until_frame(self, frame, timeout=20):
         """Waits until the game has run the given frame (its state lines, --dump-every, say so):
@@ -145,7 +148,10 @@ def case_menu(s):
     menu = s.difference(shot, s.native_screenshot("menu.png", 1.0))
     other = s.difference(shot, s.native_screenshot("loading.png", 0.05))
     print(f"  menu against the native menu: {menu}; against the loading screen: {other}")
-    check(menu["mean"] < 4 and menu["far"] < 0.005, f"the menu differs from the native one: {menu}")
+    # Letterboxed (the phone is 22 % wider than 16:9), the page draws the picture at about its
+    # design size, and edges resampled almost 1:1 differ a little more than stretched ones.
+    far = 0.005 if s.phone.viewport()[2] == s.phone.WIDTH else 0.01
+    check(menu["mean"] < 4 and menu["far"] < far, f"the menu differs from the native one: {menu}")
     check(other["mean"] > 3 * menu["mean"] and other["far"] > 0.05,
           f"the comparison does not tell screens apart: {other} against {menu}")
 
@@ -448,11 +454,12 @@ def case_progress(s):
 CASES = {"address": case_address, "progress": case_progress, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "newcomer": case_newcomer, "lifecycle": case_lifecycle, "storage": case_storage}
 
 
-def main():
+def main(cases=None):
+    cases = cases or CASES
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True)
     parser.add_argument("--game", required=True, help="the native build's twelvefists")
-    parser.add_argument("--case", action="append", choices=sorted(CASES))
+    parser.add_argument("--case", action="append", choices=sorted(cases))
     args = parser.parse_args()
     if not cdp.find_chromium():
         print("SKIPPED: no Chromium (scripts/install-deps-web installs it)")
@@ -461,11 +468,11 @@ def main():
         print(f"SKIPPED: no web build in {args.site} (scripts/build-web makes it)")
         return SKIP
     passed = failed = 0
-    for name in args.case or sorted(CASES):
+    for name in args.case or sorted(cases):
         with tempfile.TemporaryDirectory(prefix="tf-web-") as scratch:
             session = Session(args.site, args.game, scratch)
             try:
-                CASES[name](session)
+                cases[name](session)
                 passed += 1
                 print(f"ok: {name}")
             except Exception as e:  # a failure, or the browser giving up: both fail the case

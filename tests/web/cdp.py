@@ -235,9 +235,20 @@ class Phone:
             return None
         return self.browser.wait_for(found, timeout)
 
+    def viewport(self):
+        """Where the game's picture lies on the page (CSS pixels: left, top, width, height): the
+        whole page, or letterboxed when the page's shape is more than 10 % off 16:9."""
+        shape = self.WIDTH / self.HEIGHT / (16 / 9)
+        if abs(shape - 1) <= 0.1:
+            return 0, 0, self.WIDTH, self.HEIGHT
+        scale = min(self.WIDTH / 1136, self.HEIGHT / 640)
+        w, h = 1136 * scale, 640 * scale
+        return (self.WIDTH - w) / 2, (self.HEIGHT - h) / 2, w, h
+
     def css(self, x, y):
-        """CSS pixels of a design point (1136 x 640, y up) on the stretched canvas."""
-        return x * self.WIDTH / 1136, (640 - y) * self.HEIGHT / 640
+        """CSS pixels of a design point (1136 x 640, y up) on the page."""
+        left, top, w, h = self.viewport()
+        return left + x * w / 1136, top + (640 - y) * h / 640
 
     def touch(self, kind, points):
         """points: [(id, design x, design y)]; kind: touchStart, touchMove, touchEnd."""

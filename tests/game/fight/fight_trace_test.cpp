@@ -239,8 +239,10 @@ TEST(FightTrace, APowerThrowThatKnocksOutIsSpawnHitKnockoutAndRemoval) {
         if (event == "knockout") order.push_back("knockout " + v.at("loser").get<std::string>());
         if (event == "contact" && v.at("result").get<std::string>() == "hit")
             order.push_back("hit " + v.at("side").get<std::string>());
+        if (event == "vibrate") order.push_back("vibrate " + std::to_string(v.at("ms").get<int>()));
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"projectile spawn", "hit computer", "knockout computer",
+    // The knock-out is felt (where the device can buzz); the computer's hurt is not.
+    EXPECT_EQ(order, (std::vector<std::string>{"projectile spawn", "vibrate 250", "hit computer", "knockout computer",
                                                "projectile remove"}));
     EXPECT_EQ(stateAfterFrame(f).at("projectiles").get<double>(), 0);
 }

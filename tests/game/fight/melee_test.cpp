@@ -83,6 +83,7 @@ TEST(FightMelee, LandsWhenTheDrawBeatsTheBlockRatingAndIsBlockedOtherwise) {
         if (c.victimBusy) (c.computerAttacks ? game::fighterIdle : game::computerIdle) = false;
         f.random->arc = {c.draw};
         const size_t printed = f.runner.traceEvents("stdout").size();
+        const size_t buzzes = f.runner.traceEvents("vibrate").size();
 
         (f.layer()->*c.attack)();
         engine::Node* hitBox = attacker->getChildByTag(c.tag);
@@ -120,6 +121,8 @@ TEST(FightMelee, LandsWhenTheDrawBeatsTheBlockRatingAndIsBlockedOtherwise) {
         EXPECT_EQ(fighttest::printedSince(f.runner, printed),
                   lands ? std::vector<std::string>{"Detected Punch"} : std::vector<std::string>{});
         EXPECT_FALSE(game::gameOverCheck);
+        EXPECT_EQ(f.runner.traceEvents("vibrate").size() - buzzes, lands && c.computerAttacks ? 1u : 0u)
+            << "the player feels a hit taken, not one dealt";
     }
 }
 

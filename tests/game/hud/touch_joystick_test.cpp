@@ -187,7 +187,7 @@ TEST(HudJoystick, AttackButtonsStartTheirActions) {
 }
 
 // With the down arrow held, punch and kick give the crouching attacks (which leave the fighter
-// free); the new touch's own joystick chain then lets go of the arrow.
+// free); the arrow stays its own finger's, so the crouch goes on.
 TEST(HudJoystick, DownHeldGivesCrouchingAttacks) {
     struct Case {
         engine::Vec2 at;
@@ -208,7 +208,7 @@ TEST(HudJoystick, DownHeldGivesCrouchingAttacks) {
         auto played = f.soundsSince(sounds);
         EXPECT_NE(std::find(played.begin(), played.end(), sound), played.end());
         EXPECT_TRUE(game::fighterIdle) << "a crouching attack, not a standing one";
-        expectHeld(f.hud(), kHeldNone);
+        expectHeld(f.hud(), kHeldDown);
         f.ended(2, c.at);
         f.ended(1, kDown);
     }
@@ -235,31 +235,148 @@ TEST(HudJoystick, BlockAreaHoldsTheBlock) {
     f.ended(2, kPunch);
 }
 
-// Touches of one event are handled in order, the last one deciding the direction; a new finger
-// elsewhere lets go of the arrow another finger holds, without stopping the walk.
-TEST(HudJoystick, TheLastTouchDecidesTheDirection) {
+// Two thumbs: the joystick is the finger's that pressed it. Whatever a second finger does
+// (taps, a wobble on a button, a hold on the block area, a touch that begins or ends off the
+// pad, even one lifted on an arrow), the first one's direction stays held and the walk goes
+// on; touches of one event are handled in order, the joystick's finger among them.
+TEST(HudJoystick, ASecondFingerNeverTouchesTheDirection) {
+    using engine::TouchPhase;
+    struct Gesture {
+        TouchPhase phase;
+        engine::Vec2 at;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Gesture> second;  // finger 2, a frame each
+    } cases[] = {
+        {"a tap on punch", {{TouchPhase::Began, kPunch}, {TouchPhase::Ended, kPunch}}},
+        {"a one-unit wobble on punch",
+         {{TouchPhase::Began, kPunch}, {TouchPhase::Moved, kPunch + engine::Vec2(1, 0)},
+          {TouchPhase::Ended, kPunch + engine::Vec2(1, 0)}}},
+        {"a tap on kick", {{TouchPhase::Began, kKick}, {TouchPhase::Ended, kKick}}},
+        {"a hold on the block area", {{TouchPhase::Began, kBlock}, {TouchPhase::Moved, kBlock}}},
+        {"a slide off the pad", {{TouchPhase::Began, kNowhere}, {TouchPhase::Moved, kJump}, {TouchPhase::Ended, kNowhere}}},
+        {"a finger lifted on the left arrow", {{TouchPhase::Began, kNowhere}, {TouchPhase::Ended, kLeft}}},
+    };
     Fight f;
     f.openControls();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settle(f);
+        f.began(1, kRight);
+        ASSERT_TRUE(game::walking);
+        for (const Gesture& g : c.second) {
+            f.runner.touch(g.phase, 2, g.at.x, g.at.y);
+            f.runner.step(1);
+            expectHeld(f.hud(), kHeldRight);
+        }
+        f.runner.step(1);
+        EXPECT_TRUE(game::walking || !game::fighterIdle) << "the walk goes on (or an attack between two steps)";
+        f.ended(1, kRight);
+        expectHeld(f.hud(), kHeldNone);
+        f.ended(2, kNowhere);
+    }
     {
         SCOPED_TRACE("left arrow and kick in one event");
-        f.runner.touch(engine::TouchPhase::Began, 1, kLeft.x, kLeft.y);
-        f.runner.touch(engine::TouchPhase::Began, 2, kKick.x, kKick.y);
+        settle(f);
+        f.runner.touch(TouchPhase::Began, 1, kLeft.x, kLeft.y);
+        f.runner.touch(TouchPhase::Began, 2, kKick.x, kKick.y);
         f.runner.step(1);
-        expectHeld(f.hud(), kHeldNone);
-        EXPECT_TRUE(game::walking) << "the walk started by the first touch";
-        expectSelected(f.hud(), f.hud()->kickButton);
-        f.runner.touch(engine::TouchPhase::Ended, 1, kLeft.x, kLeft.y);
-        f.ended(2, kKick);
-    }
-    settle(f);
-    {
-        SCOPED_TRACE("punch while the left arrow is held");
-        f.began(1, kLeft);
-        ASSERT_TRUE(game::left);
-        f.began(2, kPunch);
-        expectHeld(f.hud(), kHeldNone);
+        expectHeld(f.hud(), kHeldLeft);
         EXPECT_TRUE(game::walking);
+        expectSelected(f.hud(), f.hud()->kickButton);
+        f.runner.touch(TouchPhase::Ended, 1, kLeft.x, kLeft.y);
+        f.ended(2, kKick);
+        expectHeld(f.hud(), kHeldNone);
     }
+}
+
+// The joystick's own finger still steers: onto another arrow it turns, off the pad it lets go
+// (and a new finger may take the pad), and a finger pressing an arrow takes the joystick from
+// another. A touch the platform takes back ends like a lifted finger.
+TEST(HudJoystick, TheJoystickFollowsItsOwnFinger) {
+    using engine::TouchPhase;
+    Fight f;
+    f.openControls();
+    GameHud* hud = f.hud();
+    f.began(1, kRight);
+    f.began(2, kPunch);
+    f.moved(1, kLeft);
+    expectHeld(hud, kHeldLeft);
+    f.moved(1, kNowhere);
+    expectHeld(hud, kHeldNone);
+    f.moved(2, kDown);  // the pad is free again: the punch finger slides onto it
+    expectHeld(hud, kHeldDown);
+    f.began(3, kUp);  // a third finger presses an arrow: the joystick is its
+    expectHeld(hud, kHeldUp);
+    f.moved(2, kRight);
+    expectHeld(hud, kHeldUp);
+    f.ended(2, kRight);
+    expectHeld(hud, kHeldUp);
+    f.runner.touch(TouchPhase::Cancelled, 3, kUp.x, kUp.y);
+    f.runner.step(1);
+    expectHeld(hud, kHeldNone);
+    f.ended(1, kNowhere);
+
+    settle(f);
+    f.began(4, kBlock);
+    ASSERT_TRUE(game::blockFighter);
+    f.runner.touch(TouchPhase::Cancelled, 4, kBlock.x, kBlock.y);
+    f.runner.step(1);
+    EXPECT_FALSE(game::blockFighter) << "a cancelled touch on the block area lets go as a lifted one";
+}
+
+// One thumb holds the block area while the other attacks: the block stays held until its own
+// finger lets go. With no finger on the block area, an attack still lets go of a block left
+// held by a finger lifted elsewhere.
+TEST(HudJoystick, ABlockHeldByOneThumbOutlastsTheOthersAttacks) {
+    Fight f;
+    f.openControls();
+    f.began(1, kBlock);
+    f.began(2, kPunch);
+    EXPECT_TRUE(game::blockFighter);
+    f.ended(2, kPunch);
+    f.began(3, kJump);
+    f.ended(3, kJump);
+    EXPECT_TRUE(game::blockFighter);
+    f.ended(1, kNowhere);
+    EXPECT_TRUE(game::blockFighter) << "lifted elsewhere, the block stays held";
+    settle(f);
+    f.began(2, kKick);
+    EXPECT_FALSE(game::blockFighter);
+    f.ended(2, kKick);
+}
+
+// One thumb holds right, the other taps punch every frame for ten seconds: the walk goes on
+// through every tap, a tap during a walking step does nothing and every tap that meets the
+// fighter between two steps punches at once.
+TEST(HudJoystick, ATapBetweenTwoStepsPunchesAndTheWalkGoesOn) {
+    Fight f;
+    f.openControls();
+    auto punches = [&] {
+        int n = 0;
+        for (const std::string& line : f.runner.traceEvents("routine"))
+            n += testgame::field(line, "name") == "makeFighterPunch" && testgame::field(line, "side") == "fighter";
+        return n;
+    };
+    f.began(1, kRight);
+    const float startX = f.layer()->fighterSprite->getPositionX();
+    int between = 0, during = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        const bool idle = game::fighterIdle;  // what this frame's tap meets (input comes first)
+        const int before = punches();
+        f.runner.tap(kPunch.x, kPunch.y);
+        f.runner.step(1);
+        ASSERT_TRUE(game::right) << "frame " << frame;
+        const bool punched = punches() > before;
+        ASSERT_EQ(punched, idle) << "frame " << frame;
+        (idle ? between : during)++;
+    }
+    f.runner.step(1);
+    EXPECT_GT(between, 0) << "no tap met the fighter between two steps";
+    EXPECT_GT(during, 300);
+    EXPECT_GT(f.layer()->fighterSprite->getPositionX() - startX, 2 * 0.18f * 1136) << "the walk went on";
+    expectHeld(f.hud(), kHeldRight);
 }
 
 // Before the round start, while paused or after a knock-out, no touch changes a flag or a
