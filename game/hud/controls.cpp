@@ -219,9 +219,26 @@ void fitControlsToScreen(GameHud* hud) {
         hud->joystickPad->setTouchMargins(m);
         pictures.push_back(all);
     }
+    // The pause menu's own buttons are shown only while the fight's controls are hidden, so a
+    // zone of the one kind never competes with one of the other; the pause button is on show
+    // with both.
+    enum class Shown { InFight, WhenPaused, Always };
+    std::vector<Shown> shown;
+    for (engine::Node* b : buttons) {
+        const int tag = b->getTag();
+        const bool inMenu = std::find(menuItems.begin(), menuItems.end(), b) != menuItems.end();
+        const bool paused = tag == GameHud::kBackButtonTag || tag == GameHud::kPlayAgainButtonTag ||
+                            tag == GameHud::kResumeButtonTag || tag == GameHud::kSettingsButtonTag;
+        shown.push_back(!inMenu ? Shown::InFight : paused ? Shown::WhenPaused : Shown::Always);
+    }
+    if (pictures.size() > buttons.size()) shown.push_back(Shown::InFight);  // the joystick
+    auto together = [](Shown a, Shown b) {
+        return !((a == Shown::InFight && b == Shown::WhenPaused) || (a == Shown::WhenPaused && b == Shown::InFight));
+    };
     for (size_t i = 0; i < buttons.size(); ++i) {
-        std::vector<engine::Rect> others = pictures;
-        others.erase(others.begin() + long(i));
+        std::vector<engine::Rect> others;
+        for (size_t j = 0; j < pictures.size(); ++j)
+            if (j != i && together(shown[i], shown[j])) others.push_back(pictures[j]);
         buttons[i]->setTouchMargins(marginsFor(pictures[i], minimum, others));
     }
 }

@@ -161,9 +161,9 @@ def controls_on_screen(s, *extra):
 def case_zones(s):
     """On the phone every control's touch zone is at least 48 CSS pixels across each way (the
     pictures stay as they are drawn): the joystick's pad, the attack buttons, the block area,
-    the pause button and the pause menu's two."""
+    the pause button and the pause menu's four (back, resume, settings, play again)."""
     controls = controls_on_screen(s)
-    check(len(controls) == 9, f"{len(controls)} controls with a touch zone, not 9")
+    check(len(controls) == 11, f"{len(controls)} controls with a touch zone, not 11")
     for name, picture, zone in controls:
         zw, zh = zone[2] - zone[0], zone[3] - zone[1]
         print(f"  {name}: picture {picture[2] - picture[0]:.0f} x {picture[3] - picture[1]:.0f}, "
@@ -187,7 +187,7 @@ def case_insets(s):
         s.phone.send("Emulation.setSafeAreaInsetsOverride", {"insets": insets})
         controls = controls_on_screen(s)
         read = s.phone.evaluate("JSON.stringify(Module.tfSafeInsets)")
-        check(len(controls) == 9, f"{len(controls)} controls with a touch zone, not 9")
+        check(len(controls) == 11, f"{len(controls)} controls with a touch zone, not 11")
         safe = (insets["left"], insets["top"], width - insets["right"], s.phone.HEIGHT - insets["bottom"])
         for name, (x0, y0, x1, y1), _ in controls:
             check(x0 >= safe[0] - 0.5 and y0 >= safe[1] - 0.5 and x1 <= safe[2] + 0.5 and y1 <= safe[3] + 0.5,
