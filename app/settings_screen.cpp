@@ -33,7 +33,8 @@ struct RowDef {
     std::function<std::vector<std::string>()> choices;
     std::function<int(const Settings&)> current;
     std::function<void(Settings&, int)> take;
-    bool fullscreenOnly = false;
+    bool fullscreenOnly = false;  // a window's: not in a browser
+    bool browserOnly = false;     // a phone's browser's: the desktop has no use for it
 };
 
 // Choices that never change ("on", "off").
@@ -66,6 +67,8 @@ const std::vector<RowDef>& rows() {
         {"Touch controls", fixed({"always", "fade"}),
          [](const Settings& s) { return s.overlay == TouchOverlay::Fade ? 1 : 0; },
          [](Settings& s, int i) { s.overlay = i == 1 ? TouchOverlay::Fade : TouchOverlay::Always; }},
+        {"Vibration", fixed({"on", "off"}), [](const Settings& s) { return s.haptics ? 0 : 1; },
+         [](Settings& s, int i) { s.haptics = i == 0; }, false, true},
     };
     return list;
 }
@@ -73,7 +76,7 @@ const std::vector<RowDef>& rows() {
 std::vector<const RowDef*> shown(bool fullscreenRow) {
     std::vector<const RowDef*> out;
     for (const RowDef& r : rows())
-        if (fullscreenRow || !r.fullscreenOnly) out.push_back(&r);
+        if (fullscreenRow ? !r.browserOnly : !r.fullscreenOnly) out.push_back(&r);
     return out;
 }
 

@@ -9,7 +9,8 @@
 
 namespace app {
 
-// The rows for these settings; the full-screen row only where there is a window to fill.
+// The rows for these settings; the full-screen row only where there is a window to fill, the
+// vibration row only where there is none (a phone's browser).
 std::vector<game::SettingRow> settingRows(const Settings& settings, bool fullscreenRow);
 // The settings with choice `choice` of row `row` (of settingRows with the same flag) taken;
 // unchanged for a row or choice out of range.

@@ -15,8 +15,12 @@ TEST(SettingsScreen, RowsShowTheSettingsAndAChoiceSetsOneSetting) {
     EXPECT_EQ(rows[3].name, "Level");
     EXPECT_EQ(rows[3].choices, (std::vector<std::string>{"beginner", "easy", "normal"})) << "the game's ladder";
     EXPECT_EQ(rows[3].choices[size_t(rows[3].current)], "easy");
-    EXPECT_EQ(app::settingRows(s, false).size(), 6u) << "no full-screen row without a window to fill";
-    EXPECT_EQ(app::settingRows(s, false)[4].name, "Scaling");
+    EXPECT_EQ(rows.back().name, "Touch controls") << "no vibration row on the desktop";
+    const auto web = app::settingRows(s, false);
+    ASSERT_EQ(web.size(), 7u) << "no full-screen row without a window to fill, a vibration row";
+    EXPECT_EQ(web[4].name, "Scaling");
+    EXPECT_EQ(web[6].name, "Vibration");
+    EXPECT_EQ(web[6].choices[size_t(web[6].current)], "on") << "on by default";
 
     struct Case {
         size_t row;
@@ -30,6 +34,7 @@ TEST(SettingsScreen, RowsShowTheSettingsAndAChoiceSetsOneSetting) {
         {3, 2, true, [](const Settings& t) { EXPECT_EQ(t.difficulty, "normal"); }},
         {4, 1, true, [](const Settings& t) { EXPECT_TRUE(t.fullscreen); }},
         {4, 1, false, [](const Settings& t) { EXPECT_EQ(t.scaling, app::Scaling::Letterbox); }},
+        {6, 1, false, [](const Settings& t) { EXPECT_FALSE(t.haptics); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
