@@ -10,8 +10,10 @@ namespace game {
 namespace {
 
 // The numbers were tuned with the match lab and the person-like bot (docs/architecture.md):
-// at easy the bot wins about half its matches, at beginner four in five or more. The floors
-// lift the weakest fighters most (the player's damage and block), so that no pick is hopeless.
+// at easy the bot wins about half its matches, at beginner nine in ten. The floors lift the
+// weakest fighters most (the player's damage and block), so that no pick is hopeless; easy's
+// computer hits a little harder than normal's so that the strongest picks, which the floors
+// do not reach, do not win nearly every match.
 // clang-format off
 constexpr Level kLevels[] = {
     // level               name        banner      brain  computer player  player    computer player    sweep    held block   input

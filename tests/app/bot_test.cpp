@@ -85,6 +85,7 @@ TEST(Bots, TheyTouchTheHudControlsAsAFingerWould) {
         {"turtle", {"block", "down", "punch", "kick"}, true},
         {"fighter", {"left", "right", "down", "punch", "kick", "power", "jump", "block"}, true},
         {"random", {"left", "right", "up", "down", "punch", "kick", "power", "jump", "block"}, true},
+        {"human", {"left", "right", "down", "punch", "kick", "power", "jump", "block"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bot);
