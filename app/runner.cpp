@@ -32,6 +32,9 @@ namespace app {
 
 namespace {
 
+// The watch request for the match just played (the result card's).
+constexpr const char* kJustPlayed = "*";
+
 // A seed of the launch's own, from the clock and the process, so that two launches differ
 // (the C library's lrand48 unseeded gave every launch the same arena, taunt and computer).
 // Below 2^53, so that it reads back exactly from the trace as a JSON number.
@@ -471,8 +474,9 @@ bool Runner::launch() {
             return out;
         },
         [this](const std::string& id) {
-            // A name of the list only, never a path.
-            if (id.find('/') == std::string::npos && id.rfind("replay-", 0) == 0) _pendingWatch = id;
+            // A name of the list only, never a path; "" the match just played.
+            if (id.empty()) _pendingWatch = kJustPlayed;
+            else if (id.find('/') == std::string::npos && id.rfind("replay-", 0) == 0) _pendingWatch = id;
         });
     if (_playback) {
         const long left = _playback->length;
@@ -783,9 +787,14 @@ bool Runner::runFrame(bool draw) {
     }
 
     if (!_pendingWatch.empty()) {
-        const std::string id = std::move(_pendingWatch);
+        std::string id = std::move(_pendingWatch);
         _pendingWatch.clear();
-        startWatching(replayFolder() + "/" + id);
+        if (id == kJustPlayed) {
+            finishRecording(traceFrame() + 1);  // kept now, to be the newest
+            const auto kept = listReplays(replayFolder());
+            id = kept.empty() ? "" : kept.front();
+        }
+        if (!id.empty()) startWatching(replayFolder() + "/" + id);
     } else if (_watch.on && (_watch.over || _frame + 1 >= _watch.end)) {
         stopWatching();
     }

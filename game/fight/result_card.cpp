@@ -12,6 +12,7 @@
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
 #include "game/layout.h"
+#include "game/shell/match_hooks.h"
 
 namespace game {
 
@@ -50,7 +51,14 @@ bool ResultCard::init(bool playerWon, int playerRounds, int computerRounds, std:
         label->setPosition(cx, cy - 40);
         addChild(label, 6);
     }
-    addButton("Continue", cx, cy - 130, 220, 56, [this](engine::Ref*) { next(); });
+    addButton("Continue", cx - 125, cy - 130, 220, 56, [this](engine::Ref*) { next(); });
+    // The match just played, from its versus screen on; the menu comes back at its end.
+    addButton("Watch replay", cx + 125, cy - 130, 220, 56, [this](engine::Ref*) {
+        if (_done) return;
+        _done = true;
+        unschedule("resultCard");
+        watchReplay("");
+    });
 
     scheduleOnce([this](float) { next(); }, kShowSeconds, "resultCard");
     auto* taps = engine::EventListenerTouchAllAtOnce::create();

@@ -28,6 +28,7 @@ using ReplayListHook = std::function<std::vector<ReplayListing>()>;
 using WatchReplayHook = std::function<void(const std::string& id)>;
 void setReplayHooks(ReplayListHook list, WatchReplayHook watch);
 std::vector<ReplayListing> keptReplays();
+// An id of keptReplays(), or "" for the match just played (kept first if it is still on).
 void watchReplay(const std::string& id);
 
 // The match variables that a match finds as earlier screens left them and that no screen of

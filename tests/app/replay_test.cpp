@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "app/replay.h"
 #include "app/runner.h"
 #include "engine/director.h"
+#include "engine/label.h"
+#include "game/fight/result_card.h"
 #include "files.h"
 
 namespace fs = std::filesystem;
@@ -380,4 +383,51 @@ TEST(Replays, TheMenusListPlaysAKeptMatchAndComesBack) {
     EXPECT_EQ(readAll(writable / "\\lastWon.txt"), won) << "a watched match counts nothing";
     EXPECT_EQ(readAll(writable / "\\lastLost.txt"), lost);
     EXPECT_EQ(app::listReplays((writable / "replays").string()), kept) << "nor is it kept again";
+}
+
+// "Watch replay" on the result card plays the match just played, kept at that moment; the
+// menu comes back at its end and the match counts once.
+TEST(Replays, TheResultCardWatchesTheMatchJustPlayed) {
+    const fs::path writable = freshFolder("tf_replay_card");
+    app::Options o = headless(writable);
+    o.seed = 11;
+    o.bot = "fighter";
+    o.fight = "iruun,hakkor";
+    o.seconds = 1800;
+    app::Runner session(o, true);
+    ASSERT_TRUE(session.ok()) << session.error();
+    auto* director = engine::Director::getInstance();
+    game::ResultCard* card = nullptr;
+    while (!card && session.frame())
+        card = dynamic_cast<game::ResultCard*>(game::Panel::topOf(director->getRunningScene()));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(app::listReplays((writable / "replays").string()).empty()) << "the match is still on";
+    const std::string won = readAll(writable / "\\lastWon.txt"), lost = readAll(writable / "\\lastLost.txt");
+    session.step(20);  // past the card's guard against taps run on from the fight
+    // The card's "Watch replay", where a finger would touch it.
+    engine::Vec2 at;
+    std::function<void(engine::Node*)> find = [&](engine::Node* n) {
+        if (auto* label = dynamic_cast<engine::Label*>(n); label && label->getString() == "Watch replay")
+            at = n->getParent()->convertToWorldSpace(n->getPosition());
+        for (engine::Node* child : n->getChildren()) find(child);
+    };
+    find(card);
+    ASSERT_NE(at, engine::Vec2());
+    const long tapped = session.frameNumber();
+    session.tap(at.x, at.y);
+    session.step(5);
+    const auto kept = app::listReplays((writable / "replays").string());
+    ASSERT_EQ(kept.size(), 1u) << "kept as the card was left";
+    const app::Replay match = readReplay(writable / "replays" / kept.front());
+    // Its last frame is the one the button was let go in (a tap ends on the frame after it).
+    EXPECT_EQ(match.start + match.length, tapped + 2);
+    session.step(int(match.length) + 60);
+    std::vector<std::string> scenes;
+    for (const std::string& line : session.traceEvents("scene"))
+        if (frameOf(line) > tapped) scenes.push_back(line);
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_NE(scenes.front().find("\"FightAgainst\""), std::string::npos);
+    EXPECT_NE(scenes.back().find("\"MenuScene\""), std::string::npos) << "the menu after the replay";
+    EXPECT_EQ(readAll(writable / "\\lastWon.txt"), won) << "counted once, when it was played";
+    EXPECT_EQ(readAll(writable / "\\lastLost.txt"), lost);
 }
