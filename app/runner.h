@@ -32,7 +32,7 @@ class Application;
 
 namespace app {
 
-class Runner : public TouchInput {
+class Runner final : public TouchInput {
 public:
     // Sets up the engine services from the options and launches the game. On failure
     // (unreadable script, unknown fighter, trace file that cannot be written) error() says
