@@ -146,6 +146,9 @@ std::string formatReplay(const Replay& r) {
         s += formatScriptEvent(e);
         s += '\n';
     }
+    // The last line counts the inputs, so that a file cut short between two lines (a copy
+    // stopped half way, a full disk) is refused rather than played as a different match.
+    s += "end " + std::to_string(r.events.size()) + "\n";
     return s;
 }
 
@@ -165,6 +168,7 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
     static const char* const kKeys[] = {"replay", "version", "seed",   "random", "fighters", "difficulty",
                                         "enter",  "start",   "counts", "length", "carried"};
     size_t nextKey = 0;
+    std::optional<uint64_t> endCount;  // the "end" line's count of inputs, once read
     auto fail = [&](const std::string& msg) {
         result.error = "line " + std::to_string(lineNo) + ": " + msg;
         result.replay.reset();
@@ -176,6 +180,14 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
         std::istringstream words(body);
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);
+        if (!w.empty() && endCount) return fail("a line after the replay's \"end\" line");
+        if (!w.empty() && nextKey == std::size(kKeys) && w[0] == "end") {
+            uint64_t n = 0;
+            if (w.size() != 2 || !plainNumber(w[1], 100000000, n)) return fail("\"end\" needs the count of inputs");
+            endCount = n;
+            events += '\n';
+            continue;
+        }
         if (w.empty() || nextKey == std::size(kKeys)) {
             events += line;
             events += '\n';
@@ -184,7 +196,7 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
         events += '\n';
         const std::string key = kKeys[nextKey];
         if (w[0] != key) {
-            if (nextKey == 0) return fail("this is not a replay (it should begin with \"replay 1\")");
+            if (nextKey == 0) return fail("this is not a replay (it should begin with \"replay " + std::to_string(kReplayFormat) + "\")");
             return fail("expected \"" + key + "\", found " + quote(w[0]));
         }
         ++nextKey;
@@ -235,12 +247,19 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
             for (size_t i = 1; i < w.size(); ++i) r.carried += (i > 1 ? " " : "") + w[i];
         }
     }
-    if (nextKey == 0) return fail("this is not a replay (it should begin with \"replay 1\")");
+    if (nextKey == 0) return fail("this is not a replay (it should begin with \"replay " + std::to_string(kReplayFormat) + "\")");
     if (nextKey < std::size(kKeys))
         return fail(std::string("the replay ends before its \"") + kKeys[nextKey] + "\" line");
     ScriptParse parsed = parseScript(events);
     if (!parsed.error.empty()) {
         result.error = parsed.error;
+        return result;
+    }
+    if (!endCount || *endCount != parsed.events.size()) {
+        result.error = "it is cut short: " +
+                       (endCount ? "its \"end\" line counts " + std::to_string(*endCount) + " inputs, it holds " +
+                                       std::to_string(parsed.events.size())
+                                 : std::string("it ends before its \"end\" line"));
         return result;
     }
     for (const ScriptEvent& e : parsed.events) {

@@ -8,7 +8,7 @@
 // and every input from the versus screen on, in the input-script format:
 //
 //   # twelvefists replay
-//   replay 1
+//   replay 2
 //   version 0.1
 //   seed 7
 //   random 7 21346033390 5183405985744761749
@@ -21,8 +21,9 @@
 //   carried fighterIdle=1 computerIdle=1 ...
 //   frame 212 began 50000 896 244
 //   frame 219 ended 50000 896 244
+//   end 2
 //
-// Frames are counted from the versus screen's first frame. As a link, the same text is
+// The last line counts the inputs: a file cut short is refused, wherever it was cut. Frames are counted from the versus screen's first frame. As a link, the same text is
 // compressed (deflate) and written in URL-safe base64 after "#replay=".
 #pragma once
 
@@ -36,7 +37,8 @@
 namespace app {
 
 // The format of the file; a replay of another format is refused with a message saying so.
-inline constexpr int kReplayFormat = 1;
+// Format 2 added the "end" line.
+inline constexpr int kReplayFormat = 2;
 // The largest replay read (a file, or a link once inflated): a long training session of
 // busy thumbs stays far below.
 inline constexpr size_t kReplayMaxBytes = 16u << 20;

@@ -163,7 +163,8 @@ TEST(Replays, ForeignOrBrokenReplaysAreRefusedWithTheReason) {
     } cases[] = {
         {"frame 1 tap 1 2\n", "line 1: this is not a replay"},
         {"", "line 0: this is not a replay"},
-        {replaced("replay 1", "replay 2"), "line 2: a replay of format 2; this game reads format 1"},
+        {replaced("replay 2", "replay 1"), "line 2: a replay of format 1; this game reads format 2"},
+        {replaced("replay 2", "replay 3"), "line 2: a replay of format 3; this game reads format 2"},
         {replaced("version " + good.version, "version 9.9"),
          "recorded by twelvefists 9.9, this is " + app::versionText() + ": matches play differently"},
         {replaced("fighters yoran lumek", "fighters yoran ../../x"), "line 6: \"fighters\" needs two fighters' names"},
@@ -171,10 +172,15 @@ TEST(Replays, ForeignOrBrokenReplaysAreRefusedWithTheReason) {
         {replaced("difficulty normal", "difficulty brutal"), "line 7: \"difficulty\" takes"},
         {replaced("counts - -", "counts 3"), "line 10: \"counts\" needs"},
         {text.substr(0, text.find("length")), "line 10: the replay ends before its \"length\" line"},
-        {text + "frame 100 tap 1 2\n", "frame 100: an input after the replay's 100 frames"},
-        {text + "frame 5 quit\n", "frame 5: a replay holds only input"},
-        {text + "frame 5 tap 1\n", "line 13: tap needs X Y"},
+        {replaced("end 0", "frame 100 tap 1 2\nend 1"), "frame 100: an input after the replay's 100 frames"},
+        {replaced("end 0", "frame 5 quit\nend 1"), "frame 5: a replay holds only input"},
+        {replaced("end 0", "frame 5 tap 1\nend 1"), "line 13: tap needs X Y"},
         {std::string(app::kReplayMaxBytes + 1, '#'), "it is larger than 16 MB"},
+        // Cut short between two lines: the inputs' count at the end is missing or wrong.
+        {text.substr(0, text.find("end 0")), "it is cut short: it ends before its \"end\" line"},
+        {replaced("end 0", "frame 5 tap 1 2\nend 2"), "it is cut short: its \"end\" line counts 2 inputs, it holds 1"},
+        {replaced("end 0", "end"), "line 13: \"end\" needs the count of inputs"},
+        {text + "frame 5 tap 1 2\n", "line 14: a line after the replay's \"end\" line"},
     };
     for (const Case& c : cases) {
         auto parsed = app::parseReplay(c.text, app::versionText());
@@ -192,6 +198,19 @@ TEST(Replays, ForeignOrBrokenReplaysAreRefusedWithTheReason) {
     EXPECT_FALSE(runner.ok());
     EXPECT_NE(runner.error().find("carried value up cannot be \"7\""), std::string::npos) << runner.error();
     EXPECT_FALSE(runner.usageError());
+
+    // A file cut at a line's end (as "head -n" does) is refused naming the file, not played
+    // as a shorter match.
+    app::Replay taps = good;
+    for (int i = 0; i < 6; ++i) taps.events.push_back({i * 10, app::ScriptEvent::Tap, 0, {896, 244}});
+    const std::string whole = app::formatReplay(taps);
+    std::ofstream(file, std::ios::trunc) << whole.substr(0, whole.find("frame 30"));
+    app::Runner cut(o);
+    EXPECT_FALSE(cut.ok());
+    EXPECT_EQ(cut.error(), "the replay \"" + file.string() + "\" cannot be played: it is cut short: it ends before "
+                           "its \"end\" line");
+    std::ofstream(file, std::ios::trunc) << whole;
+    EXPECT_TRUE(app::Runner(o).ok());
 }
 
 TEST(Replays, LinksRoundTripAndDamagedOnesSaySo) {
@@ -217,7 +236,7 @@ TEST(Replays, LinksRoundTripAndDamagedOnesSaySo) {
     } cases[] = {
         {"#replay=", "the link's replay is not URL-safe base64"},
         {"#replay=abc$", "the link's replay is not URL-safe base64"},
-        {link.substr(0, link.size() / 2), "the link's replay cannot be unpacked: its data is cut short or damaged"},
+        {link.substr(0, link.size() / 8 * 4), "the link's replay cannot be unpacked: its data is cut short or damaged"},
         {"#replay=" + std::string(app::kReplayMaxLinkBytes, 'A'), "the link is longer than 4 MB"},
     };
     for (const Case& c : cases) {
