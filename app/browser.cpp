@@ -27,6 +27,7 @@ struct BrowserRun {
     unsigned long savedWrites = 0;
     double savedAt = 0;  // ms
     bool over = false;
+    bool watching = false;  // a replay plays back (the page shows its controls)
 };
 
 BrowserRun* g_run = nullptr;
@@ -150,6 +151,12 @@ void frame() {
     // due when at most a third of a frame early. A 120-Hz display then runs one every other
     // callback, and a page held to 40 frames a second runs one or two a callback.
     DesktopGame::Step step = run.game->step(0.33 / 60);
+    // The page's replay controls show while any replay plays: one from a link, from the
+    // replays list or from the result card.
+    if (const bool watching = run.game->runner().playback() != nullptr; watching != run.watching) {
+        run.watching = watching;
+        EM_ASM({ if (Module.tfWatching) Module.tfWatching($0 != 0); }, watching ? 1 : 0);
+    }
     saveIfWritten(run);
     if (step == DesktopGame::Step::Over) end(run, run.game->runner().exitStatus());
 }

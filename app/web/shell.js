@@ -92,13 +92,19 @@
         status.textContent = "";
       }
     },
+    // A replay began or ended playing (from a link, the replays list or the result card).
+    tfWatching: function (on) {
+      playback.hidden = !on;
+      var pause = playback.querySelector('[data-command="0"]');
+      if (pause) pause.textContent = "Pause";  // each replay starts playing
+    },
     tfEnded: function (code) {
       window.tfExitStatus = code;
+      playback.hidden = true;  // a replay that stopped has nothing left to control
       if (!code) {
         status.textContent = "";
         return;
       }
-      playback.hidden = true;  // a replay that stopped has nothing left to control
       var bad = code === 2 && usageProblem(errors, query);
       showProblem(bad || "The game stopped (status " + code + ")" +
                   (errors.length ? ": " + errors[errors.length - 1].replace(/^twelvefists: /, "") : ""));

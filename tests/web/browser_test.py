@@ -28,6 +28,8 @@ PUNCH = (896, 244)
 SETTINGS, SETTINGS_BACK = (1011, 594), (568, 65)  # the menu's settings button, the panel's Back
 SCALING_NEXT = (868, 520 - 4 * 54)  # ">" of the settings' fifth row
 DOWN_ARROW = (112, 131)
+REPLAYS = (682, 45)  # the main menu's "Replays"
+FIRST_REPLAY = (318, 499)  # the replays list's first (newest) entry
 
 
 class Failure(Exception):
@@ -380,6 +382,7 @@ def case_replay(s):
     lines = [t for k, t, _ in s.phone.console() if k == "log" and t.startswith("{")]
     want = match_lines(open(native_trace).read().splitlines()[:-1], start, length)
     compare(want, match_lines(lines[:-1], start, length), "desktop to browser")
+    check(s.phone.evaluate("document.getElementById('playback').hidden"), "the controls stayed after the replay")
 
     # Browser to desktop: the browser's replay read out of its storage.
     s.open("--fight=yoran,lumek", "--seed=3", "--bot=fighter", "--seconds=" + seconds, "--trace=-",
@@ -399,6 +402,21 @@ def case_replay(s):
     start, length = replay_header(text)
     compare(match_lines(browser_lines[:-1], start, length),
             match_lines(open(played).read().splitlines()[:-1], start, length), "browser to desktop")
+
+    # Watched from the replays list, the replay shows the same page controls, gone again
+    # when the menu comes back at its end.
+    s.open("--seed=1", "--trace=-", "--dump-every=5")
+    menu = s.scene("MenuScene")
+    s.until_frame(menu["frame"] + 30)
+    controls = "document.getElementById('playback').hidden"
+    check(s.phone.evaluate(controls), "the replay's controls show over the menu")
+    s.phone.tap(*REPLAYS)
+    s.until_frame(menu["frame"] + 90)  # past the list's fade
+    s.phone.tap(*FIRST_REPLAY)
+    versus = s.scene("FightAgainst", timeout=15, after=menu["frame"])
+    check(s.poll("!" + controls, 5), "a replay watched from the list shows no controls")
+    s.scene("MenuScene", timeout=int(seconds) * 4 + 30, after=versus["frame"])
+    check(s.poll(controls, 5), "the replay's controls stayed over the menu after it")
 
     # A link from another version says so on the page and plays nothing.
     foreign = text.replace("\nversion ", "\nversion 9.9\n#", 1)
