@@ -89,7 +89,7 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const Options& options, int* stat
 #ifdef __EMSCRIPTEN__
     runner.setFullscreenRow(false);  // the page asks for the full screen at the first touch
 #endif
-    setWindowOverlay(game->_renderer, [input](engine::RenderContext& ctx) { input->focus().draw(ctx); });
+    setWindowOverlay(game->_renderer, [input](engine::RenderContext& ctx) { input->draw(ctx); });
     game->_clock = FrameClock(director->getAnimationInterval());
     game->_clock.restart(game->seconds());
     game->_finished = false;  // from here on finish() has something to close

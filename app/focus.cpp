@@ -165,14 +165,18 @@ std::optional<engine::Rect> FocusCursor::highlight() {
     return current->box;
 }
 
+engine::Rect FocusCursor::boxOf(engine::MenuItem* item) { return worldBox(item); }
+
 void FocusCursor::draw(engine::RenderContext& ctx) {
-    auto box = highlight();
-    if (!box) return;
+    if (auto box = highlight()) drawFrame(ctx, *box);
+}
+
+void FocusCursor::drawFrame(engine::RenderContext& ctx, const engine::Rect& box) {
     // A bright frame a little outside the item, over a dark one, so it shows on any picture.
     const engine::AffineTransform identity = engine::AffineTransform::identity();
     auto frame = [&](float grow, float thick, engine::Color4B colour) {
-        const float x0 = box->getMinX() - grow, y0 = box->getMinY() - grow;
-        const float x1 = box->getMaxX() + grow, y1 = box->getMaxY() + grow;
+        const float x0 = box.getMinX() - grow, y0 = box.getMinY() - grow;
+        const float x1 = box.getMaxX() + grow, y1 = box.getMaxY() + grow;
         ctx.fillRect(identity, {x0, y0, x1 - x0, thick}, colour);
         ctx.fillRect(identity, {x0, y1 - thick, x1 - x0, thick}, colour);
         ctx.fillRect(identity, {x0, y0 + thick, thick, y1 - y0 - 2 * thick}, colour);

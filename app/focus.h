@@ -56,6 +56,10 @@ public:
     std::optional<engine::Rect> highlight();
     // Draws the highlight (an outline around the item) when it is on show.
     void draw(engine::RenderContext& ctx);
+    // The highlight's outline around a box (design coordinates).
+    static void drawFrame(engine::RenderContext& ctx, const engine::Rect& box);
+    // An item's box in design coordinates.
+    static engine::Rect boxOf(engine::MenuItem* item);
 
 private:
     // Brings the focus up to date with the running scene; the focused item, if any.

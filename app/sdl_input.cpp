@@ -4,6 +4,7 @@
 
 #include "app/runner.h"
 #include "engine/director.h"
+#include "engine/menu.h"
 #include "engine/view.h"
 #include "game/fight/training.h"
 #include "game/hud/controls.h"
@@ -83,6 +84,56 @@ void SdlInput::confirm() {
     _runner.tap(size.width / 2, size.height / 2);
 }
 
+bool SdlInput::trainingMenuUsable() {
+    engine::Vec2 at;
+    return game::fightTakesControls() && game::trainingItemCentre(0, &at);
+}
+
+std::optional<engine::Rect> SdlInput::trainingHighlight() {
+    if (!_trainingMenu) return std::nullopt;
+    game::TrainingLayer* training = game::trainingLayer();
+    if (!trainingMenuUsable() || !training) {
+        _trainingMenu = false;
+        return std::nullopt;
+    }
+    engine::MenuItemLabel* item = training->item(game::TrainingLayer::Item(_trainingItem));
+    if (!item) return std::nullopt;
+    return FocusCursor::boxOf(item);
+}
+
+void SdlInput::draw(engine::RenderContext& ctx) {
+    if (auto box = trainingHighlight()) FocusCursor::drawFrame(ctx, *box);
+    else _focus.draw(ctx);
+}
+
+void SdlInput::moveTrainingItem(int by) {
+    const int n = game::TrainingLayer::kItems;
+    _trainingItem = ((_trainingItem + by) % n + n) % n;
+}
+
+bool SdlInput::trainingMenuButton(const SDL_Event& e) {
+    if (!trainingMenuUsable()) {
+        _trainingMenu = false;
+        return false;
+    }
+    switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: moveTrainingItem(-1); return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: moveTrainingItem(1); return true;
+        case SDL_CONTROLLER_BUTTON_A: {
+            engine::Vec2 at;
+            if (game::trainingItemCentre(_trainingItem, &at)) _runner.tap(at.x, at.y);
+            return true;
+        }
+        case SDL_CONTROLLER_BUTTON_START:
+            _trainingMenu = false;  // Start pauses as ever, the highlight gone
+            return false;
+        case SDL_CONTROLLER_BUTTON_B: _trainingMenu = false; return true;
+        default: return true;  // the fight's other buttons wait until the menu is closed
+    }
+}
+
 void SdlInput::applyOverlay() {
     if (_fadeOverlay) game::fadeControls(_faded);
 }
@@ -159,6 +210,7 @@ void SdlInput::buttonDown(const SDL_Event& e) {
             if (e.cbutton.button == button) _runner.playbackCommand(command);
         return;
     }
+    if (_trainingMenu && trainingMenuButton(e)) return;
     // In training the sticks' clicks (free of the fight's controls) pause and step.
     static const std::pair<int, game::TrainingLayer::Item> training[] = {
         {SDL_CONTROLLER_BUTTON_LEFTSTICK, game::TrainingLayer::Pause},
@@ -194,6 +246,16 @@ void SdlInput::stick(const SDL_Event& e) {
     const int next = stickDirection(e.caxis.value);
     const bool past = next != 0;
     if (past) keysUsed(true);
+    if (_trainingMenu && trainingMenuUsable()) {
+        // The training menu's highlight: one item a push, either way.
+        if (!past) _keys.handle(e);
+        if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+        MenuStick& s = _menuSticks[e.caxis.which];
+        int& was = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? s.x : s.y;
+        if (next != 0 && next != was) moveTrainingItem(next);
+        was = next;
+        return;
+    }
     if (game::fightTakesControls() || !past) _keys.handle(e);
     if (game::fightTakesControls()) return;
     MenuStick& s = _menuSticks[e.caxis.which];
@@ -287,6 +349,18 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEREMOVED: removeController(e.cdevice.which); break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+                // In a training fight Back opens and closes the training menu's highlight
+                // (Start still pauses); everywhere else it is the back key.
+                if (!_runner.playback() && trainingMenuUsable()) {
+                    keysUsed(true);
+                    _trainingMenu = !_trainingMenu;
+                    if (_trainingMenu) {
+                        _keys.releaseController(e.cbutton.which);  // no walk or block held on
+                        _menuSticks[e.cbutton.which] = {};
+                    }
+                    break;
+                }
+                _trainingMenu = false;
                 _runner.back();
                 break;
             }

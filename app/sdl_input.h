@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "app/focus.h"
@@ -17,6 +18,7 @@
 
 namespace engine {
 class View;
+struct RenderContext;
 }
 
 namespace app {
@@ -53,6 +55,17 @@ public:
     void applyOverlay();
 
     FocusCursor& focus() { return _focus; }
+    // Draws what the keys and controllers highlight: the focus cursor's item, or the training
+    // menu's item while a controller works that menu.
+    void draw(engine::RenderContext& ctx);
+
+    // In training a controller's Back opens the training menu's highlight, so that every
+    // item (boxes, power full, opponent, refill, pause, step) is in reach without giving up a
+    // fight control: the controller's held controls are let go, the pad and the left stick
+    // move the highlight, A presses its item (as a finger would), and Back or B closes it.
+    bool trainingMenuOpen() const { return _trainingMenu; }
+    // The highlighted training item's box while that menu is open.
+    std::optional<engine::Rect> trainingHighlight();
 
     // Touch ids: the mouse is 0, fingers 1 to 1000 (keys and script taps use ids apart).
     static constexpr int kMouseTouchId = 0;
@@ -74,6 +87,11 @@ private:
     // Enter or A where the focus has nothing to press: a tap on the screen (the versus screen
     // and the wait after the second pick go on at a tap).
     void confirm();
+    // The training menu can be worked now: a training fight whose pause menu is not open.
+    static bool trainingMenuUsable();
+    // A button while the training menu is open; false when it is not the menu's (it closed).
+    bool trainingMenuButton(const SDL_Event& e);
+    void moveTrainingItem(int by);
 
     Runner& _runner;
     engine::View* _view;
@@ -89,6 +107,8 @@ private:
     bool _mouseDown = false;
     bool _visibilityIsBackground = false;
     bool _fadeOverlay = false, _faded = false;
+    bool _trainingMenu = false;
+    int _trainingItem = 0;  // a game::TrainingLayer::Item
 };
 
 }  // namespace app

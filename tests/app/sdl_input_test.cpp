@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <string>
+
 #include "app/runner.h"
 #include "app/sdl_input.h"
 #include "engine/audio.h"
@@ -182,6 +185,99 @@ TEST(SdlInput, KeysAndControllerWorkTheTrainingMenu) {
         input.handle(button);
         f.runner.step(2);
         EXPECT_FALSE(training->isPaused());
+    }
+    game::trainingMode = false;
+}
+
+// A controller reaches every training item without giving up a fight control: Back opens the
+// training menu's highlight (not the pause menu), the pad and the stick move it round, A
+// presses the highlighted item (and punches nothing), B closes it (and kicks nothing), and A
+// punches again.
+TEST(SdlInput, ControllerBackWorksEveryTrainingItem) {
+    game::trainingMode = true;
+    {
+        Fight f;
+        ASSERT_TRUE(f.runner.ok()) << f.runner.error();
+        app::SdlInput input(f.runner, engine::Director::getInstance()->getView());
+        game::TrainingLayer* training = game::trainingLayer();
+        ASSERT_NE(training, nullptr);
+        auto press = [&](Uint8 b) {
+            SDL_Event e{};
+            e.type = SDL_CONTROLLERBUTTONDOWN;
+            e.cbutton.button = b;
+            input.handle(e);
+            f.runner.step(2);
+            e.type = SDL_CONTROLLERBUTTONUP;
+            input.handle(e);
+            f.runner.step(2);
+        };
+        auto stick = [&](Sint16 value) {
+            SDL_Event e{};
+            e.type = SDL_CONTROLLERAXISMOTION;
+            e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+            e.caxis.value = value;
+            input.handle(e);
+            f.runner.step(1);
+        };
+        auto routines = [&](const char* name) {
+            long n = 0;
+            for (const std::string& line : f.runner.traceLines())
+                n += line.find(std::string("\"name\":\"") + name + "\"") != std::string::npos;
+            return n;
+        };
+        auto highlighted = [&](game::TrainingLayer::Item item) {
+            engine::Vec2 centre;
+            auto box = input.trainingHighlight();
+            return box && game::trainingItemCentre(item, &centre) && box->containsPoint(centre);
+        };
+        using T = game::TrainingLayer;
+        EXPECT_FALSE(input.trainingHighlight());
+        const long punches = routines("makeFighterPunch"), kicks = routines("makeFighterKick");
+        press(SDL_CONTROLLER_BUTTON_BACK);
+        ASSERT_TRUE(input.trainingMenuOpen());
+        EXPECT_TRUE(game::fightTakesControls());  // the pause menu stays shut
+        const game::TrainingOpponent opponent = training->opponent();
+        const long frames = training->frames();
+        struct Case {
+            Uint8 move;  // before A (0: none)
+            T::Item item;
+            std::function<bool()> done;
+        } cases[] = {
+            {0, T::Boxes, [&] { return !training->showsBoxes(); }},
+            {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, T::Power, [&] { return training->keepsPowerFull(); }},
+            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, T::Opponent, [&] { return training->opponent() != opponent; }},
+            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, T::Power, [&] { return !training->keepsPowerFull(); }},
+            {SDL_CONTROLLER_BUTTON_DPAD_UP, T::Boxes, [&] { return training->showsBoxes(); }},
+            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, T::Step, [&] { return !training->isPaused(); }},  // round the end
+            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, T::Pause, [&] { return training->isPaused(); }},
+            {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, T::Step, [&] { return training->frames() > frames; }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(int(c.item));
+            if (c.move) press(c.move);
+            EXPECT_TRUE(highlighted(c.item));
+            press(SDL_CONTROLLER_BUTTON_A);
+            EXPECT_TRUE(c.done());
+        }
+        // The stick moves it one item a push, however long it is held.
+        stick(30000);
+        stick(32000);
+        EXPECT_TRUE(highlighted(T::Boxes));
+        stick(0);
+        stick(-30000);
+        EXPECT_TRUE(highlighted(T::Step));
+        stick(0);
+        press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        press(SDL_CONTROLLER_BUTTON_A);  // resumes
+        EXPECT_FALSE(training->isPaused());
+        EXPECT_EQ(routines("makeFighterPunch"), punches);
+        press(SDL_CONTROLLER_BUTTON_B);
+        EXPECT_FALSE(input.trainingMenuOpen());
+        EXPECT_FALSE(input.trainingHighlight());
+        EXPECT_EQ(routines("makeFighterKick"), kicks);
+        press(SDL_CONTROLLER_BUTTON_A);
+        f.runner.step(10);
+        EXPECT_GT(routines("makeFighterPunch"), punches);
     }
     game::trainingMode = false;
 }
