@@ -404,6 +404,40 @@ TEST(Replays, TheMenusListPlaysAKeptMatchAndComesBack) {
     EXPECT_EQ(app::listReplays((writable / "replays").string()), kept) << "nor is it kept again";
 }
 
+// A kept replay cut short (between two lines) is refused from the list too: the list stays,
+// and the reason names the file.
+TEST(Replays, TheMenusListRefusesACutReplayNamingIt) {
+    const fs::path writable = freshFolder("tf_replay_list_cut");
+    app::Replay r;
+    r.version = app::versionText().substr(std::string("twelvefists ").size());
+    r.fighter = "yoran";
+    r.computer = "lumek";
+    r.length = 600;
+    for (int i = 0; i < 6; ++i) r.events.push_back({i * 60, app::ScriptEvent::Tap, 0, {896, 244}});
+    const std::string path = app::saveReplay((writable / "replays").string(), r);
+    ASSERT_FALSE(path.empty());
+    const std::string whole = readAll(path);
+    std::ofstream(path, std::ios::trunc) << whole.substr(0, whole.find("frame 180"));
+    const fs::path script = writable / "list.script";
+    std::ofstream(script) << "at 1 tap 681.6 44.8\nat 2.5 tap 318 499.2\n";
+    app::Options o = headless(writable);
+    o.seed = 4;
+    o.script = script.string();
+    o.seconds = 5;
+    app::Runner session(o, true);
+    ASSERT_TRUE(session.ok()) << session.error();
+    session.run();
+    std::string scenes;
+    for (const std::string& line : session.traceEvents("scene")) scenes += line.substr(line.find("\"scene\":\"")) + " ";
+    EXPECT_EQ(scenes.find("FightAgainst"), std::string::npos) << scenes;
+    EXPECT_NE(scenes.find("ReplaysScene"), std::string::npos) << scenes;
+    bool said = false;
+    for (const std::string& line : session.traceEvents("log"))
+        said |= line.find(fs::path(path).filename().string()) != std::string::npos &&
+                line.find("it is cut short") != std::string::npos;
+    EXPECT_TRUE(said) << "the reason, naming the file";
+}
+
 // "Watch replay" on the result card plays the match just played, kept at that moment; the
 // menu comes back at its end and the match counts once.
 TEST(Replays, TheResultCardWatchesTheMatchJustPlayed) {
