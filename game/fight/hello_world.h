@@ -110,7 +110,7 @@ public:
     // Drops a knock-out's pending round transition: the pause menu has left the fight.
     void cancelRoundTransition();
     // The match is over: the result card over the fight, then the scene `next` builds.
-    void showResultCard(bool playerWon, int playerRounds, int computerRounds, std::function<engine::Scene*()> next);
+    void showResultCard(bool playerWon, int playerRounds, int computerRounds, std::function<void()> next);
     // The number a result file holds; 0 when it is missing, cannot be read or does not
     // start with one.
     static int readFile(const std::string& path);

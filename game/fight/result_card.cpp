@@ -7,7 +7,6 @@
 #include "engine/label.h"
 #include "engine/sprite.h"
 #include "engine/touch.h"
-#include "engine/transition.h"
 #include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
@@ -23,7 +22,7 @@ std::string recordText(const MatchRecord& record) {
     return text;
 }
 
-bool ResultCard::init(bool playerWon, int playerRounds, int computerRounds, std::function<engine::Scene*()> nextScene) {
+bool ResultCard::init(bool playerWon, int playerRounds, int computerRounds, std::function<void()> nextScene) {
     if (!initPanel(playerWon ? "You win the match!" : "You lose the match", 140, 640, 380)) return false;
     _next = std::move(nextScene);
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
@@ -75,8 +74,7 @@ void ResultCard::next() {
     if (_done) return;
     _done = true;
     unschedule("resultCard");
-    engine::Scene* scene = _next ? _next() : nullptr;
-    if (scene) engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, scene));
+    if (_next) _next();
 }
 
 }  // namespace game

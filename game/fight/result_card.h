@@ -24,18 +24,17 @@ class ResultCard : public Panel {
 public:
     static constexpr float kShowSeconds = 2;
     static constexpr long kTapGuardFrames = 18;  // 0.3 s
-    // `next` builds the scene the match leads to; it opens through a fade of 0.5 s.
-    static ResultCard* create(bool playerWon, int playerRounds, int computerRounds,
-                              std::function<engine::Scene*()> next) {
+    // `next` opens the screen the match leads to (a row of the scene flow).
+    static ResultCard* create(bool playerWon, int playerRounds, int computerRounds, std::function<void()> next) {
         return engine::create<ResultCard>(playerWon, playerRounds, computerRounds, std::move(next));
     }
-    bool init(bool playerWon, int playerRounds, int computerRounds, std::function<engine::Scene*()> next);
+    bool init(bool playerWon, int playerRounds, int computerRounds, std::function<void()> next);
     // On to the next screen (once).
     void next();
     void back() override { next(); }
 
 private:
-    std::function<engine::Scene*()> _next;
+    std::function<void()> _next;
     bool _done = false;
 };
 

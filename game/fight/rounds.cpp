@@ -11,13 +11,11 @@
 
 #include "engine/director.h"
 #include "engine/system.h"
-#include "engine/transition.h"
 #include "game/fight/fight_internal.h"
 #include "game/fight/match_state.h"
 #include "game/fight/result_card.h"
 #include "game/hud/game_hud.h"
-#include "game/setup/fight_against.h"
-#include "game/shell/menu_scene.h"
+#include "game/shell/scene_flow.h"
 
 namespace game {
 
@@ -64,32 +62,28 @@ void HelloWorld::roundTransition(float) {
     unschedule("roundTransition");  // the scene is left: it never runs twice
     auto* director = engine::Director::getInstance();
     director->resume();
-    engine::Scene* next = nullptr;
     if (fighterWon) {
         if (currentFighterWon + 1 > 2) {
             countResult(kWonFile);
-            showResultCard(true, currentFighterWon + 1, currentComputerWon, [] {
-                return FightAgainst::createScene(fighterName, computerName, difficultyVal, 1, 0, 0);
-            });
+            showResultCard(true, currentFighterWon + 1, currentComputerWon, sceneflow::wonMatchToVersus);
         } else {
-            next = createScene(fighterName, computerName, difficultyVal, currentRound + 1, currentFighterWon + 1,
-                               currentComputerWon);
+            sceneflow::nextRound(fighterName, computerName, difficultyVal, currentRound + 1, currentFighterWon + 1,
+                                 currentComputerWon);
         }
     } else {
         if (currentComputerWon + 1 > 2) {
             countResult(kLostFile);
-            showResultCard(false, currentFighterWon, currentComputerWon + 1, [] { return MenuScene::createScene(); });
+            showResultCard(false, currentFighterWon, currentComputerWon + 1, sceneflow::lostMatchToMenu);
         } else {
-            next = createScene(fighterName, computerName, difficultyVal, currentRound + 1, currentFighterWon,
-                               currentComputerWon + 1);
+            sceneflow::nextRound(fighterName, computerName, difficultyVal, currentRound + 1, currentFighterWon,
+                                 currentComputerWon + 1);
         }
     }
-    if (next) director->replaceScene(engine::TransitionFade::create(0.5f, next));
     engine::Audio::getInstance()->playBackgroundMusic(assets::kFightMusic, true);
 }
 
 void HelloWorld::showResultCard(bool playerWon, int playerRounds, int computerRounds,
-                                std::function<engine::Scene*()> next) {
+                                std::function<void()> next) {
     ResultCard* card = ResultCard::create(playerWon, playerRounds, computerRounds, std::move(next));
     if (card) card->open(this);
 }

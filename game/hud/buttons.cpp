@@ -6,16 +6,14 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/menu.h"
-#include "engine/transition.h"
 #include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
 #include "game/fight/training.h"
 #include "game/hud/game_hud.h"
-#include "game/setup/fight_against.h"
 #include "game/shell/panel.h"
 #include "game/shell/settings_panel.h"
-#include "game/shell/menu_scene.h"
+#include "game/shell/scene_flow.h"
 
 namespace game {
 
@@ -138,17 +136,14 @@ void GameHud::pauseCall(engine::Ref*) {
 // fight layer sets the pre-round pause again.
 void GameHud::playAgainCall(engine::Ref*) {
     leavePause();
-    auto* director = engine::Director::getInstance();
-    engine::Scene* versus = FightAgainst::createScene(fighterName, computerName, difficultyVal, 1, 0, 0);
-    director->replaceScene(engine::TransitionFade::create(0.5f, versus));
+    sceneflow::pauseToPlayAgain();
     engine::Audio::getInstance()->playBackgroundMusic(assets::kFightMusic, true);
 }
 
 // To the main menu, without counting the match.
 void GameHud::backCall(engine::Ref*) {
     leavePause();
-    auto* director = engine::Director::getInstance();
-    director->replaceScene(engine::TransitionFade::create(0.5f, MenuScene::createScene()));
+    sceneflow::pauseToMenu();
     engine::Audio::getInstance()->stopBackgroundMusic();
 }
 
