@@ -18,7 +18,6 @@
 #include "engine/scene.h"
 #include "engine/system.h"
 #include "engine/trace.h"
-#include "engine/transition.h"
 #include "engine/view.h"
 #include "game/fight/match_state.h"
 #include "game/hud/controls.h"
@@ -222,7 +221,7 @@ void Runner::startWatching(const std::string& path) {
         stopWatching();
         return;
     }
-    director->replaceScene(_playback->enterFade ? engine::TransitionFade::create(0.5f, versus) : versus);
+    game::sceneflow::launchToVersus(versus, _playback->enterFade);
 }
 
 void Runner::stopWatching() {
@@ -240,7 +239,7 @@ void Runner::stopWatching() {
     _watch = Watch{};
     auto* director = engine::Director::getInstance();
     director->resume();
-    director->replaceScene(engine::TransitionFade::create(0.3f, game::MenuScene::createScene()));
+    game::sceneflow::playbackToMenu();
 }
 
 std::string Runner::replayFolder() const {
@@ -484,7 +483,6 @@ bool Runner::launch() {
     }
     _app = std::make_unique<game::AppDelegate>();
     _app->applicationDidFinishLaunching();
-    auto* director = engine::Director::getInstance();
     if (!options.fight.empty()) {
         auto comma = options.fight.find(',');
         engine::Scene* versus = nullptr;
@@ -502,10 +500,9 @@ bool Runner::launch() {
             return fail("--fight: unknown fighter in " + engine::quoted(options.fight) + "; the fighters are " + stems, true);
         }
         // A played-back match comes in as it came in when it was played.
-        if (_playback && _playback->enterFade) director->replaceScene(engine::TransitionFade::create(0.5f, versus));
-        else director->replaceScene(versus);
+        game::sceneflow::launchToVersus(versus, _playback && _playback->enterFade);
     } else if (options.start == "splash") {
-        director->replaceScene(engine::TransitionRotoZoom::create(1, game::splashScene()));
+        game::sceneflow::launchToSplash();
     }
     if (!options.record.empty()) {
         _recordFile = std::fopen(options.record.c_str(), "w");

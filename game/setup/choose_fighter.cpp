@@ -10,13 +10,11 @@
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
 #include "engine/touch.h"
-#include "engine/transition.h"
 #include "game/assets.h"
 #include "game/fight/match_state.h"
 #include "game/layout.h"
 #include "game/roster/helper_scene.h"
-#include "game/setup/fight_against.h"
-#include "game/shell/menu_scene.h"
+#include "game/shell/scene_flow.h"
 #include "game/shell/panel.h"
 
 namespace game {
@@ -173,18 +171,17 @@ void ChooseFighter::goToVersus() {
     engine::RefPtr<ChooseFighter> keep(this);  // the layer leaves its scene below
     removeAllChildren();
     removeFromParentAndCleanup(true);
-    engine::Scene* versus = FightAgainst::createScene(chosenDifficulty, 1, 0, 0);
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, versus));
+    sceneflow::selectionToVersus();
 }
 
 void ChooseFighter::goToMenu(engine::Ref*) {
     if (_leaving) return;
     _leaving = true;
-    engine::Scene* menu = MenuScene::createScene();
     engine::RefPtr<ChooseFighter> keep(this);
-    removeAllChildren();
-    removeFromParentAndCleanup(true);
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.3f, menu));
+    sceneflow::selectionToMenu([this] {
+        removeAllChildren();
+        removeFromParentAndCleanup(true);
+    });
 }
 
 void ChooseFighter::resizeSprite(engine::Node* node, float w, float h) { resizeNode(node, w, h); }

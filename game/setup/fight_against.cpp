@@ -11,13 +11,13 @@
 #include "engine/sprite_frame.h"
 #include "engine/system.h"
 #include "engine/touch.h"
-#include "engine/transition.h"
 #include "game/assets.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
 #include "game/layout.h"
 #include "game/roster/helper_scene.h"
 #include "game/shell/match_hooks.h"
+#include "game/shell/scene_flow.h"
 
 namespace game {
 
@@ -143,9 +143,7 @@ void FightAgainst::timerTick(float) {
 void FightAgainst::leave(engine::Node*) {
     if (_left) return;
     _left = true;
-    engine::Scene* fight =
-        HelloWorld::createScene(fighterNameAgainst, computerNameAgainst, difficultyValAgainst, 1, 0, 0);
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, fight));
+    sceneflow::versusToFight();
 }
 
 void FightAgainst::resizeSprite(engine::Sprite* sprite, float w, float h) { resizeNode(sprite, w, h); }

@@ -16,7 +16,7 @@
 #include "game/assets.h"
 #include "game/fight/match_state.h"
 #include "game/layout.h"
-#include "game/shell/menu_scene.h"
+#include "game/shell/scene_flow.h"
 
 namespace game {
 
@@ -138,7 +138,7 @@ void LoadScene::lastTextureLoaded(engine::Texture2D*) {
     backMode(nullptr);
 }
 
-void LoadScene::backMode(engine::Ref*) { engine::Director::getInstance()->replaceScene(MenuScene::createScene()); }
+void LoadScene::backMode(engine::Ref*) { sceneflow::loadingToMenu(); }
 
 void LoadScene::resizeSprite(engine::Node* node, float w, float h) { resizeNode(node, w, h); }
 void LoadScene::resizeLabel(engine::Label* label, float w, float h) { resizeNode(label, w, h); }

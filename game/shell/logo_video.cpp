@@ -8,10 +8,9 @@
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "engine/system.h"
-#include "engine/transition.h"
 #include "game/assets.h"
 #include "game/layout.h"
-#include "game/shell/load_scene.h"
+#include "game/shell/scene_flow.h"
 
 namespace game {
 
@@ -70,12 +69,12 @@ void Logovideo::tick(float) {
 }
 
 void Logovideo::leave() {
-    engine::Scene* next = Logovideo2::createScene();
     engine::RefPtr<Logovideo> keep(this);  // the layer leaves its scene below
-    removeAllChildren();
-    removeFromParentAndCleanup(true);
-    engine::purgeCachedData();
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, next));
+    sceneflow::firstSplashToSecond([this] {
+        removeAllChildren();
+        removeFromParentAndCleanup(true);
+        engine::purgeCachedData();
+    });
 }
 
 void Logovideo::resizeSprite(engine::Sprite* sprite, float w, float h) { resizeNode(sprite, w, h); }
@@ -112,11 +111,11 @@ void Logovideo2::addLogo() {
 
 // At 4 s: on to the loading screen.
 void Logovideo2::tick(float) {
-    engine::Scene* next = LoadScene::createScene();
     engine::RefPtr<Logovideo2> keep(this);  // the layer leaves its scene below
-    removeAllChildren();
-    removeFromParentAndCleanup(true);
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.3f, next));
+    sceneflow::secondSplashToLoading([this] {
+        removeAllChildren();
+        removeFromParentAndCleanup(true);
+    });
 }
 
 void Logovideo2::resizeSprite(engine::Sprite* sprite, float w, float h) { resizeNode(sprite, w, h); }

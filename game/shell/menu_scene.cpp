@@ -5,15 +5,13 @@
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
-#include "engine/transition.h"
 #include "game/assets.h"
 #include "game/layout.h"
 #include "game/fight/result_card.h"
 #include "game/fight/training.h"
-#include "game/setup/choose_fighter.h"
 #include "game/shell/how_to_play.h"
 #include "game/shell/panel.h"
-#include "game/shell/replays_scene.h"
+#include "game/shell/scene_flow.h"
 #include "game/shell/settings_panel.h"
 
 namespace game {
@@ -61,8 +59,7 @@ void MenuScene::addLogo() {
         engine::Label::createWithTTF(engine::TTFConfig(assets::kTrueTypeFont, 30), "Replays",
                                      engine::TextHAlignment::CENTER),
         [](engine::Ref*) {
-            engine::Director::getInstance()->replaceScene(
-                engine::TransitionFade::create(0.3f, ReplaysScene::createScene()));
+            sceneflow::menuToReplays();
         });
     replays->setPosition(origin.x + size.width * 0.6f, origin.y + size.height * 0.07f);
     auto* menu = engine::Menu::create({play, training, replays});
@@ -119,11 +116,11 @@ void MenuScene::keyBackClicked() {
 }
 
 void MenuScene::next(engine::Ref*) {
-    engine::Scene* selection = ChooseFighter::createScene();
     engine::RefPtr<MenuScene> keep(this);  // the layer leaves its scene below
-    removeAllChildren();
-    removeFromParentAndCleanup(true);
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.3f, selection));
+    sceneflow::menuToSelection([this] {
+        removeAllChildren();
+        removeFromParentAndCleanup(true);
+    });
     engine::Audio::getInstance()->playEffect(assets::kPowerLevelSounds[1]);
 }
 

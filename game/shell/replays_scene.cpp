@@ -6,11 +6,10 @@
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
-#include "engine/transition.h"
 #include "game/assets.h"
 #include "game/layout.h"
 #include "game/shell/match_hooks.h"
-#include "game/shell/menu_scene.h"
+#include "game/shell/scene_flow.h"
 
 namespace game {
 
@@ -61,8 +60,7 @@ bool ReplaysScene::init() {
     }
     auto* back = engine::MenuItemLabel::create(
         engine::Label::createWithTTF(title, "Back", engine::TextHAlignment::CENTER), [](engine::Ref*) {
-            engine::Director::getInstance()->replaceScene(
-                engine::TransitionFade::create(0.3f, MenuScene::createScene()));
+            sceneflow::replaysToMenu();
         });
     back->setPosition(origin.x + W / 2, origin.y + H * 0.1f);
     items.push_back(back);

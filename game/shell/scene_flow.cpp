@@ -9,9 +9,11 @@
 #include "game/roster/helper_scene.h"
 #include "game/roster/roster.h"
 #include "game/setup/fight_against.h"
+#include "game/setup/choose_fighter.h"
 #include "game/shell/load_scene.h"
 #include "game/shell/logo_video.h"
 #include "game/shell/menu_scene.h"
+#include "game/shell/replays_scene.h"
 
 namespace game {
 
@@ -37,10 +39,49 @@ bool prepareFight(const std::string& stem1, const std::string& stem2, engine::Sc
 namespace sceneflow {
 
 namespace {
+void open(engine::Scene* next) { engine::Director::getInstance()->replaceScene(next); }
+void fade(float seconds, engine::Scene* next) { open(engine::TransitionFade::create(seconds, next)); }
+// The fight's own exits open nothing when the next screen could not be made.
 void fadeTo(float seconds, engine::Scene* next) {
-    if (next) engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(seconds, next));
+    if (next) fade(seconds, next);
 }
 }  // namespace
+
+void firstSplashToSecond(const std::function<void()>& leave) {
+    engine::Scene* next = Logovideo2::createScene();
+    leave();
+    fade(0.5f, next);
+}
+
+void secondSplashToLoading(const std::function<void()>& leave) {
+    engine::Scene* next = LoadScene::createScene();
+    leave();
+    fade(0.3f, next);
+}
+
+void loadingToMenu() { open(MenuScene::createScene()); }
+
+void menuToSelection(const std::function<void()>& leave) {
+    engine::Scene* selection = ChooseFighter::createScene();
+    leave();
+    fade(0.3f, selection);
+}
+
+void menuToReplays() { fade(0.3f, ReplaysScene::createScene()); }
+
+void replaysToMenu() { fade(0.3f, MenuScene::createScene()); }
+
+void selectionToVersus() { fade(0.5f, FightAgainst::createScene(chosenDifficulty, 1, 0, 0)); }
+
+void selectionToMenu(const std::function<void()>& leave) {
+    engine::Scene* menu = MenuScene::createScene();
+    leave();
+    fade(0.3f, menu);
+}
+
+void versusToFight() {
+    fade(0.5f, HelloWorld::createScene(fighterNameAgainst, computerNameAgainst, difficultyValAgainst, 1, 0, 0));
+}
 
 void nextRound(const char* fighterStem, const char* computerStem, int difficulty, int round, int fighterWins,
                int computerWins) {
@@ -51,9 +92,18 @@ void wonMatchToVersus() { fadeTo(0.5f, FightAgainst::createScene(fighterName, co
 
 void lostMatchToMenu() { fadeTo(0.5f, MenuScene::createScene()); }
 
-void pauseToPlayAgain() { fadeTo(0.5f, FightAgainst::createScene(fighterName, computerName, difficultyVal, 1, 0, 0)); }
+void pauseToPlayAgain() { fade(0.5f, FightAgainst::createScene(fighterName, computerName, difficultyVal, 1, 0, 0)); }
 
-void pauseToMenu() { fadeTo(0.5f, MenuScene::createScene()); }
+void pauseToMenu() { fade(0.5f, MenuScene::createScene()); }
+
+void launchToVersus(engine::Scene* versus, bool fadeIn) {
+    if (fadeIn) fade(0.5f, versus);
+    else open(versus);
+}
+
+void launchToSplash() { open(engine::TransitionRotoZoom::create(1, splashScene())); }
+
+void playbackToMenu() { fade(0.3f, MenuScene::createScene()); }
 
 }  // namespace sceneflow
 

@@ -1,6 +1,7 @@
 // Where the game starts and the shell's direct ways into the screens.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/scene.h"
@@ -22,6 +23,28 @@ bool prepareFight(const std::string& stem1, const std::string& stem2, engine::Sc
 // other screens' headers.
 namespace sceneflow {
 
+// Where a row takes `leave`, the screen being left takes its layer down in it: after the next
+// screen is built and before it opens.
+
+// The first splash screen, once its ball has grown: the second (a fade of 0.5 s).
+void firstSplashToSecond(const std::function<void()>& leave);
+// The second splash screen at 4 s: the loading screen (a fade of 0.3 s).
+void secondSplashToLoading(const std::function<void()>& leave);
+// The loading screen, done: the main menu (no transition).
+void loadingToMenu();
+// The main menu's play (and training): the fighter selection (a fade of 0.3 s).
+void menuToSelection(const std::function<void()>& leave);
+// The main menu's replays: the kept matches (a fade of 0.3 s).
+void menuToReplays();
+// The replays screen's back: the main menu (a fade of 0.3 s).
+void replaysToMenu();
+// The fighter selection, a fighter chosen: the versus screen, round 1 (a fade of 0.5 s).
+void selectionToVersus();
+// The fighter selection's back: the main menu (a fade of 0.3 s).
+void selectionToMenu(const std::function<void()>& leave);
+// The versus screen, its picture grown or skipped: round 1 of the fight (a fade of 0.5 s).
+void versusToFight();
+
 // The fight, 3 s after a knock-out that does not end the match: the next round of the same
 // two fighters with the score so far (a fade of 0.5 s).
 void nextRound(const char* fighterStem, const char* computerStem, int difficulty, int round, int fighterWins,
@@ -36,6 +59,13 @@ void lostMatchToMenu();
 void pauseToPlayAgain();
 // The pause menu's back: the main menu, the match not counted (a fade of 0.5 s).
 void pauseToMenu();
+
+// The launch: straight to a versus screen made by prepareFight (a fade of 0.5 s for a
+// played-back match that came in so, else none), or the splash screens (a roto-zoom of 1 s).
+void launchToVersus(engine::Scene* versus, bool fadeIn);
+void launchToSplash();
+// The end of watching a replay: the main menu (a fade of 0.3 s).
+void playbackToMenu();
 
 }  // namespace sceneflow
 
