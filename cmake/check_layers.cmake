@@ -6,11 +6,16 @@
 # A quoted include names a header by its path from the project root, and its first folder must
 # be one of LAYERS (the library's own and those below it), or it names a file beside the one
 # that includes it. A private header (*_internal.h) is included only from its own folder, and
-# inside the engine only the director's own source includes engine/director.h. The
-# game and the engine's public headers include no back end (SDL, Chipmunk, pugixml, the image
+# inside the engine only the director's own source includes engine/director.h. The fight
+# and the HUD include none of the setup screens and, of the shell, only the scene flow's
+# header, the panels and the match hooks. The game and the engine's public headers include
+# no back end (SDL, Chipmunk, pugixml, the image
 # and compression libraries): only the engine's sources and the shell know them.
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS "${FILES}" files)
+# What the fight and the HUD may include of the shell: the scene flow's header (their exits),
+# and the panels and the match hooks they show and call.
+set(fightMayReach game/shell/scene_flow.h game/shell/panel.h game/shell/settings_panel.h game/shell/match_hooks.h)
 set(problems "")
 foreach(file IN LISTS files)
   file(RELATIVE_PATH rel "${ROOT}" "${file}")
@@ -33,6 +38,9 @@ foreach(file IN LISTS files)
         string(APPEND problems "${rel}: includes \"${header}\", but ${top}/ may include only ${allowed} (its own layer and those below it)\n")
       elseif(header STREQUAL "engine/director.h" AND top STREQUAL "engine" AND NOT rel STREQUAL "engine/director.cpp")
         string(APPEND problems "${rel}: includes \"${header}\": inside the engine only the director's source does (reach the scene runner through engine/frame_services.h)\n")
+      elseif(rel MATCHES "^game/(fight|hud)/" AND header MATCHES "^game/(setup|shell)/"
+             AND NOT header IN_LIST fightMayReach)
+        string(APPEND problems "${rel}: includes \"${header}\": the fight and the HUD reach the other screens through the scene flow (game/shell/scene_flow.h), not their headers\n")
       elseif(header MATCHES "_internal\\.h$")
         get_filename_component(headerDir "${header}" DIRECTORY)
         if(NOT headerDir STREQUAL dir)
