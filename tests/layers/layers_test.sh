@@ -35,6 +35,8 @@ check engine engine/node.cpp '#include "engine/director.h"' "engine/node.cpp: in
 check game game/layout.cpp '#include "app/options.h"' 'game/layout.cpp: includes "app/options.h", but game/ may include only engine/, game/'
 check game game/hud/gauges.cpp '#include <chipmunk.h>' "game/hud/gauges.cpp: includes <chipmunk.h>, a back end's header"
 check game game/hud/gauges.cpp '#include "game/fight/fight_internal.h"' 'a private header of game/fight'
+check game game/fight/rounds.cpp '#include "game/setup/fight_against.h"' 'game/fight/rounds.cpp: includes "game/setup/fight_against.h": the fight and the HUD reach the other screens through the scene flow'
+check game game/hud/buttons.cpp '#include "game/shell/menu_scene.h"' 'game/hud/buttons.cpp: includes "game/shell/menu_scene.h": the fight and the HUD reach the other screens through the scene flow'
 check appshell app/runner.cpp '#include "engine/physics_internal.h"' 'a private header of engine'
 check appshell app/runner.cpp '#include "tools/matchlab/match.h"' 'app/runner.cpp: includes "tools/matchlab/match.h"'
 check appshell app/runner.cpp '#include "runner_parts.h"' 'includes "runner_parts.h", which is not beside it'
