@@ -101,13 +101,11 @@ public:
                                                 Control::Power, Control::Jump,  Control::Block};
         if (!chance(10)) return;
         const Control control = kControls[draw(9)];
-        if (held(control))
-            release(control);
+        if (held(control)) release(control);
         else if (control == Control::Punch || control == Control::Kick || control == Control::Power ||
                  control == Control::Jump)
             tap(control);
-        else
-            tap(control, 10 + int(draw(60)));
+        else tap(control, 10 + int(draw(60)));
     }
 };
 
@@ -181,8 +179,7 @@ private:
 // touches it means to make miss their control (Bot::setMisses).
 class HumanBot : public FighterBot {
 public:
-    HumanBot(uint64_t seed, double delay, double miss)
-        : FighterBot(seed), _delayFrames(std::lround(delay * 60)) {
+    HumanBot(uint64_t seed, double delay, double miss) : FighterBot(seed), _delayFrames(std::lround(delay * 60)) {
         setMisses(miss, std::max(1L, _delayFrames));
     }
     void play(const View& v) override {
@@ -237,7 +234,8 @@ public:
         if (held(Control::Block) && !v.blocking) release(Control::Block);
         if (!held(Control::Block)) hold(Control::Block);
         if (!held(Control::Down) && !chance(98)) hold(Control::Down);
-        if (std::fabs(v.gap) <= v.reachKick && v.playerFree && chance(2)) tap(chance(50) ? Control::Punch : Control::Kick);
+        if (std::fabs(v.gap) <= v.reachKick && v.playerFree && chance(2))
+            tap(chance(50) ? Control::Punch : Control::Kick);
     }
 };
 

@@ -35,23 +35,24 @@ public:
     // What a bot sees of the running fight (filled only while a fight takes touches).
     struct View {
         float playerX, computerX;  // the sprites' x (fight layer units)
-        float gap;             // the computer's x minus the player's
+        float gap;                 // the computer's x minus the player's
         // The gaps under which the punch, kick, crouching punch and crouching kick reach the
         // computer's body, for the player's facing now.
         float reachPunch, reachKick, reachSitPunch, reachSitKick;
-        float reach;           // the longest of them
-        bool playerFree;       // the player can start an action
-        bool crouching;        // the player is crouched (down held)
-        bool blocking;         // the block area is held
-        float power;           // the player's power, 0 to 100
-        bool blockHintShown;   // the block button shows (the computer's throw is coming)
-        bool computerSweeps;   // the computer's leg sweep is under way
-        bool computerAttacks;  // the computer is in a punch or kick
-        bool computerPowers;   // the computer is in its power move (its throw is coming)
-        bool projectileComing; // a computer projectile is in flight
+        float reach;            // the longest of them
+        bool playerFree;        // the player can start an action
+        bool crouching;         // the player is crouched (down held)
+        bool blocking;          // the block area is held
+        float power;            // the player's power, 0 to 100
+        bool blockHintShown;    // the block button shows (the computer's throw is coming)
+        bool computerSweeps;    // the computer's leg sweep is under way
+        bool computerAttacks;   // the computer is in a punch or kick
+        bool computerPowers;    // the computer is in its power move (its throw is coming)
+        bool projectileComing;  // a computer projectile is in flight
     };
 
     explicit Bot(uint64_t seed) : _state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+
 protected:
     // `percent` of the touches the bot means to begin are dropped (the finger misses the
     // control); the control it missed is tried again only once the miss is noticed,
@@ -71,8 +72,8 @@ protected:
     void walkTowards(const View& view, bool towards = true);
     void stopWalking();
 
-    uint32_t draw(uint32_t n);       // 0 to n - 1
-    bool chance(uint32_t percent);   // true `percent` times in a hundred
+    uint32_t draw(uint32_t n);      // 0 to n - 1
+    bool chance(uint32_t percent);  // true `percent` times in a hundred
     long now() const { return _frame; }
 
 private:

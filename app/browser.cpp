@@ -45,17 +45,20 @@ void mountStorage(const char* dir) {
             }
             FS.mount(IDBFS, {}, dir);
             Module.tfStorageReady = false;
-            FS.syncfs(true, function(err) {
-                if (err) console.error("twelvefists: cannot read the saved counts: " + err);
-                Module.tfStorageReady = true;
-            });
+            FS.syncfs(
+                true, function(err) {
+                    if (err) console.error("twelvefists: cannot read the saved counts: " + err);
+                    Module.tfStorageReady = true;
+                });
             // Leaving the page may be the last chance a phone gives it.
-            document.addEventListener("visibilitychange", function() {
-                if (document.visibilityState == "hidden" && Module.tfStorageReady) Module.tfSave();
-            });
-            window.addEventListener("pagehide", function() {
-                if (Module.tfStorageReady) Module.tfSave();
-            });
+            document.addEventListener(
+                "visibilitychange", function() {
+                    if (document.visibilityState == "hidden" && Module.tfStorageReady) Module.tfSave();
+                });
+            window.addEventListener(
+                "pagehide", function() {
+                    if (Module.tfStorageReady) Module.tfSave();
+                });
             // Writes the folder to IndexedDB in one transaction; one save at a time, and one
             // more when files were written while it ran.
             Module.tfSave = function() {
@@ -64,20 +67,23 @@ void mountStorage(const char* dir) {
                     return;
                 }
                 Module.tfSaving = true;
-                FS.syncfs(false, function(err) {
-                    Module.tfSaving = false;
-                    if (err) console.error("twelvefists: cannot save the won and lost counts: " + err);
-                    if (Module.tfSaveAgain) {
-                        Module.tfSaveAgain = false;
-                        Module.tfSave();
-                    }
-                });
+                FS.syncfs(
+                    false, function(err) {
+                        Module.tfSaving = false;
+                        if (err) console.error("twelvefists: cannot save the won and lost counts: " + err);
+                        if (Module.tfSaveAgain) {
+                            Module.tfSaveAgain = false;
+                            Module.tfSave();
+                        }
+                    });
             };
         },
         dir);
 }
 
-bool storageReady() { return EM_ASM_INT({ return Module.tfStorageReady ? 1 : 0; }) != 0; }
+bool storageReady() {
+    return EM_ASM_INT({ return Module.tfStorageReady ? 1 : 0; }) != 0;
+}
 
 // Saves as soon as the game has written a file, and every few seconds whatever else was
 // written there (the settings); a save that finds nothing changed writes nothing.
@@ -104,7 +110,11 @@ void end(BrowserRun& run, int status) {
     engine::Audio::getInstance()->closeDevice();
     run.savedAt = -kSaveEveryMs;
     saveIfWritten(run);
-    EM_ASM({ if (Module.tfEnded) Module.tfEnded($0); }, status);
+    EM_ASM(
+        {
+            if (Module.tfEnded) Module.tfEnded($0);
+        },
+        status);
 }
 
 // The page's shape and safe area, every frame (a phone turns, a browser's bars come and go):
@@ -142,7 +152,13 @@ void frame() {
         }
         run.game->input().setVisibilityIsBackground(true);
         if (run.game->runner().settings().haptics)
-            engine::setVibrator([](int ms) { EM_ASM({ if (Module.tfVibrate) Module.tfVibrate($0); }, ms); });
+            engine::setVibrator([](int ms) {
+                EM_ASM(
+                    {
+                        if (Module.tfVibrate) Module.tfVibrate($0);
+                    },
+                    ms);
+            });
         EM_ASM({ document.title = "Twelve Fists"; });  // SDL names the page after the window
         run.savedWrites = engine::FileUtils::getInstance()->writtenFiles();
     }
@@ -155,7 +171,11 @@ void frame() {
     // replays list or from the result card.
     if (const bool watching = run.game->runner().playback() != nullptr; watching != run.watching) {
         run.watching = watching;
-        EM_ASM({ if (Module.tfWatching) Module.tfWatching($0 != 0); }, watching ? 1 : 0);
+        EM_ASM(
+            {
+                if (Module.tfWatching) Module.tfWatching($0 != 0);
+            },
+            watching ? 1 : 0);
     }
     saveIfWritten(run);
     if (step == DesktopGame::Step::Over) end(run, run.game->runner().exitStatus());
@@ -179,7 +199,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tf_share() {
         {
             var link = location.origin + location.pathname + UTF8ToString($0);
             history.replaceState(null, "", link);
-            if (navigator.clipboard) navigator.clipboard.writeText(link).catch(function() {});
+            if (navigator.clipboard) navigator.clipboard.writeText(link).catch(function(){});
         },
         fragment.c_str());
     return 1;
@@ -191,7 +211,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tf_playback(int command) {
     g_run->game->runner().playbackCommand(Runner::PlaybackCommand(command));
 }
 
-void endedBeforeGame(int status) { EM_ASM({ if (Module.tfEnded) Module.tfEnded($0); }, status); }
+void endedBeforeGame(int status) {
+    EM_ASM(
+        {
+            if (Module.tfEnded) Module.tfEnded($0);
+        },
+        status);
+}
 
 int runInBrowser(const Options& options) {
     g_run = new BrowserRun;  // lives as long as the page

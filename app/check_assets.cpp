@@ -26,27 +26,27 @@ namespace assets = game::assets;
 // ---- helpers -----------------------------------------------------------------------
 
 class Report {
- public:
-  explicit Report(std::ostream& out) : out_(out) {}
-  void problem(const std::string& file, const std::string& what) {
-    if (!seen_.insert(file + "\n" + what).second) return;  // a picture shared by two users
-    out_ << file << ": " << what << "\n";
-  }
-  int count() const { return int(seen_.size()); }
+public:
+    explicit Report(std::ostream& out) : out_(out) {}
+    void problem(const std::string& file, const std::string& what) {
+        if (!seen_.insert(file + "\n" + what).second) return;  // a picture shared by two users
+        out_ << file << ": " << what << "\n";
+    }
+    int count() const { return int(seen_.size()); }
 
- private:
-  std::ostream& out_;
-  std::set<std::string> seen_;
+private:
+    std::ostream& out_;
+    std::set<std::string> seen_;
 };
 
 // The caches the loaders fill are emptied between the checks, so that the check of a whole
 // tree holds one fighter's sheet at a time, as the game never needs more than two.
 void dropCaches() {
-  engine::AutoreleasePool::drain();
-  engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-  engine::purgeFontCaches();
-  engine::ParticleSystem::purgeDefinitionCache();
-  engine::TextureCache::getInstance()->removeAllTextures();
+    engine::AutoreleasePool::drain();
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::purgeFontCaches();
+    engine::ParticleSystem::purgeDefinitionCache();
+    engine::TextureCache::getInstance()->removeAllTextures();
 }
 
 // The game decodes a picture only when it first draws it; the check decodes every one now.
@@ -55,35 +55,36 @@ bool decodes(engine::Texture2D* texture) { return texture && !texture->getImage(
 // What the asset contract asks of a fighter's sheet beyond what the loader checks: every
 // action frame and the three avatars, the action frames of one size.
 void checkFighterSheet(Report& r, const std::string& stem) {
-  auto* frames = engine::SpriteFrameCache::getInstance();
-  const std::string rel = assets::sheetList(stem);
-  frames->addSpriteFramesWithFile(rel);
-  if (!frames->isSpriteFramesWithFileLoaded(rel)) return;  // the loader said why
-  decodes(engine::TextureCache::getInstance()->getTextureForKey(assets::sheetPicture(stem)));
-  const engine::SpriteFrame* first = nullptr;
-  std::string firstName;
-  for (const assets::FighterAction& a : assets::kFighterActions)
-    for (int k = 1; k <= a.frames; ++k) {
-      const std::string name = assets::actionFrame(stem, a.action, k);
-      const engine::SpriteFrame* f = frames->findSpriteFrame(name);
-      if (!f) {
-        r.problem(rel, "missing frame " + name);
-        continue;
-      }
-      if (!first) {
-        first = f;
-        firstName = name;
-      } else if (f->getOriginalSize() != first->getOriginalSize()) {
-        auto size = [](const engine::SpriteFrame* s) {
-          return std::to_string(int(s->getOriginalSize().width)) + "x" + std::to_string(int(s->getOriginalSize().height));
-        };
-        r.problem(rel, "frame " + name + " is " + size(f) + " but " + firstName + " is " + size(first) +
-                           "; all action frames of a fighter share one size");
-      }
-    }
-  for (const char* variant : assets::kAvatarVariants)
-    if (!frames->findSpriteFrame(assets::avatarFrame(stem, variant)))
-      r.problem(rel, "missing frame " + assets::avatarFrame(stem, variant));
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    const std::string rel = assets::sheetList(stem);
+    frames->addSpriteFramesWithFile(rel);
+    if (!frames->isSpriteFramesWithFileLoaded(rel)) return;  // the loader said why
+    decodes(engine::TextureCache::getInstance()->getTextureForKey(assets::sheetPicture(stem)));
+    const engine::SpriteFrame* first = nullptr;
+    std::string firstName;
+    for (const assets::FighterAction& a : assets::kFighterActions)
+        for (int k = 1; k <= a.frames; ++k) {
+            const std::string name = assets::actionFrame(stem, a.action, k);
+            const engine::SpriteFrame* f = frames->findSpriteFrame(name);
+            if (!f) {
+                r.problem(rel, "missing frame " + name);
+                continue;
+            }
+            if (!first) {
+                first = f;
+                firstName = name;
+            } else if (f->getOriginalSize() != first->getOriginalSize()) {
+                auto size = [](const engine::SpriteFrame* s) {
+                    return std::to_string(int(s->getOriginalSize().width)) + "x" +
+                           std::to_string(int(s->getOriginalSize().height));
+                };
+                r.problem(rel, "frame " + name + " is " + size(f) + " but " + firstName + " is " + size(first) +
+                                   "; all action frames of a fighter share one size");
+            }
+        }
+    for (const char* variant : assets::kAvatarVariants)
+        if (!frames->findSpriteFrame(assets::avatarFrame(stem, variant)))
+            r.problem(rel, "missing frame " + assets::avatarFrame(stem, variant));
 }
 
 bool loadsAsPicture(const std::string& rel) { return decodes(engine::TextureCache::getInstance()->addImage(rel)); }
@@ -91,45 +92,46 @@ bool loadsAsPicture(const std::string& rel) { return decodes(engine::TextureCach
 }  // namespace
 
 int checkAssets(const std::string& dir, std::ostream& out) {
-  Report r(out);
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    r.problem(dir, "no such asset folder");
-    return 1;
-  }
-  // The game's own loaders, with the game's limits, read the tree: what they refuse is a
-  // problem here, in their words, and what they accept is not.
-  auto* files = engine::FileUtils::getInstance();
-  const std::string previousRoot = files->getAssetRoot();
-  files->setAssetRoot(dir);
-  engine::setAssetErrorHandler([&r](const std::string& file, const std::string& reason) { r.problem(file, reason); });
-  dropCaches();
-
-  for (const char* stem : assets::kStems) {
-    checkFighterSheet(r, stem);
+    Report r(out);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        r.problem(dir, "no such asset folder");
+        return 1;
+    }
+    // The game's own loaders, with the game's limits, read the tree: what they refuse is a
+    // problem here, in their words, and what they accept is not.
+    auto* files = engine::FileUtils::getInstance();
+    const std::string previousRoot = files->getAssetRoot();
+    files->setAssetRoot(dir);
+    engine::setAssetErrorHandler([&r](const std::string& file, const std::string& reason) { r.problem(file, reason); });
     dropCaches();
-  }
-  engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(assets::sheetList(assets::kMonsterStem));
-  dropCaches();
-  for (const char* p : assets::kPictures) loadsAsPicture(p);
-  for (const char* p : assets::kJpegs) loadsAsPicture(p);
-  for (const auto& [up, down] : assets::kButtons) {
-    const bool upFine = loadsAsPicture(up), downFine = loadsAsPicture(down);
-    if (upFine && downFine && files->readFile(files->fullPathForFilename(up)) == files->readFile(files->fullPathForFilename(down)))
-      r.problem(down, "is the same picture as " + fs::path(up).filename().string() +
-                          "; the pressed button must look pressed");
-  }
-  dropCaches();
-  for (const char* p : assets::kParticles) engine::ParticleSystem::create(p);
-  dropCaches();
-  for (const char* p : assets::kBitmapFonts) engine::Label::createWithBMFont(p, "0");
-  engine::Label::createWithTTF("0", assets::kTrueTypeFont, 32);
-  dropCaches();
-  for (const char* p : assets::kSounds) engine::checkSoundAsset(p);
 
-  engine::setAssetErrorHandler(nullptr);
-  files->setAssetRoot(previousRoot);
-  return r.count() > 0 ? 1 : 0;
+    for (const char* stem : assets::kStems) {
+        checkFighterSheet(r, stem);
+        dropCaches();
+    }
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(assets::sheetList(assets::kMonsterStem));
+    dropCaches();
+    for (const char* p : assets::kPictures) loadsAsPicture(p);
+    for (const char* p : assets::kJpegs) loadsAsPicture(p);
+    for (const auto& [up, down] : assets::kButtons) {
+        const bool upFine = loadsAsPicture(up), downFine = loadsAsPicture(down);
+        if (upFine && downFine &&
+            files->readFile(files->fullPathForFilename(up)) == files->readFile(files->fullPathForFilename(down)))
+            r.problem(down, "is the same picture as " + fs::path(up).filename().string() +
+                                "; the pressed button must look pressed");
+    }
+    dropCaches();
+    for (const char* p : assets::kParticles) engine::ParticleSystem::create(p);
+    dropCaches();
+    for (const char* p : assets::kBitmapFonts) engine::Label::createWithBMFont(p, "0");
+    engine::Label::createWithTTF("0", assets::kTrueTypeFont, 32);
+    dropCaches();
+    for (const char* p : assets::kSounds) engine::checkSoundAsset(p);
+
+    engine::setAssetErrorHandler(nullptr);
+    files->setAssetRoot(previousRoot);
+    return r.count() > 0 ? 1 : 0;
 }
 
 }  // namespace app

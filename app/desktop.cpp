@@ -69,7 +69,8 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const Options& options, int* stat
 #ifndef __EMSCRIPTEN__
     // A thumb's 9 mm on this screen (a browser keeps the view's 48 CSS pixels).
     float dpi = 0;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(game->_window), &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) dpi = 96;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(game->_window), &dpi, nullptr, nullptr) != 0 || !(dpi > 0))
+        dpi = 96;
     if (view) view->setMinimumTouchPixels(9 / 25.4f * dpi);
 #endif
     game->_renderer = createWindowRenderer(game->_window);
@@ -171,9 +172,7 @@ namespace {
 bool holdsAMapping(const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
-        if (line.size() > 33 && line[32] == ',' &&
-            line.find_first_not_of("0123456789abcdefABCDEF") == 32)
-            return true;
+        if (line.size() > 33 && line[32] == ',' && line.find_first_not_of("0123456789abcdefABCDEF") == 32) return true;
     return false;
 }
 
@@ -207,14 +206,13 @@ int loadControllerMappings(const std::string& file) {
     }
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
     const int added = rw ? SDL_GameControllerAddMappingsFromRW(rw, 1) : -1;
-    if (added < 0)
-        engine::warn("twelvefists: %s: %s", file.c_str(), engine::excerpt(SDL_GetError(), 200).c_str());
+    if (added < 0) engine::warn("twelvefists: %s: %s", file.c_str(), engine::excerpt(SDL_GetError(), 200).c_str());
     else if (added == 0 && !holdsAMapping(text))  // SDL skips what it cannot read without a word
-        engine::warn("twelvefists: %s: no controller mapping for this system in it (the community format: "
-                     "GUID,name,a:b0,... one controller a line, with platform:Linux)",
-                     file.c_str());
-    else
-        engine::log("controllers: %d mappings from %s", added, file.c_str());
+        engine::warn(
+            "twelvefists: %s: no controller mapping for this system in it (the community format: "
+            "GUID,name,a:b0,... one controller a line, with platform:Linux)",
+            file.c_str());
+    else engine::log("controllers: %d mappings from %s", added, file.c_str());
     return added;
 }
 
@@ -232,7 +230,7 @@ int DesktopGame::finish() {
     if (_finished) return _status;
     _finished = true;
     setWindowOverlay(_renderer, nullptr);  // it draws the input's highlight
-    _input.reset();  // closes the controllers
+    _input.reset();                        // closes the controllers
     engine::Director::getInstance()->setRenderer(nullptr);
     destroyWindowRenderer(_renderer);
     _renderer = nullptr;
@@ -254,8 +252,8 @@ class FramePacer {
 public:
     explicit FramePacer(DesktopGame& game) : _game(game) {
         SDL_DisplayMode mode{};
-        const bool sixty = SDL_GetWindowDisplayMode(game.window(), &mode) == 0 && mode.refresh_rate >= 59 &&
-                           mode.refresh_rate <= 61;
+        const bool sixty =
+            SDL_GetWindowDisplayMode(game.window(), &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
         _vsync = sixty && windowRendererWaitsForVsync(game.renderer());
         if (!_vsync) useTheTimer();
         _last = SDL_GetPerformanceCounter();

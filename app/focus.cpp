@@ -81,7 +81,7 @@ const FocusCursor::Item* FocusCursor::update(std::vector<Item>& now) {
             return &i;
         }
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    const engine::Vec2 from = _lastCentre ? *_lastCentre
+    const engine::Vec2 from = _lastCentre  ? *_lastCentre
                               : _pressedAt ? *_pressedAt
                                            : engine::Vec2(size.width / 2, size.height / 2);
     // The focused item went (a fighter picked): the nearest one like it, if there is one (the
@@ -89,7 +89,8 @@ const FocusCursor::Item* FocusCursor::update(std::vector<Item>& now) {
     std::vector<Item> alike;
     if (_lastCentre && _lastSize)
         for (const Item& i : now)
-            if (std::fabs(i.box.size.width - _lastSize->width) < 2 && std::fabs(i.box.size.height - _lastSize->height) < 2)
+            if (std::fabs(i.box.size.width - _lastSize->width) < 2 &&
+                std::fabs(i.box.size.height - _lastSize->height) < 2)
                 alike.push_back(i);
     const Item* start = alike.empty() ? nearest(now, from) : nearest(alike, from);
     if (!alike.empty())

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace app {
 
 namespace {
@@ -15,11 +14,16 @@ struct ButtonBinding {
 };
 
 constexpr ButtonBinding kButtons[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Control::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Control::Right},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, Control::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Control::Down},
-    {SDL_CONTROLLER_BUTTON_A, Control::Punch},        {SDL_CONTROLLER_BUTTON_B, Control::Kick},
-    {SDL_CONTROLLER_BUTTON_X, Control::Power},        {SDL_CONTROLLER_BUTTON_Y, Control::Jump},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Control::Block}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Control::Block},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Control::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Control::Right},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, Control::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Control::Down},
+    {SDL_CONTROLLER_BUTTON_A, Control::Punch},
+    {SDL_CONTROLLER_BUTTON_B, Control::Kick},
+    {SDL_CONTROLLER_BUTTON_X, Control::Power},
+    {SDL_CONTROLLER_BUTTON_Y, Control::Jump},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Control::Block},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Control::Block},
     {SDL_CONTROLLER_BUTTON_START, Control::Pause},
 };
 
@@ -121,10 +125,8 @@ bool KeyControls::handle(const SDL_Event& e) {
             if (!control) return false;
             if (e.key.repeat) return true;
             Holder by{kKey, 0, int(e.key.keysym.sym)};
-            if (e.type == SDL_KEYDOWN)
-                press(*control, by);
-            else
-                release(*control, by);
+            if (e.type == SDL_KEYDOWN) press(*control, by);
+            else release(*control, by);
             return true;
         }
         case SDL_CONTROLLERBUTTONDOWN:
@@ -132,10 +134,8 @@ bool KeyControls::handle(const SDL_Event& e) {
             auto control = controlForButton(e.cbutton.button);
             if (!control) return false;
             Holder by{kButton, int(e.cbutton.which), int(e.cbutton.button)};
-            if (e.type == SDL_CONTROLLERBUTTONDOWN)
-                press(*control, by);
-            else
-                release(*control, by);
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) press(*control, by);
+            else release(*control, by);
             return true;
         }
         case SDL_CONTROLLERAXISMOTION: {
@@ -153,8 +153,7 @@ bool KeyControls::handle(const SDL_Event& e) {
                 update(stick.x, e.caxis.value, Control::Left, Control::Right);
             else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
                 update(stick.y, e.caxis.value, Control::Up, Control::Down);
-            else
-                return false;
+            else return false;
             return true;
         }
         default: return false;

@@ -22,7 +22,7 @@ bool saveScreenshot(const std::string& file);
 namespace engine {
 class SceneRenderer;
 struct RenderContext;
-}
+}  // namespace engine
 
 namespace app {
 

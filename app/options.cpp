@@ -213,7 +213,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return fail("--dump-every needs a whole number of frames, 1 or more");
         } else if (a == "--bot") {
             if (!value(o.bot) || !Bot::create(o.bot, 0))
-                return fail("--bot takes idle, masher, random, fighter, turtle or human[:DELAY[,MISS]] (DELAY 0 to 5 s, MISS 0 to 100 %)");
+                return fail(
+                    "--bot takes idle, masher, random, fighter, turtle or human[:DELAY[,MISS]] (DELAY 0 to 5 s, MISS 0 "
+                    "to 100 %)");
         } else if (a == "--difficulty") {
             if (!value(v) || !game::levelNamed(v)) return fail("--difficulty takes " + game::levelNames());
             o.difficulty = v;
@@ -226,10 +228,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
     }
     // A replay is the whole of a match's input and settings: nothing may add to it.
-    if (!o.replay.empty() && (!o.script.empty() || !o.fight.empty() || !o.bot.empty() || o.seed ||
-                              o.difficultyGiven || !o.start.empty()))
-        return fail("--replay plays a match as it was: it takes no --script, --fight, --bot, --seed, "
-                    "--difficulty or --start");
+    if (!o.replay.empty() &&
+        (!o.script.empty() || !o.fight.empty() || !o.bot.empty() || o.seed || o.difficultyGiven || !o.start.empty()))
+        return fail(
+            "--replay plays a match as it was: it takes no --script, --fight, --bot, --seed, "
+            "--difficulty or --start");
     for (auto& s : o.screenshots)
         if (s.at < 0) return fail("--screenshot " + engine::quoted(s.file) + " needs --at S after it");
     return r;

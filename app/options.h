@@ -20,22 +20,22 @@ struct Options {
     std::string settings;  // the settings file; empty: settings.ini in the writable folder
     bool headless = false;
     bool fullscreen = false;
-    long frames = -1;      // stop after this many frames (-1: no limit)
-    double seconds = -1;   // stop after this much game time (-1: no limit)
+    long frames = -1;     // stop after this many frames (-1: no limit)
+    double seconds = -1;  // stop after this much game time (-1: no limit)
     std::optional<uint64_t> seed;
     std::string writableDir;
-    std::string assets;    // empty: the default asset tree
-    std::string trace;     // file, "-" for standard output, empty: none
+    std::string assets;  // empty: the default asset tree
+    std::string trace;   // file, "-" for standard output, empty: none
     std::string script;
     std::string record;
-    std::string replay;    // a replay file or link (#replay=...) to play back
-    std::string share;     // a replay file whose link is printed
-    std::string start;     // "" (loading screen) or "splash"
-    std::string fight;     // "stem,stem"
+    std::string replay;  // a replay file or link (#replay=...) to play back
+    std::string share;   // a replay file whose link is printed
+    std::string start;   // "" (loading screen) or "splash"
+    std::string fight;   // "stem,stem"
     std::vector<Screenshot> screenshots;
-    std::vector<double> treeAt;  // seconds of game time of each --tree-at
-    long dumpEvery = 0;          // a state line every this many frames (0: none)
-    std::string bot;             // the player bot ("": the player plays)
+    std::vector<double> treeAt;         // seconds of game time of each --tree-at
+    long dumpEvery = 0;                 // a state line every this many frames (0: none)
+    std::string bot;                    // the player bot ("": the player plays)
     std::string difficulty = "normal";  // a level of game/fight/difficulty.h
     bool difficultyGiven = false;       // on the command line (else the settings' holds)
     bool checkAssets = false;

@@ -196,7 +196,9 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
         events += '\n';
         const std::string key = kKeys[nextKey];
         if (w[0] != key) {
-            if (nextKey == 0) return fail("this is not a replay (it should begin with \"replay " + std::to_string(kReplayFormat) + "\")");
+            if (nextKey == 0)
+                return fail("this is not a replay (it should begin with \"replay " + std::to_string(kReplayFormat) +
+                            "\")");
             return fail("expected \"" + key + "\", found " + quote(w[0]));
         }
         ++nextKey;
@@ -247,7 +249,8 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
             for (size_t i = 1; i < w.size(); ++i) r.carried += (i > 1 ? " " : "") + w[i];
         }
     }
-    if (nextKey == 0) return fail("this is not a replay (it should begin with \"replay " + std::to_string(kReplayFormat) + "\")");
+    if (nextKey == 0)
+        return fail("this is not a replay (it should begin with \"replay " + std::to_string(kReplayFormat) + "\")");
     if (nextKey < std::size(kKeys))
         return fail(std::string("the replay ends before its \"") + kKeys[nextKey] + "\" line");
     ScriptParse parsed = parseScript(events);
@@ -256,10 +259,9 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
         return result;
     }
     if (!endCount || *endCount != parsed.events.size()) {
-        result.error = "it is cut short: " +
-                       (endCount ? "its \"end\" line counts " + std::to_string(*endCount) + " inputs, it holds " +
-                                       std::to_string(parsed.events.size())
-                                 : std::string("it ends before its \"end\" line"));
+        result.error = "it is cut short: " + (endCount ? "its \"end\" line counts " + std::to_string(*endCount) +
+                                                             " inputs, it holds " + std::to_string(parsed.events.size())
+                                                       : std::string("it ends before its \"end\" line"));
         return result;
     }
     for (const ScriptEvent& e : parsed.events) {

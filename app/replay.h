@@ -23,8 +23,9 @@
 //   frame 219 ended 50000 896 244
 //   end 2
 //
-// The last line counts the inputs: a file cut short is refused, wherever it was cut. Frames are counted from the versus screen's first frame. As a link, the same text is
-// compressed (deflate) and written in URL-safe base64 after "#replay=".
+// The last line counts the inputs: a file cut short is refused, wherever it was cut. Frames are counted from the versus
+// screen's first frame. As a link, the same text is compressed (deflate) and written in URL-safe base64 after
+// "#replay=".
 #pragma once
 
 #include <cstdint>

@@ -38,8 +38,8 @@ constexpr const char* kJustPlayed = "*";
 // (the C library's lrand48 unseeded gave every launch the same arena, taunt and computer).
 // Below 2^53, so that it reads back exactly from the trace as a JSON number.
 uint64_t launchSeed() {
-    uint64_t z = uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
-                 (uint64_t(getpid()) << 40) ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    uint64_t z = uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^ (uint64_t(getpid()) << 40) ^
+                 uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;  // splitmix64's finish, to spread the bits
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return (z ^ (z >> 31)) & ((uint64_t(1) << 53) - 1);
@@ -74,7 +74,8 @@ std::optional<int> readCount(const std::string& path) {
     size_t i = text->find_first_not_of(" \t\r\n\v\f");
     if (i == std::string::npos || (*text)[i] < '0' || (*text)[i] > '9') return std::nullopt;
     long long v = 0;
-    for (; i < text->size() && (*text)[i] >= '0' && (*text)[i] <= '9' && v <= INT32_MAX; ++i) v = v * 10 + ((*text)[i] - '0');
+    for (; i < text->size() && (*text)[i] >= '0' && (*text)[i] <= '9' && v <= INT32_MAX; ++i)
+        v = v * 10 + ((*text)[i] - '0');
     return v > INT32_MAX ? INT32_MAX : int(v);
 }
 
@@ -201,8 +202,14 @@ void Runner::startWatching(const std::string& path) {
     }
     auto* files = engine::FileUtils::getInstance();
     finishRecording(traceFrame() + 1);
-    _watch = Watch{true, false, files->getWritablePath(), folder, std::move(_script), _nextScript,
-                   game::computerDifficulty, _frame + 1 + read->length};
+    _watch = Watch{true,
+                   false,
+                   files->getWritablePath(),
+                   folder,
+                   std::move(_script),
+                   _nextScript,
+                   game::computerDifficulty,
+                   _frame + 1 + read->length};
     files->setWritablePath(folder);
     _script = read->events;
     for (ScriptEvent& e : _script) e.frame += _frame + 1;
@@ -323,7 +330,9 @@ bool Runner::setUpPaths() {
         fs::create_directories(options.writableDir, made);
         if (!fs::is_directory(options.writableDir, ec))
             return fail("cannot make the writable folder " + path(options.writableDir) +
-                        (fs::exists(options.writableDir, ec) ? ": it is a file" : made ? ": " + made.message() : ""));
+                        (fs::exists(options.writableDir, ec) ? ": it is a file"
+                         : made                              ? ": " + made.message()
+                                                             : ""));
         if (access(options.writableDir.c_str(), W_OK | X_OK) != 0)
             return fail("the writable folder " + path(options.writableDir) + " is not writable");
         files->setWritablePath(options.writableDir);
@@ -352,14 +361,14 @@ bool Runner::loadScript() {
     if (!options.script.empty()) {
         auto text = engine::FileUtils::getInstance()->readFile(options.script, 64u << 20);
         if (!text)
-            return fail("cannot read the script " + path(options.script) + ": " +
-                            (!fs::exists(options.script, ec)        ? "no such file"
-                             : fs::is_directory(options.script, ec) ? "it is a folder"
-                             : fs::is_regular_file(options.script, ec) &&
-                                     fs::file_size(options.script, ec) > (64u << 20)
-                                 ? "larger than 64 MB"
-                                 : "it cannot be read"),
-                        true);
+            return fail(
+                "cannot read the script " + path(options.script) + ": " +
+                    (!fs::exists(options.script, ec)        ? "no such file"
+                     : fs::is_directory(options.script, ec) ? "it is a folder"
+                     : fs::is_regular_file(options.script, ec) && fs::file_size(options.script, ec) > (64u << 20)
+                         ? "larger than 64 MB"
+                         : "it cannot be read"),
+                true);
         auto parsed = parseScript(*text);
         if (!parsed.error.empty()) return fail("script " + path(options.script) + ", " + parsed.error, true);
         _script = std::move(parsed.events);
@@ -400,10 +409,8 @@ bool Runner::openTrace() {
     }
     if (file) _traceWriter = std::make_unique<TraceWriter>(file);
     engine::trace::setFrame(traceFrame());
-    if (_traceWriter || _capture)
-        engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
-    else
-        engine::trace::setSink(nullptr);
+    if (_traceWriter || _capture) engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
+    else engine::trace::setSink(nullptr);
     // A played-back match that came from the selection found this line long written.
     if (!_playback || !_playback->enterFade)
         engine::trace::emit("seed", engine::trace::Fields().addRaw("seed", std::to_string(_seed)));
@@ -422,10 +429,10 @@ bool Runner::launch() {
         // folder, where the counts would be lost or scattered).
         if (const std::string why = files->writableProblem(); !why.empty()) {
             const std::string where = files->getWritablePath();
-            engine::warn("twelvefists: cannot use the data folder%s%s: %s; the won and lost matches are not "
-                         "counted in this run, no replays are kept and the settings are not saved",
-                         where.empty() ? "" : " ", where.empty() ? "" : engine::quoted(where, 4096).c_str(),
-                         why.c_str());
+            engine::warn(
+                "twelvefists: cannot use the data folder%s%s: %s; the won and lost matches are not "
+                "counted in this run, no replays are kept and the settings are not saved",
+                where.empty() ? "" : " ", where.empty() ? "" : engine::quoted(where, 4096).c_str(), why.c_str());
             files->giveUpWritablePath(why);
         }
     }
@@ -491,13 +498,16 @@ bool Runner::launch() {
         // long before; its playback makes them again, unseen.
         const bool quiet = _playback && _playback->enterFade && (_traceWriter || _capture);
         if (quiet) engine::trace::setSink(nullptr);
-        const bool prepared = game::prepareFight(options.fight.substr(0, comma), options.fight.substr(comma + 1), &versus);
+        const bool prepared =
+            game::prepareFight(options.fight.substr(0, comma), options.fight.substr(comma + 1), &versus);
         if (quiet) engine::trace::setSink([this](const std::string& line) { writeTrace(line); });
         _launching = false;
         if (!prepared || !versus) {
             std::string stems;
-            for (const char* const* s = game::rosterStems(); *s; ++s) stems += std::string(stems.empty() ? "" : ", ") + *s;
-            return fail("--fight: unknown fighter in " + engine::quoted(options.fight) + "; the fighters are " + stems, true);
+            for (const char* const* s = game::rosterStems(); *s; ++s)
+                stems += std::string(stems.empty() ? "" : ", ") + *s;
+            return fail("--fight: unknown fighter in " + engine::quoted(options.fight) + "; the fighters are " + stems,
+                        true);
         }
         // A played-back match comes in as it came in when it was played.
         game::sceneflow::launchToVersus(versus, _playback && _playback->enterFade);

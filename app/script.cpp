@@ -103,10 +103,12 @@ ScriptParse parseScript(const std::string& text) {
             if (args != 2 || !coords(3, e.location)) return fail("tap needs X Y");
             e.kind = ScriptEvent::Tap;
         } else {
-            static const std::pair<const char*, ScriptEvent::Kind> plain[] = {
-                {"background", ScriptEvent::Background}, {"foreground", ScriptEvent::Foreground},
-                {"back", ScriptEvent::Back},             {"dump", ScriptEvent::Dump},
-                {"tree", ScriptEvent::Tree},             {"quit", ScriptEvent::Quit}};
+            static const std::pair<const char*, ScriptEvent::Kind> plain[] = {{"background", ScriptEvent::Background},
+                                                                              {"foreground", ScriptEvent::Foreground},
+                                                                              {"back", ScriptEvent::Back},
+                                                                              {"dump", ScriptEvent::Dump},
+                                                                              {"tree", ScriptEvent::Tree},
+                                                                              {"quit", ScriptEvent::Quit}};
             auto it = std::find_if(std::begin(plain), std::end(plain), [&](auto& p) { return cmd == p.first; });
             if (it == std::end(plain)) return fail("unknown command " + quoted(cmd));
             if (args != 0) return fail(cmd + " takes no arguments");

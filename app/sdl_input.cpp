@@ -164,9 +164,9 @@ void SdlInput::keyDown(const SDL_Event& e) {
     // speed, N skips to the next round. Nothing else reaches the match.
     if (_runner.playback()) {
         using C = Runner::PlaybackCommand;
-        static const std::pair<SDL_Keycode, C> playback[] = {
-            {SDLK_SPACE, C::Pause}, {SDLK_RIGHT, C::Step},  {SDLK_PERIOD, C::Step},
-            {SDLK_DOWN, C::Slower}, {SDLK_UP, C::Faster},   {SDLK_n, C::NextRound}};
+        static const std::pair<SDL_Keycode, C> playback[] = {{SDLK_SPACE, C::Pause}, {SDLK_RIGHT, C::Step},
+                                                             {SDLK_PERIOD, C::Step}, {SDLK_DOWN, C::Slower},
+                                                             {SDLK_UP, C::Faster},   {SDLK_n, C::NextRound}};
         for (const auto& [key, command] : playback)
             if (sym == key && !e.key.repeat) _runner.playbackCommand(command);
         return;
@@ -202,10 +202,11 @@ void SdlInput::buttonDown(const SDL_Event& e) {
     keysUsed(true);
     if (_runner.playback()) {
         using C = Runner::PlaybackCommand;
-        static const std::pair<int, C> playback[] = {
-            {SDL_CONTROLLER_BUTTON_A, C::Pause},          {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, C::Step},
-            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, C::Slower}, {SDL_CONTROLLER_BUTTON_DPAD_UP, C::Faster},
-            {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, C::NextRound}};
+        static const std::pair<int, C> playback[] = {{SDL_CONTROLLER_BUTTON_A, C::Pause},
+                                                     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, C::Step},
+                                                     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, C::Slower},
+                                                     {SDL_CONTROLLER_BUTTON_DPAD_UP, C::Faster},
+                                                     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, C::NextRound}};
         for (const auto& [button, command] : playback)
             if (e.cbutton.button == button) _runner.playbackCommand(command);
         return;
@@ -260,7 +261,8 @@ void SdlInput::stick(const SDL_Event& e) {
     if (game::fightTakesControls()) return;
     MenuStick& s = _menuSticks[e.caxis.which];
     if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-        if (next != 0 && next != s.x) _focus.move(next < 0 ? FocusCursor::Direction::Left : FocusCursor::Direction::Right);
+        if (next != 0 && next != s.x)
+            _focus.move(next < 0 ? FocusCursor::Direction::Left : FocusCursor::Direction::Right);
         s.x = next;
     } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
         if (next != 0 && next != s.y) _focus.move(next < 0 ? FocusCursor::Direction::Up : FocusCursor::Direction::Down);
@@ -271,7 +273,8 @@ void SdlInput::stick(const SDL_Event& e) {
 void SdlInput::addController(int deviceIndex) {
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     if (id < 0 || _controllers.count(id)) return;  // already open (SDL names each one at start)
-    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) _controllers[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex))
+        _controllers[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
 }
 
 // Unplugged: what it held is let go, and it is closed.

@@ -19,7 +19,7 @@
 namespace engine {
 class View;
 struct RenderContext;
-}
+}  // namespace engine
 
 namespace app {
 

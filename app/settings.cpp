@@ -103,12 +103,14 @@ const std::vector<Entry>& entries() {
             {"sound", "effects", nullptr,
              [](const std::string& v, Settings& s) { return volumeEntry(v, s.effectsVolume, "effects"); },
              [](const Settings& s) { return std::to_string(s.effectsVolume); }},
-            {"sound", "muted", nullptr, [](const std::string& v, Settings& s) { return boolEntry(v, s.muted, "muted"); },
+            {"sound", "muted", nullptr,
+             [](const std::string& v, Settings& s) { return boolEntry(v, s.muted, "muted"); },
              [](const Settings& s) { return yesNo(s.muted); }},
             {"window", "fullscreen", "# F11 or Alt+Enter switches while playing.",
              [](const std::string& v, Settings& s) { return boolEntry(v, s.fullscreen, "fullscreen"); },
              [](const Settings& s) { return yesNo(s.fullscreen); }},
-            {"window", "scaling", "# stretch: the picture fills the window; letterbox: it keeps its shape, with black bars.",
+            {"window", "scaling",
+             "# stretch: the picture fills the window; letterbox: it keeps its shape, with black bars.",
              [](const std::string& v, Settings& s) -> std::string {
                  const std::string l = lower(v);
                  if (l == "stretch") s.scaling = Scaling::Stretch;
@@ -131,7 +133,8 @@ const std::vector<Entry>& entries() {
             {"fight", "difficulty", "# beginner, easy or normal.",
              [](const std::string& v, Settings& s) -> std::string {
                  const std::string l = lower(v);
-                 if (!game::levelNamed(l)) return "difficulty takes " + game::levelNames() + ", not " + engine::quoted(v);
+                 if (!game::levelNamed(l))
+                     return "difficulty takes " + game::levelNames() + ", not " + engine::quoted(v);
                  s.difficulty = l;
                  return {};
              },
@@ -180,8 +183,11 @@ std::string parseKeyList(const std::string& value, std::vector<SDL_Keycode>& out
         const std::string name = trim(value.substr(start, comma - start));
         if (name.empty()) return "a key name is missing between commas in " + engine::quoted(value);
         SDL_Keycode key = keyFromName(name);
-        if (key == SDLK_UNKNOWN) return "unknown key " + engine::quoted(name) + " (key names as SDL writes them: A, Space, Left Shift, F5 ...)";
-        if (shellKey(key)) return engine::quoted(name) + " is the game's own key (Escape: back, F11: fullscreen, M: mute)";
+        if (key == SDLK_UNKNOWN)
+            return "unknown key " + engine::quoted(name) +
+                   " (key names as SDL writes them: A, Space, Left Shift, F5 ...)";
+        if (shellKey(key))
+            return engine::quoted(name) + " is the game's own key (Escape: back, F11: fullscreen, M: mute)";
         if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
         start = comma + 1;
     }
@@ -191,8 +197,8 @@ std::string parseKeyList(const std::string& value, std::vector<SDL_Keycode>& out
 // The line of a setting (section + name) in the file, or -1.
 struct Located {
     int line = -1;
-    int sectionLine = -1;      // the section's header, or -1
-    int lastInSection = -1;    // the section's last setting line
+    int sectionLine = -1;    // the section's header, or -1
+    int lastInSection = -1;  // the section's last setting line
 };
 
 struct Parsed {
@@ -271,10 +277,8 @@ SettingsFile parseSettings(const std::string& text) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const int lineNo = int(i) + 1;
         auto add = [&](SettingsProblem found) {
-            if (file.problems.size() < kListedProblems)
-                file.problems.push_back(std::move(found));
-            else
-                ++file.unlistedProblems;
+            if (file.problems.size() < kListedProblems) file.problems.push_back(std::move(found));
+            else ++file.unlistedProblems;
         };
         auto problem = [&](std::string why) { add({lineNo, std::move(why)}); };
         Parsed p = parseLine(lines[i]);
@@ -286,7 +290,9 @@ SettingsFile parseSettings(const std::string& text) {
             case Parsed::Section:
                 section = p.section;
                 sectionKnown = knownSection(section);
-                if (!sectionKnown) problem("unknown section [" + engine::excerpt(section) + "] (the sections are [sound], [window], [fight] and [keys])");
+                if (!sectionKnown)
+                    problem("unknown section [" + engine::excerpt(section) +
+                            "] (the sections are [sound], [window], [fight] and [keys])");
                 break;
             case Parsed::Setting: {
                 if (section.empty()) {
@@ -309,10 +315,8 @@ SettingsFile parseSettings(const std::string& text) {
                 if (entry->parse) {
                     Settings trial = s;
                     std::string why = entry->parse(p.value, trial);
-                    if (why.empty())
-                        s = trial;
-                    else
-                        problem(why);
+                    if (why.empty()) s = trial;
+                    else problem(why);
                     break;
                 }
                 // A control's keys.
@@ -359,7 +363,7 @@ SettingsFile loadSettings(const std::string& path) {
     if (!text) {
         file.path = path;
         file.exists = true;
-        file.problems.push_back({0, fs::is_directory(path, ec)                           ? "it is a folder"
+        file.problems.push_back({0, fs::is_directory(path, ec) ? "it is a folder"
                                     : fs::is_regular_file(path, ec) && fs::file_size(path, ec) > (1u << 20)
                                         ? "larger than 1 MB"
                                         : "it cannot be read"});
@@ -376,8 +380,7 @@ void reportSettingsProblems(const SettingsFile& file) {
         if (p.line > 0)
             std::fprintf(stderr, "twelvefists: %s line %d: %s; %s\n", file.path.c_str(), p.line, p.reason.c_str(),
                          p.outcome);
-        else
-            std::fprintf(stderr, "twelvefists: %s: %s; the defaults stay\n", file.path.c_str(), p.reason.c_str());
+        else std::fprintf(stderr, "twelvefists: %s: %s; the defaults stay\n", file.path.c_str(), p.reason.c_str());
         engine::trace::emit("settings-error",
                             engine::trace::Fields().add("file", file.path).add("line", p.line).add("reason", p.reason));
     }
@@ -437,10 +440,8 @@ Settings mergeChanges(const Settings& base, const Settings& mine, const Settings
     for (const Entry& e : entries()) {
         const std::string value = e.format(mine);
         if (value == e.format(base)) continue;
-        if (e.parse)
-            e.parse(value, merged);
-        else
-            merged.keys[size_t(*game::controlNamed(e.name))] = mine.keys[size_t(*game::controlNamed(e.name))];
+        if (e.parse) e.parse(value, merged);
+        else merged.keys[size_t(*game::controlNamed(e.name))] = mine.keys[size_t(*game::controlNamed(e.name))];
     }
     return merged;
 }
@@ -475,8 +476,7 @@ bool saveSettings(SettingsFile& file, const Settings& settings, std::string* err
     const bool exists = ::stat(path.c_str(), &st) == 0;
     // A file the player made read-only (or one of another user's they may not write) is
     // theirs to keep as it is: the rename would replace it all the same.
-    if (exists && (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
-        return fail("it is read-only");
+    if (exists && (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)) return fail("it is read-only");
     const Settings merged = mergeChanges(file.settings, settings, onDisk.settings);
     const std::string text = formatSettings(onDisk, merged);
     if (!onDisk.exists || text != onDisk.text) {

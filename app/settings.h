@@ -33,10 +33,10 @@ struct Settings {
     int effectsVolume = 100;  // percent
     bool muted = false;
     bool fullscreen = false;
-    Scaling scaling = Scaling::Stretch;   // exact fit, or 16:9 with black bars
+    Scaling scaling = Scaling::Stretch;           // exact fit, or 16:9 with black bars
     TouchOverlay overlay = kDefaultTouchOverlay;  // fade: faint while keys or a controller play
-    std::string difficulty = "normal";    // a level of game/fight/difficulty.h
-    bool haptics = true;                  // a phone's browser buzzes when the player is hit
+    std::string difficulty = "normal";            // a level of game/fight/difficulty.h
+    bool haptics = true;                          // a phone's browser buzzes when the player is hit
     KeyMap keys = defaultKeyMap();
 
     bool operator==(const Settings&) const = default;

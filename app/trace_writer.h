@@ -42,7 +42,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake;     // the writer: lines are waiting, or closing
     std::condition_variable _drained;  // the game: the queue has room again
-    std::string _pending;  // whole lines with their newlines, in order
+    std::string _pending;              // whole lines with their newlines, in order
     bool _closing = false;
     std::atomic<bool> _flushWanted{false}, _flushDone{false};
     std::vector<int> _handled;  // the signals whose handler this writer installed

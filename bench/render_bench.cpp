@@ -171,10 +171,8 @@ void BM_BareSDL(benchmark::State& state) {
             SDL_SetTextureBlendMode(t, p.blend);
             SDL_SetTextureColorMod(t, p.colour.r, p.colour.g, p.colour.b);
             SDL_SetTextureAlphaMod(t, p.colour.a);
-            if (p.angle == 0 && p.flip == 0)
-                SDL_RenderCopyF(r, t, &p.src, &p.dst);
-            else
-                SDL_RenderCopyExF(r, t, &p.src, &p.dst, p.angle, nullptr, SDL_RendererFlip(p.flip));
+            if (p.angle == 0 && p.flip == 0) SDL_RenderCopyF(r, t, &p.src, &p.dst);
+            else SDL_RenderCopyExF(r, t, &p.src, &p.dst, p.angle, nullptr, SDL_RendererFlip(p.flip));
         }
         for (const auto& [rect, c] : reader.rects) {
             SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);

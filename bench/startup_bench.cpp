@@ -221,8 +221,8 @@ struct VirtualDisplay {
         int fd[2];
         if (pipe(fd) != 0) return;
         const std::string displayFd = std::to_string(fd[1]);
-        const char* argv[] = {xvfb, "-displayfd", displayFd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                              nullptr};
+        const char* argv[] = {xvfb,  "-displayfd", displayFd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+                              "tcp", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fd[0]);
@@ -379,8 +379,10 @@ void BM_WindowFight(benchmark::State& state) {
         }
         // The same, timed by the arrival of the state lines: what the trace's readers see.
         int lateArrivals = 0;
-        for (size_t i = 61; i < r.frames.size(); ++i) lateArrivals += (r.frames[i].at - r.frames[i - 1].at) * 1000 > kFrameMs + kLateMs;
-        state.counters["arrivals_late%"] = 100.0 * lateArrivals / std::max<size_t>(1, r.frames.size() - std::min<size_t>(r.frames.size(), 61));
+        for (size_t i = 61; i < r.frames.size(); ++i)
+            lateArrivals += (r.frames[i].at - r.frames[i - 1].at) * 1000 > kFrameMs + kLateMs;
+        state.counters["arrivals_late%"] =
+            100.0 * lateArrivals / std::max<size_t>(1, r.frames.size() - std::min<size_t>(r.frames.size(), 61));
         g_samples["window_rss"].push_back(r.maxRssMb);
         g_samples["window_late"].push_back(100.0 * late / std::max(1, intervals));
         state.counters["MB"] = r.maxRssMb;
@@ -592,8 +594,8 @@ int main(int argc, char** argv) {
         const double ratio = median(g_samples["window_launch_huge_mappings"]) / median(g_samples["window_launch"]);
         const bool met = ratio <= 1.1;
         allMet = allMet && met;
-        std::printf("%-48s %10.3f %-12s (limit at most 1.1) %s\n", "launch with a 200-MB gamecontrollerdb.txt",
-                    ratio, "x without", met ? "OK" : "MISSED");
+        std::printf("%-48s %10.3f %-12s (limit at most 1.1) %s\n", "launch with a 200-MB gamecontrollerdb.txt", ratio,
+                    "x without", met ? "OK" : "MISSED");
     }
     return allMet ? 0 : 1;
 }

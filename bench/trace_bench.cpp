@@ -144,9 +144,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     for (int i = 1; i <= kPairs; ++i) {
         for (bool traced : {false, true}) {
-            const std::string name = std::string(traced ? "FightWithFullTrace/" : "FightWithoutTrace/") +
-                                     std::to_string(i);
-            benchmark::RegisterBenchmark(name.c_str(), [traced, name](benchmark::State& st) { runFight(st, traced, name); })
+            const std::string name =
+                std::string(traced ? "FightWithFullTrace/" : "FightWithoutTrace/") + std::to_string(i);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [traced, name](benchmark::State& st) { runFight(st, traced, name); })
                 ->Iterations(kFrames)
                 ->Unit(benchmark::kMicrosecond);
         }
@@ -173,10 +174,10 @@ int main(int argc, char** argv) {
     // The writer thread works beside the frame, so the frame's real time leaves its work out
     // on a machine with a core to spare; the process's processor time counts it.
     const double ratio = std::max(median(real), median(all));
-    std::printf("fight frame with a full trace / without: %.2f real time, %.2f processor time of every thread "
-                "(the trace writer's included), %.2f of the game's own thread (medians of %zu pairs); target at "
-                "most %.2f for both of the first two: %s\n",
-                median(real), median(all), median(cpu), real.size(), kTargetRatio,
-                ratio <= kTargetRatio ? "OK" : "NOT MET");
+    std::printf(
+        "fight frame with a full trace / without: %.2f real time, %.2f processor time of every thread "
+        "(the trace writer's included), %.2f of the game's own thread (medians of %zu pairs); target at "
+        "most %.2f for both of the first two: %s\n",
+        median(real), median(all), median(cpu), real.size(), kTargetRatio, ratio <= kTargetRatio ? "OK" : "NOT MET");
     return ratio <= kTargetRatio ? 0 : 1;
 }

@@ -34,9 +34,7 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return engine::create<Sequence>(actions);
-}
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return engine::create<Sequence>(actions); }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     _duration = 0;

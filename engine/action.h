@@ -347,8 +347,8 @@ public:
 // the apparent distance and are kept for completeness.
 class OrbitCamera : public ActionInterval {
 public:
-    static OrbitCamera* create(float d, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
-                               float angleX, float deltaAngleX);
+    static OrbitCamera* create(float d, float radius, float deltaRadius, float angleZ, float deltaAngleZ, float angleX,
+                               float deltaAngleX);
     bool init(float d, float radius, float deltaRadius, float angleZ, float deltaAngleZ, float angleX,
               float deltaAngleX);
     void update(float t) override;

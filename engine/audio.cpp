@@ -22,14 +22,14 @@ bool startsWith(std::string_view b, size_t at, const char* magic) {
 
 Mix_MusicType musicType(AudioFormat f) {
     switch (f) {
-    case AudioFormat::WAV:
-    case AudioFormat::AIFF: return MUS_WAV;
-    case AudioFormat::OGG: return MUS_OGG;
-    case AudioFormat::OPUS: return MUS_OPUS;
-    case AudioFormat::FLAC: return MUS_FLAC;
-    case AudioFormat::MP3: return MUS_MP3;
-    case AudioFormat::MIDI: return MUS_MID;
-    case AudioFormat::Unknown: break;
+        case AudioFormat::WAV:
+        case AudioFormat::AIFF: return MUS_WAV;
+        case AudioFormat::OGG: return MUS_OGG;
+        case AudioFormat::OPUS: return MUS_OPUS;
+        case AudioFormat::FLAC: return MUS_FLAC;
+        case AudioFormat::MP3: return MUS_MP3;
+        case AudioFormat::MIDI: return MUS_MID;
+        case AudioFormat::Unknown: break;
     }
     return MUS_NONE;
 }
@@ -44,7 +44,8 @@ AudioFormat detectAudioFormat(std::string_view b) {
     if (startsWith(b, 0, "MThd")) return AudioFormat::MIDI;
     // A bare MPEG audio frame: 11 sync bits, then a valid version and layer.
     if (b.size() >= 4 && (unsigned char)b[0] == 0xff && ((unsigned char)b[1] & 0xe0) == 0xe0 &&
-        ((unsigned char)b[1] & 0x18) != 0x08 && ((unsigned char)b[1] & 0x06) != 0 && ((unsigned char)b[2] & 0xf0) != 0xf0)
+        ((unsigned char)b[1] & 0x18) != 0x08 && ((unsigned char)b[1] & 0x06) != 0 &&
+        ((unsigned char)b[2] & 0xf0) != 0xf0)
         return AudioFormat::MP3;
     return AudioFormat::Unknown;
 }
@@ -147,26 +148,26 @@ bool checkMp3(std::string_view b, std::string& error) {
 
 bool checkSoundData(std::string_view b, std::string& error) {
     switch (detectAudioFormat(b)) {
-    case AudioFormat::WAV: return checkWav(b, error);
-    case AudioFormat::MP3: return checkMp3(b, error);
-    case AudioFormat::Unknown:
-        error = b.empty() ? "empty file, expected a sound"
-                          : "not a sound file in a known format (WAV, AIFF, Ogg, Opus, FLAC, MP3, MIDI)";
-        return false;
-    default: return true;
+        case AudioFormat::WAV: return checkWav(b, error);
+        case AudioFormat::MP3: return checkMp3(b, error);
+        case AudioFormat::Unknown:
+            error = b.empty() ? "empty file, expected a sound"
+                              : "not a sound file in a known format (WAV, AIFF, Ogg, Opus, FLAC, MP3, MIDI)";
+            return false;
+        default: return true;
     }
 }
 
 const char* audioFormatName(AudioFormat f) {
     switch (f) {
-    case AudioFormat::WAV: return "WAV";
-    case AudioFormat::AIFF: return "AIFF";
-    case AudioFormat::OGG: return "Ogg Vorbis";
-    case AudioFormat::OPUS: return "Opus";
-    case AudioFormat::FLAC: return "FLAC";
-    case AudioFormat::MP3: return "MP3";
-    case AudioFormat::MIDI: return "MIDI";
-    case AudioFormat::Unknown: break;
+        case AudioFormat::WAV: return "WAV";
+        case AudioFormat::AIFF: return "AIFF";
+        case AudioFormat::OGG: return "Ogg Vorbis";
+        case AudioFormat::OPUS: return "Opus";
+        case AudioFormat::FLAC: return "FLAC";
+        case AudioFormat::MP3: return "MP3";
+        case AudioFormat::MIDI: return "MIDI";
+        case AudioFormat::Unknown: break;
     }
     return "unknown";
 }
@@ -309,9 +310,7 @@ void Audio::setBackgroundMusicVolume(float volume) {
     if (_device) Mix_VolumeMusic(musicMixVolume());
 }
 
-int Audio::musicMixVolume() const {
-    return _muted ? 0 : int(_musicVolume * _musicLevel * MIX_MAX_VOLUME + 0.5f);
-}
+int Audio::musicMixVolume() const { return _muted ? 0 : int(_musicVolume * _musicLevel * MIX_MAX_VOLUME + 0.5f); }
 
 int Audio::effectMixVolume(float gain) const {
     return _muted ? 0 : int(std::clamp(gain, 0.0f, 1.0f) * _effectsLevel * MIX_MAX_VOLUME + 0.5f);

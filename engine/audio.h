@@ -99,7 +99,7 @@ private:
     float _musicLevel = 1, _effectsLevel = 1;
     bool _muted = false;
     bool _suspended = false, _musicHeld = false;
-    unsigned _channelsHeld = 0;  // a bit per channel the suspension paused
+    unsigned _channelsHeld = 0;   // a bit per channel the suspension paused
     float _channelGain[16] = {};  // the gain each channel's effect was started with
     std::string _musicFile;
     std::string _musicBytes;  // the mixer streams the music from these

@@ -192,8 +192,8 @@ private:
         // were read: every glyph is checked again against what the font finally holds.
         for (const auto& [id, g] : _font.glyphs) {
             if (g.page >= _pageCount) {
-                _error = "char " + std::to_string(id) + " is on page " + std::to_string(g.page) +
-                         " but the font has " + std::to_string(_pageCount) + (_pageCount == 1 ? " page" : " pages");
+                _error = "char " + std::to_string(id) + " is on page " + std::to_string(g.page) + " but the font has " +
+                         std::to_string(_pageCount) + (_pageCount == 1 ? " page" : " pages");
                 return false;
             }
             if (g.x + g.width > _font.scaleW || g.y + g.height > _font.scaleH) {

@@ -25,10 +25,10 @@ struct BMFont {
         int x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0, xadvance = 0, page = 0;
     };
     int lineHeight = 0, base = 0, scaleW = 0, scaleH = 0;
-    std::vector<std::string> pageFiles;      // relative to the asset root
-    std::vector<Texture2D*> pages;           // null where a page picture failed
+    std::vector<std::string> pageFiles;  // relative to the asset root
+    std::vector<Texture2D*> pages;       // null where a page picture failed
     std::map<uint32_t, Glyph> glyphs;
-    std::map<uint64_t, int> kerning;         // (first << 32 | second) -> amount
+    std::map<uint64_t, int> kerning;  // (first << 32 | second) -> amount
     ~BMFont();
     const Glyph* glyph(uint32_t id) const;
     int kerningAmount(uint32_t first, uint32_t second) const;

@@ -16,7 +16,9 @@ namespace engine {
 
 namespace {
 
-uint32_t be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t be32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 unsigned be16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
 
 void initImageLibrary() {
@@ -105,48 +107,47 @@ bool peekImageSize(std::string_view bytes, int& width, int& height, std::string&
     auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
     switch (detectImageFormat(bytes)) {
-    case ImageFormat::PNG: {
-        // Signature, then the IHDR chunk: length, "IHDR", width, height.
-        if (n < 24 || std::memcmp(p + 12, "IHDR", 4) != 0) {
-            error = "truncated PNG (no header chunk)";
-            return false;
-        }
-        uint32_t w = be32(p + 16), h = be32(p + 20);
-        if (w > uint32_t(INT32_MAX) || h > uint32_t(INT32_MAX)) {
-            error = "picture too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
-            return false;
-        }
-        width = int(w), height = int(h);
-        return true;
-    }
-    case ImageFormat::JPEG: {
-        // Walk the markers up to the first start-of-frame.
-        size_t i = 2;
-        for (unsigned marker; (marker = nextJpegMarker(p, n, i)) != 0;) {
-            unsigned len = be16(p + i + 2);
-            if (len < 2) {
-                error = "damaged JPEG (segment length " + std::to_string(len) + ")";
+        case ImageFormat::PNG: {
+            // Signature, then the IHDR chunk: length, "IHDR", width, height.
+            if (n < 24 || std::memcmp(p + 12, "IHDR", 4) != 0) {
+                error = "truncated PNG (no header chunk)";
                 return false;
             }
-            bool sof = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-            if (sof) {
-                if (i + 9 > n) break;
-                height = int(be16(p + i + 5));
-                width = int(be16(p + i + 7));
-                return true;
+            uint32_t w = be32(p + 16), h = be32(p + 20);
+            if (w > uint32_t(INT32_MAX) || h > uint32_t(INT32_MAX)) {
+                error = "picture too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
+                return false;
             }
-            if (marker == 0xd9 || marker == 0xda) break;  // end of image, or scan data before any frame
-            i += 2 + len;
+            width = int(w), height = int(h);
+            return true;
         }
-        if (i + 4 <= n && p[i] != 0xff) {
-            error = "damaged JPEG (marker expected at byte " + std::to_string(i) + ")";
+        case ImageFormat::JPEG: {
+            // Walk the markers up to the first start-of-frame.
+            size_t i = 2;
+            for (unsigned marker; (marker = nextJpegMarker(p, n, i)) != 0;) {
+                unsigned len = be16(p + i + 2);
+                if (len < 2) {
+                    error = "damaged JPEG (segment length " + std::to_string(len) + ")";
+                    return false;
+                }
+                bool sof = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+                if (sof) {
+                    if (i + 9 > n) break;
+                    height = int(be16(p + i + 5));
+                    width = int(be16(p + i + 7));
+                    return true;
+                }
+                if (marker == 0xd9 || marker == 0xda) break;  // end of image, or scan data before any frame
+                i += 2 + len;
+            }
+            if (i + 4 <= n && p[i] != 0xff) {
+                error = "damaged JPEG (marker expected at byte " + std::to_string(i) + ")";
+                return false;
+            }
+            error = "truncated JPEG (no frame header)";
             return false;
         }
-        error = "truncated JPEG (no frame header)";
-        return false;
-    }
-    case ImageFormat::Unknown:
-        break;
+        case ImageFormat::Unknown: break;
     }
     error = bytes.empty() ? "empty file, expected a PNG or JPEG picture" : "not a PNG or JPEG picture";
     return false;

@@ -71,9 +71,9 @@ std::vector<std::string> splitLines(const std::string& s) {
 
 float alignOffset(TextHAlignment a, float box, float line) {
     switch (a) {
-    case TextHAlignment::LEFT: return 0;
-    case TextHAlignment::CENTER: return (box - line) / 2;
-    case TextHAlignment::RIGHT: return box - line;
+        case TextHAlignment::LEFT: return 0;
+        case TextHAlignment::CENTER: return (box - line) / 2;
+        case TextHAlignment::RIGHT: return box - line;
     }
     return 0;
 }
@@ -212,8 +212,8 @@ Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, Te
     return engine::create<Label>(config, text, Size(), h, TextVAlignment::TOP, float(maxLineWidth));
 }
 
-Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment h,
-                               int maxLineWidth, const Vec2& imageOffset) {
+Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment h, int maxLineWidth,
+                               const Vec2& imageOffset) {
     return engine::create<Label>(fntFile, text, h, float(maxLineWidth), imageOffset);
 }
 
@@ -312,7 +312,8 @@ void Label::layoutTTF() {
         for (int y = 0; y < argb->h; ++y) {
             int ty = y0 + y;
             if (ty < 0 || ty >= boxH) continue;
-            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(argb->pixels) + size_t(y) * argb->pitch);
+            auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const char*>(argb->pixels) + size_t(y) * argb->pitch);
             for (int x = 0; x < argb->w; ++x) {
                 int tx = x0 + x;
                 if (tx < 0 || tx >= boxW) continue;

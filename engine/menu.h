@@ -89,8 +89,8 @@ public:
                                  const MenuCallback& cb = nullptr) {
         return engine::create<MenuItemImage>(normal, selected, std::string(), cb);
     }
-    static MenuItemImage* create(const std::string& normal, const std::string& selected,
-                                 const std::string& disabled, const MenuCallback& cb) {
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
+                                 const MenuCallback& cb) {
         return engine::create<MenuItemImage>(normal, selected, disabled, cb);
     }
     bool init(const std::string& normal, const std::string& selected, const std::string& disabled,

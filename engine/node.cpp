@@ -42,14 +42,17 @@ Node::~Node() {
 
 // ---- tree --------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0, child ? child->_tag : INVALID_TAG); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->_localZOrder : 0, child ? child->_tag : INVALID_TAG);
+}
 void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->_tag : INVALID_TAG); }
 
 void Node::addChild(Node* child, int z, int tag) {
     if (!child) return;
     if (child->_parent || child == this) {
-        std::fprintf(stderr, "engine: addChild of a node that already has a parent (or to itself); "
-                             "remove it from its parent first\n");
+        std::fprintf(stderr,
+                     "engine: addChild of a node that already has a parent (or to itself); "
+                     "remove it from its parent first\n");
         return;
     }
     insertChild(child, z, tag);
@@ -253,9 +256,7 @@ void Node::scheduleOnce(const ScheduleCallback& cb, float delay, const std::stri
 
 void Node::unschedule(const std::string& key) { frameServices().getScheduler()->unschedule(this, key); }
 void Node::unscheduleAllCallbacks() { frameServices().getScheduler()->unscheduleAll(this); }
-bool Node::isScheduled(const std::string& key) const {
-    return frameServices().getScheduler()->isScheduled(this, key);
-}
+bool Node::isScheduled(const std::string& key) const { return frameServices().getScheduler()->isScheduled(this, key); }
 
 // ---- physics -----------------------------------------------------------------------------
 

@@ -172,8 +172,7 @@ public:
     virtual void visit(RenderContext& ctx, const AffineTransform& parentWorld, float parentOpacity,
                        Color3B parentColor);
     // Draws this node only (children are drawn by visit).
-    virtual void draw(RenderContext&, const AffineTransform& /*world*/, float /*opacity*/,
-                      Color3B /*color*/) {}
+    virtual void draw(RenderContext&, const AffineTransform& /*world*/, float /*opacity*/, Color3B /*color*/) {}
 
     // Internal: bookkeeping used by the action manager and the event dispatcher.
     std::vector<Action*>& actionsInternal() { return _actions; }

@@ -63,8 +63,9 @@ std::string shortText(const PlistValue* v) {
 
 Color4F readColor(const PlistValue& d, const char* prefix, Color4F fallback) {
     std::string p(prefix);
-    return {readNumber(d, (p + "Red").c_str(), fallback.r, 0, 1), readNumber(d, (p + "Green").c_str(), fallback.g, 0, 1),
-            readNumber(d, (p + "Blue").c_str(), fallback.b, 0, 1), readNumber(d, (p + "Alpha").c_str(), fallback.a, 0, 1)};
+    return {
+        readNumber(d, (p + "Red").c_str(), fallback.r, 0, 1), readNumber(d, (p + "Green").c_str(), fallback.g, 0, 1),
+        readNumber(d, (p + "Blue").c_str(), fallback.b, 0, 1), readNumber(d, (p + "Alpha").c_str(), fallback.a, 0, 1)};
 }
 
 // Definitions read from files, by full path: an effect made again (a hit, an aura) copies the
@@ -250,7 +251,8 @@ bool ParticleSystem::initWithDefinition(const PlistValue& d, const std::string& 
     } else if (!fileName.empty()) {
         // Beside the definition first, then as a path from the asset root.
         std::string path = folder + fileName;
-        if (!folder.empty() && !FileUtils::getInstance()->isFileExist(FileUtils::getInstance()->fullPathForFilename(path)) &&
+        if (!folder.empty() &&
+            !FileUtils::getInstance()->isFileExist(FileUtils::getInstance()->fullPathForFilename(path)) &&
             FileUtils::getInstance()->isFileExist(FileUtils::getInstance()->fullPathForFilename(fileName)))
             path = fileName;
         texture = TextureCache::getInstance()->addImageToDraw(path);  // reports a missing picture itself

@@ -43,9 +43,9 @@ struct ParticleSettings {
     enum class Mode { GRAVITY, RADIUS };
     Mode mode = Mode::GRAVITY;
     int maxParticles = 100;
-    float duration = -1;  // seconds; -1 forever
-    float angle = 90, angleVar = 0;  // degrees, 0 = right, 90 = up
-    float life = 1, lifeVar = 0;     // seconds
+    float duration = -1;                                                   // seconds; -1 forever
+    float angle = 90, angleVar = 0;                                        // degrees, 0 = right, 90 = up
+    float life = 1, lifeVar = 0;                                           // seconds
     float startSize = 16, startSizeVar = 0, endSize = -1, endSizeVar = 0;  // pixels; end -1: start
     Color4F startColor{1, 1, 1, 1}, startColorVar{0, 0, 0, 0};
     Color4F endColor{1, 1, 1, 0}, endColorVar{0, 0, 0, 0};

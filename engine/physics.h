@@ -105,8 +105,8 @@ private:
     // A polygon's points as given at creation: the parent's coordinates, relative to the node's
     // position.
     std::vector<Vec2> _localPoints;
-    Vec2 _localCentre;               // circle
-    float _localRadius = 0;          // circle
+    Vec2 _localCentre;       // circle
+    float _localRadius = 0;  // circle
     uint32_t _category = kPhysicsAllBits, _collision = kPhysicsAllBits, _contactTest = 0;
     std::unique_ptr<cpShape, CpShapeFree> _cp;
 };
@@ -118,14 +118,12 @@ public:
     // A convex polygon from its vertices (any winding; the convex hull is taken).
     static PhysicsBody* createPolygon(const Vec2* points, int count, const PhysicsMaterial& material = {},
                                       const Vec2& offset = Vec2());
-    static PhysicsBody* createBox(const Size& size, const PhysicsMaterial& material = {},
-                                  const Vec2& offset = Vec2());
-    static PhysicsBody* createCircle(float radius, const PhysicsMaterial& material = {},
-                                     const Vec2& offset = Vec2());
+    static PhysicsBody* createBox(const Size& size, const PhysicsMaterial& material = {}, const Vec2& offset = Vec2());
+    static PhysicsBody* createCircle(float radius, const PhysicsMaterial& material = {}, const Vec2& offset = Vec2());
     // Four walls of thickness `borderWidth` just outside a rectangle of `size` centred on the
     // node, so that the rectangle's edges are the inner faces. Not dynamic.
-    static PhysicsBody* createEdgeBox(const Size& size, const PhysicsMaterial& material = {},
-                                      float borderWidth = 1, const Vec2& offset = Vec2());
+    static PhysicsBody* createEdgeBox(const Size& size, const PhysicsMaterial& material = {}, float borderWidth = 1,
+                                      const Vec2& offset = Vec2());
 
     PhysicsBody();
     ~PhysicsBody() override;
@@ -218,8 +216,8 @@ private:
     bool _parentValid = false;
     uint64_t _parentVersion = 0;
     AffineTransform _parentToScene, _sceneToParent;
-    float _parentAngle = 0;           // radians, counter-clockwise
-    float _scaleX = 1, _scaleY = 1;   // the parent's scale, applied to the shapes
+    float _parentAngle = 0;          // radians, counter-clockwise
+    float _scaleX = 1, _scaleY = 1;  // the parent's scale, applied to the shapes
 };
 
 // ---- contacts ----------------------------------------------------------------------------

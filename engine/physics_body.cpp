@@ -316,8 +316,8 @@ void PhysicsBody::applyType() {
     }
     cpBodySetVelocityUpdateFunc(b, _gravity ? cpBodyUpdateVelocity : updateVelocityWithoutGravity);
     cpBodySetPositionUpdateFunc(b, _dynamic ? cpBodyUpdatePosition : holdPosition);
-    cpShapeFilter filter = cpShapeFilterNew(_dynamic ? CP_NO_GROUP : kNonDynamicGroup, CP_ALL_CATEGORIES,
-                                            CP_ALL_CATEGORIES);
+    cpShapeFilter filter =
+        cpShapeFilterNew(_dynamic ? CP_NO_GROUP : kNonDynamicGroup, CP_ALL_CATEGORIES, CP_ALL_CATEGORIES);
     for (auto& s : _shapes) cpShapeSetFilter(s->_cp.get(), filter);
 }
 

@@ -21,8 +21,8 @@ struct PlistEntry;
 struct PlistValue {
     enum class Type { String, Integer, Real, Bool, Dict, Array, Data, Date };
     Type type = Type::String;
-    std::string text;   // String, Data (base64 text), Date; the source text of numbers
-    double number = 0;  // Integer, Real, Bool (0 or 1)
+    std::string text;              // String, Data (base64 text), Date; the source text of numbers
+    double number = 0;             // Integer, Real, Bool (0 or 1)
     std::vector<PlistEntry> dict;  // in file order
     std::vector<PlistValue> array;
 

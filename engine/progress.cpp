@@ -23,7 +23,9 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     setContentSize(_sprite ? _sprite->getContentSize() : Size());
 }
 
-void ProgressTimer::setMidpoint(const Vec2& m) { _midpoint = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)}; }
+void ProgressTimer::setMidpoint(const Vec2& m) {
+    _midpoint = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)};
+}
 void ProgressTimer::setBarChangeRate(const Vec2& r) {
     _rate = {std::clamp(r.x, 0.0f, 1.0f), std::clamp(r.y, 0.0f, 1.0f)};
 }

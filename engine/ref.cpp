@@ -16,8 +16,9 @@ Ref::~Ref() = default;
 
 void Ref::release() {
     if (_referenceCount == 0) {
-        std::fprintf(stderr, "engine: release() of an object whose reference count is already 0; "
-                             "something releases it once too often\n");
+        std::fprintf(stderr,
+                     "engine: release() of an object whose reference count is already 0; "
+                     "something releases it once too often\n");
         std::abort();
     }
     if (--_referenceCount == 0) delete this;

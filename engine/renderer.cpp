@@ -16,8 +16,7 @@
 
 namespace engine {
 
-static_assert(sizeof(SDL_Vertex) == 20 && offsetof(SDL_Vertex, tex_coord) == 12,
-              "Renderer::Vertex mirrors SDL_Vertex");
+static_assert(sizeof(SDL_Vertex) == 20 && offsetof(SDL_Vertex, tex_coord) == 12, "Renderer::Vertex mirrors SDL_Vertex");
 
 namespace {
 SDL_BlendMode sdlBlend(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
@@ -155,8 +154,8 @@ SDL_Texture* Renderer::textureFor(Texture2D* texture) {
     SDL_Texture* sdl = nullptr;
     if (!image.empty() && (_maxTextureW <= 0 || image.width <= _maxTextureW) &&
         (_maxTextureH <= 0 || image.height <= _maxTextureH)) {
-        sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width,
-                                image.height);
+        sdl =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         if (sdl) {
             SDL_UpdateTexture(sdl, nullptr, image.pixels.data(), image.width * 4);
             SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
@@ -207,8 +206,7 @@ QuadShape shapeOf(const V* q) {
     // u along the screen's x and v along its y: what a plain copy shows.
     if (q[0].u == q[2].u && q[1].u == q[3].u && q[0].v == q[1].v && q[2].v == q[3].v) return QuadShape::Plain;
     // u along the screen's y and v along its x: a picture stored turned in its texture.
-    if (q[0].u == q[1].u && q[2].u == q[3].u && q[0].v == q[2].v && q[1].v == q[3].v)
-        return QuadShape::TurnedInTexture;
+    if (q[0].u == q[1].u && q[2].u == q[3].u && q[0].v == q[2].v && q[1].v == q[3].v) return QuadShape::TurnedInTexture;
     return QuadShape::Other;
 }
 
@@ -230,8 +228,8 @@ int clipToRect(V* poly, int n, float w, float h) {
                 auto mixByte = [t](unsigned char x, unsigned char y) {
                     return static_cast<unsigned char>(std::lround(float(x) + (float(y) - float(x)) * t));
                 };
-                out[m++] = {mix(a.x, b.x), mix(a.y, b.y), mixByte(a.r, b.r), mixByte(a.g, b.g),
-                            mixByte(a.b, b.b), mixByte(a.a, b.a), mix(a.u, b.u), mix(a.v, b.v)};
+                out[m++] = {mix(a.x, b.x),     mix(a.y, b.y),     mixByte(a.r, b.r), mixByte(a.g, b.g),
+                            mixByte(a.b, b.b), mixByte(a.a, b.a), mix(a.u, b.u),     mix(a.v, b.v)};
             }
         }
         std::copy(out, out + m, poly);
@@ -398,7 +396,8 @@ void Renderer::render(Scene* scene) {
         const Rect v = view->getViewport();
         const Size frame = view->getFrameSize();
         viewport = {int(v.origin.x * float(w) / frame.width + 0.5f), int(v.origin.y * float(h) / frame.height + 0.5f),
-                    int(v.size.width * float(w) / frame.width + 0.5f), int(v.size.height * float(h) / frame.height + 0.5f)};
+                    int(v.size.width * float(w) / frame.width + 0.5f),
+                    int(v.size.height * float(h) / frame.height + 0.5f)};
     }
     w = viewport.w;
     h = viewport.h;
@@ -450,8 +449,8 @@ bool Renderer::readPixels(Image& out) const {
         // The off-screen target itself: exact, with nothing lost to a present.
         SDL_LockSurface(_surface);
         for (int y = 0; y < h; ++y)
-            std::memcpy(&out.pixels[size_t(y) * w], static_cast<const char*>(_surface->pixels) + size_t(y) * _surface->pitch,
-                        size_t(w) * 4);
+            std::memcpy(&out.pixels[size_t(y) * w],
+                        static_cast<const char*>(_surface->pixels) + size_t(y) * _surface->pitch, size_t(w) * 4);
         SDL_UnlockSurface(_surface);
     } else if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), w * 4) != 0) {
         return false;

@@ -19,8 +19,7 @@ Timer* Scheduler::find(const Node* target, const std::string& key) const {
     return nullptr;
 }
 
-void Scheduler::schedule(Node* target, const std::string& key, const ScheduleCallback& cb, float interval,
-                         bool once) {
+void Scheduler::schedule(Node* target, const std::string& key, const ScheduleCallback& cb, float interval, bool once) {
     if (Timer* t = find(target, key)) {
         t->interval = interval;
         t->callback = cb;

@@ -86,8 +86,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
         return;
     }
     if (frames->dict.size() > kMaxFramesPerSheet) {
-        reportAssetError(plistPath, "sprite sheet lists " + std::to_string(frames->dict.size()) +
-                                        " frames; at most " + std::to_string(kMaxFramesPerSheet));
+        reportAssetError(plistPath, "sprite sheet lists " + std::to_string(frames->dict.size()) + " frames; at most " +
+                                        std::to_string(kMaxFramesPerSheet));
         return;
     }
     std::string textureName;
@@ -111,7 +111,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     _sheets.insert(plistPath);
     // A missing texture is reported by the cache; the frames keep their sizes and draw nothing.
     Texture2D* texture = TextureCache::getInstance()->addImage(directoryOf(plistPath) + textureName);
-    const float texW = texture ? float(texture->getPixelsWide()) : 0, texH = texture ? float(texture->getPixelsHigh()) : 0;
+    const float texW = texture ? float(texture->getPixelsWide()) : 0,
+                texH = texture ? float(texture->getPixelsHigh()) : 0;
 
     std::string firstProblem;
     size_t problems = 0;
@@ -154,9 +155,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
         addSpriteFrame(SpriteFrame::createWithTexture(texture, rect, rotated, offset, source), name);
     }
     if (problems)
-        reportAssetError(plistPath, firstProblem + (problems > 1 ? " (and " + std::to_string(problems - 1) +
-                                                                       " more frames skipped)"
-                                                                 : " (skipped)"));
+        reportAssetError(
+            plistPath, firstProblem + (problems > 1 ? " (and " + std::to_string(problems - 1) + " more frames skipped)"
+                                                    : " (skipped)"));
 }
 
 }  // namespace engine

@@ -67,7 +67,8 @@ std::string FileUtils::writableProblem() {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
         return std::filesystem::exists(dir, ec) ? "it is not a folder" : "it cannot be made";
-    if (::access(dir.c_str(), W_OK | X_OK) != 0) return std::string("it is not writable (") + std::strerror(errno) + ")";
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return std::string("it is not writable (") + std::strerror(errno) + ")";
     return {};
 }
 

@@ -139,8 +139,14 @@ public:
     virtual long lrand48() = 0;  // 0 .. 2^31 - 1
     // The whole state of a deterministic source, so that a replay draws on from where a
     // match began; false for a source that has none to give (the system's, a test's).
-    virtual bool saveState(uint64_t (&state)[2]) const { (void)state; return false; }
-    virtual bool restoreState(const uint64_t (&state)[2]) { (void)state; return false; }
+    virtual bool saveState(uint64_t (&state)[2]) const {
+        (void)state;
+        return false;
+    }
+    virtual bool restoreState(const uint64_t (&state)[2]) {
+        (void)state;
+        return false;
+    }
 };
 
 // The system library's generators (the default).

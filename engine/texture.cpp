@@ -326,7 +326,8 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
 void TextureCache::ensureRoutine() {
     Scheduler* s = frameServices().getScheduler();
     if (!s->isScheduled(nullptr, kAsyncRoutine))
-        s->schedule(nullptr, kAsyncRoutine, [this](float) { deliverCompletions(); }, 0, false);
+        s->schedule(
+            nullptr, kAsyncRoutine, [this](float) { deliverCompletions(); }, 0, false);
 }
 
 void TextureCache::cancelAsyncLoads() {

@@ -75,8 +75,7 @@ void EventDispatcher::queueTouches(TouchPhase phase, const std::vector<TouchInpu
 void EventDispatcher::queueTouch(TouchPhase phase, const TouchInput& touch) {
     if (!_queue.empty() && _queue.back().kind == Queued::Touches && _queue.back().phase == phase)
         _queue.back().touches.push_back(touch);
-    else
-        _queue.push_back({Queued::Touches, phase, {touch}});
+    else _queue.push_back({Queued::Touches, phase, {touch}});
 }
 
 void EventDispatcher::dispatchQueued() {

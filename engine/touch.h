@@ -115,7 +115,7 @@ private:
     void forget(const std::vector<Touch*>& touches);
 
     std::vector<EventListener*> _listeners;
-    std::map<int, Touch*> _active;                   // touches down, by id
+    std::map<int, Touch*> _active;                        // touches down, by id
     std::map<int, EventListenerTouchOneByOne*> _claimed;  // touch id -> the listener that claimed it
     std::vector<Queued> _queue;
     bool _enabled = true;

@@ -138,10 +138,8 @@ void appendNumber(std::string& out, double v) {
         return;
     }
 #if defined(__cpp_lib_to_chars)
-    if (std::fabs(v) <= std::numeric_limits<float>::max())
-        r = std::to_chars(buf, buf + sizeof buf, float(v));
-    else
-        r = std::to_chars(buf, buf + sizeof buf, v);
+    if (std::fabs(v) <= std::numeric_limits<float>::max()) r = std::to_chars(buf, buf + sizeof buf, float(v));
+    else r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
 #else
     // A C++ library without floating-point to_chars (the browser build's): the fewest digits

@@ -38,7 +38,7 @@ private:
 
 std::string escape(std::string_view text);  // quoted JSON string
 std::string number(double value);           // shortest exact form: 1, 0.5, 2.56
-std::string box(const Rect& r);              // [x,y,width,height]
+std::string box(const Rect& r);             // [x,y,width,height]
 
 using Sink = std::function<void(const std::string& line)>;
 void setSink(Sink sink);

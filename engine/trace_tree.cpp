@@ -55,8 +55,7 @@ std::string runningOf(const Node& node) {
 void describe(std::string& out, const Node& node, const AffineTransform& parentToScene, bool parentVisible) {
     node.sortChildrenIfNeeded();
     // What is drawn: the orbit turn of a spinning picture included.
-    const AffineTransform toScene =
-        parentToScene * node.getNodeToParentTransform() * node.getOrbitViewTransform();
+    const AffineTransform toScene = parentToScene * node.getNodeToParentTransform() * node.getOrbitViewTransform();
     const Size size = node.getContentSize();
     const bool visible = parentVisible && node.isVisible();
     Fields f;

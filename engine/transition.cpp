@@ -87,8 +87,8 @@ TransitionRotoZoom* TransitionRotoZoom::create(float duration, Scene* scene) {
     return engine::create<TransitionRotoZoom>(duration, scene);
 }
 
-void TransitionRotoZoom::visitScenes(RenderContext& ctx, const AffineTransform& world, float opacity,
-                                     Color3B color, float t) {
+void TransitionRotoZoom::visitScenes(RenderContext& ctx, const AffineTransform& world, float opacity, Color3B color,
+                                     float t) {
     Size s = frameServices().getVisibleSize();
     // Two turns while shrinking to nothing, then back: the scene spins about its centre.
     auto spun = [&](Scene* scene, float k) {
@@ -99,10 +99,8 @@ void TransitionRotoZoom::visitScenes(RenderContext& ctx, const AffineTransform& 
         AffineTransform spin{c, -sn, sn, c, cx - (c * cx + sn * cy), cy - (-sn * cx + c * cy)};
         scene->visit(ctx, world * spin, opacity, color);
     };
-    if (t < 0.5f)
-        spun(_outScene, t * 2);
-    else
-        spun(_inScene, (1 - t) * 2);
+    if (t < 0.5f) spun(_outScene, t * 2);
+    else spun(_inScene, (1 - t) * 2);
 }
 
 }  // namespace engine

@@ -52,8 +52,8 @@ public:
     const char* kind() const override { return "fade"; }
 
 protected:
-    void visitScenes(RenderContext& ctx, const AffineTransform& parentWorld, float parentOpacity,
-                     Color3B parentColor, float progress) override;
+    void visitScenes(RenderContext& ctx, const AffineTransform& parentWorld, float parentOpacity, Color3B parentColor,
+                     float progress) override;
 };
 
 // The outgoing scene spins away into the distance during the first half, the incoming one
@@ -65,8 +65,8 @@ public:
     const char* kind() const override { return "rotozoom"; }
 
 protected:
-    void visitScenes(RenderContext& ctx, const AffineTransform& parentWorld, float parentOpacity,
-                     Color3B parentColor, float progress) override;
+    void visitScenes(RenderContext& ctx, const AffineTransform& parentWorld, float parentOpacity, Color3B parentColor,
+                     float progress) override;
 };
 
 }  // namespace engine

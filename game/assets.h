@@ -16,8 +16,8 @@ namespace game::assets {
 
 // The twelve roster stems, in roster order (the index character selection uses).
 inline constexpr int kStemCount = 12;
-inline constexpr const char* kStems[kStemCount] = {"yoran", "lumek", "orvid", "nivrek", "dravon", "hakkor",
-                                                   "iruun", "medro", "ulbek", "wobba", "quorran", "ezzrak"};
+inline constexpr const char* kStems[kStemCount] = {"yoran", "lumek", "orvid", "nivrek", "dravon",  "hakkor",
+                                                   "iruun", "medro", "ulbek", "wobba",  "quorran", "ezzrak"};
 
 // One of the seventeen animated actions of every fighter; one run lasts frames x delay.
 struct FighterAction {
@@ -28,10 +28,10 @@ struct FighterAction {
 inline constexpr int kFighterActionCount = 17;
 // In registration order.
 inline constexpr FighterAction kFighterActions[kFighterActionCount] = {
-    {"idle", 3, 0.18f},     {"walk", 5, 0.15f},      {"power", 6, 0.2f},     {"kick", 3, 0.1f},
-    {"punch", 2, 0.08f},    {"jump", 5, 0.15f},      {"sit", 2, 0.1f},       {"sitpunch", 2, 0.1f},
-    {"sitkick", 2, 0.1f},   {"blocklow", 2, 0.15f},  {"blockhigh", 2, 0.15f}, {"powerhit", 4, 0.2f},
-    {"kickhit", 2, 0.15f},  {"punchhit", 2, 0.15f},  {"sithit", 2, 0.15f},   {"lost", 2, 0.4f},
+    {"idle", 3, 0.18f},    {"walk", 5, 0.15f},     {"power", 6, 0.2f},      {"kick", 3, 0.1f},
+    {"punch", 2, 0.08f},   {"jump", 5, 0.15f},     {"sit", 2, 0.1f},        {"sitpunch", 2, 0.1f},
+    {"sitkick", 2, 0.1f},  {"blocklow", 2, 0.15f}, {"blockhigh", 2, 0.15f}, {"powerhit", 4, 0.2f},
+    {"kickhit", 2, 0.15f}, {"punchhit", 2, 0.15f}, {"sithit", 2, 0.15f},    {"lost", 2, 0.4f},
     {"won", 4, 0.4f},
 };
 
@@ -53,10 +53,10 @@ inline constexpr const char* kAvatarVariants[] = {"", "1", "2"};
 
 // The loading screen's orders: the sheet pictures queued one by one, then the frame lists
 // read at once (ezzrak's twice: the second read changes nothing).
-inline constexpr const char* kPreloadPictures[] = {"yoran",  "lumek",   "nivrek", "ulbek", "iruun",  "dravon",
-                                                   "wobba",  "ezzrak",  "quorran", "medro", "hakkor", "orvid"};
-inline constexpr const char* kPreloadLists[] = {"ezzrak", "mon1",   "ezzrak", "orvid",  "quorran", "hakkor", "yoran",
-                                                "iruun",  "dravon", "nivrek", "lumek",  "ulbek",   "wobba",  "medro"};
+inline constexpr const char* kPreloadPictures[] = {"yoran", "lumek",  "nivrek",  "ulbek", "iruun",  "dravon",
+                                                   "wobba", "ezzrak", "quorran", "medro", "hakkor", "orvid"};
+inline constexpr const char* kPreloadLists[] = {"ezzrak", "mon1",   "ezzrak", "orvid", "quorran", "hakkor", "yoran",
+                                                "iruun",  "dravon", "nivrek", "lumek", "ulbek",   "wobba",  "medro"};
 
 // ---- pictures -----------------------------------------------------------------------------
 
@@ -79,8 +79,8 @@ inline constexpr const char* kMakerLogoBall = "images/menu/vossarinelogoball.png
 
 // Every PNG picture above (the buttons below and the sheets apart).
 inline constexpr const char* kPictures[] = {
-    kSelectBackground, kLoadingRays, kShadow,     kSelectTitle,  kWaitSign,     kHealthBar,
-    kHealthBarBack,    kPowerBar,    kHitBox,     kVersus,       kWinMarker,    kFightBanner,
+    kSelectBackground, kLoadingRays,  kShadow,    kSelectTitle,   kWaitSign,  kHealthBar,
+    kHealthBarBack,    kPowerBar,     kHitBox,    kVersus,        kWinMarker, kFightBanner,
     kFinishBanner,     kJoystickBack, kMakerLogo, kMakerLogoBall,
 };
 
@@ -102,9 +102,9 @@ inline constexpr Button kLeftArrow{"res/images/buttons/leftButtonUp.png", "res/i
 inline constexpr Button kRightArrow{"res/images/buttons/rightButtonUp.png", "res/images/buttons/rightButtonDown.png"};
 inline constexpr Button kUpArrow{"res/images/buttons/upButtonUp.png", "res/images/buttons/upButtonDown.png"};
 inline constexpr Button kDownArrow{"res/images/buttons/downButtonUp.png", "res/images/buttons/downButtonDown.png"};
-inline constexpr Button kButtons[] = {kPunchButton, kKickButton,      kPowerButton, kBlockButton, kJumpButton,
-                                      kPauseButton, kBackButton,      kPlayAgainButton, kPlayButton, kLeftArrow,
-                                      kRightArrow,  kUpArrow,         kDownArrow};
+inline constexpr Button kButtons[] = {kPunchButton, kKickButton, kPowerButton,     kBlockButton, kJumpButton,
+                                      kPauseButton, kBackButton, kPlayAgainButton, kPlayButton,  kLeftArrow,
+                                      kRightArrow,  kUpArrow,    kDownArrow};
 
 // JPEG pictures: the three arenas (one drawn at random per round), the menu's background and
 // the second splash picture.
@@ -148,10 +148,22 @@ inline constexpr const char* kPowerLevelSounds[] = {"res/sounds/repo1.mp3", "res
                                                     "res/sounds/repo3.mp3", "res/sounds/repo4.mp3"};
 // Every sound, in the order of their names.
 inline constexpr const char* kSounds[] = {
-    kBluePowerSound,      kGirlPowerSound,      kGirlPunchSound,      kJumpSound,
-    kKickSound,           kMonsterThrowSounds[0], kMonsterThrowSounds[1], kFightMusic,
-    kPainSound,           kPunchSound,          kPowerLevelSounds[0], kPowerLevelSounds[1],
-    kPowerLevelSounds[2], kPowerLevelSounds[3], kMakerSting,          kZapSound,
+    kBluePowerSound,
+    kGirlPowerSound,
+    kGirlPunchSound,
+    kJumpSound,
+    kKickSound,
+    kMonsterThrowSounds[0],
+    kMonsterThrowSounds[1],
+    kFightMusic,
+    kPainSound,
+    kPunchSound,
+    kPowerLevelSounds[0],
+    kPowerLevelSounds[1],
+    kPowerLevelSounds[2],
+    kPowerLevelSounds[3],
+    kMakerSting,
+    kZapSound,
 };
 
 }  // namespace game::assets

@@ -49,10 +49,8 @@ float HelloWorld::playAction(const Side& side, const char* action, void (HelloWo
     engine::Animate* animate = animateOf(keyOf(side, action));
     const float duration = animate->getDuration();
     if (alongside) side.sprite->runAction(alongside(duration));
-    if (then)
-        side.sprite->runAction(engine::Sequence::create({animate, callRoutine(this, then)}));
-    else
-        side.sprite->runAction(animate);
+    if (then) side.sprite->runAction(engine::Sequence::create({animate, callRoutine(this, then)}));
+    else side.sprite->runAction(animate);
     return duration;
 }
 
@@ -103,8 +101,8 @@ void HelloWorld::walk(const Side& side, bool backwards) {
     const float inside = stepInsideStrip(this, side.sprite, step);
     const float share = step != 0 ? inside / step : 0;
     side.sprite->runAction(engine::MoveBy::create(steps->getDuration() * share, {inside, 0}));
-    side.sprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {backwards ? steps->reverse() : steps, callRoutine(this, side.idleRoutine)})));
+    side.sprite->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({backwards ? steps->reverse() : steps, callRoutine(this, side.idleRoutine)})));
 }
 
 // ---- attacks -----------------------------------------------------------------------------
@@ -115,9 +113,9 @@ void HelloWorld::attack(const Side& side, const Attack& attack) {
     if (!*(attack.crouching ? side.sitting : side.idle)) return;
     fightTrace::routine(side.computer, attack.action);
     *side.idle = attack.crouching;
-    const float d =
-        playAction(side, attack.action, attack.crouching ? side.sitRoutine : side.idleRoutine);
-    if (engine::Node* hitBox = side.sprite->getChildByTag(side.computer ? attack.computerHitBox : attack.fighterHitBox)) {
+    const float d = playAction(side, attack.action, attack.crouching ? side.sitRoutine : side.idleRoutine);
+    if (engine::Node* hitBox =
+            side.sprite->getChildByTag(side.computer ? attack.computerHitBox : attack.fighterHitBox)) {
         hitBox->setPosition(side.sprite->isFlippedX() ? side.info->*attack.left : side.info->*attack.right);
         switchOn(hitBox, d / 2, d / 2);
     }
@@ -160,8 +158,8 @@ void HelloWorld::power(const Side& side) {
     *side.idle = false;
     if (side.startingPower) *side.startingPower = true;
     const float d = playAction(side, "power", side.idleRoutine);
-    side.sprite->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(80.0f / 100 * d), callRoutine(this, side.powerThrow)}));
+    side.sprite->runAction(
+        engine::Sequence::create({engine::DelayTime::create(80.0f / 100 * d), callRoutine(this, side.powerThrow)}));
     // The player is shown where to block the computer's throw; the computer needs no hint.
     if (side.computer) showBlockHint();
 }
@@ -248,8 +246,9 @@ void HelloWorld::makeComputerQuetChan() {
     const bool mirrored = side.sprite->isFlippedX();
     engine::Node* hitBox = side.sprite->getChildByTag(kSitKickAttack.computerHitBox);
     if (hitBox) hitBox->setPosition(mirrored ? side.info->*kSitKickAttack.left : side.info->*kSitKickAttack.right);
-    side.sprite->runAction(engine::Sequence::create(
-        {engine::MoveBy::create(0.5f, {mirrored ? -kSweepSlide : kSweepSlide, 0}), callRoutine(this, side.idleRoutine)}));
+    side.sprite->runAction(
+        engine::Sequence::create({engine::MoveBy::create(0.5f, {mirrored ? -kSweepSlide : kSweepSlide, 0}),
+                                  callRoutine(this, side.idleRoutine)}));
     if (hitBox) switchOn(hitBox, 0.1f, 0.1f);
     // As designed the sweep throws the player back at any distance; the easier levels only
     // within the reach of its hit box.

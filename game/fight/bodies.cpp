@@ -123,8 +123,8 @@ engine::Sprite* HelloWorld::createCombatant(bool computer) {
     // A body only for a picture that loaded: a sprite of no size has nothing to collide with.
     if (hasArea(box)) {
         const BodyOutline outline = bodyOutline(box.width, box.height);
-        auto* body = engine::PhysicsBody::createPolygon(outline.data(), int(outline.size()),
-                                                        engine::PhysicsMaterial{100, 0, 1});
+        auto* body =
+            engine::PhysicsBody::createPolygon(outline.data(), int(outline.size()), engine::PhysicsMaterial{100, 0, 1});
         body->setDynamic(true);
         body->setRotationEnable(false);
         body->setMass(1);

@@ -35,10 +35,8 @@ void HelloWorld::computerBrain(float) {
         return;
     }
     decision.branch = !fighterSprite->isFlippedX() ? "aiQuayTrai" : "aiQuayPhai";
-    if (!fighterSprite->isFlippedX())
-        aiQuayTrai();
-    else
-        aiQuayPhai();
+    if (!fighterSprite->isFlippedX()) aiQuayTrai();
+    else aiQuayPhai();
     if (!fighterStartingPower) return;
     // Against the player's power move: jump half the time, else throw back with power to spare.
     decision.answerDraw = engine::lrand48() % 10;

@@ -75,8 +75,7 @@ bool HelloWorld::onContactBegin(engine::PhysicsContact& contact) {
             fightTrace::contact(t1, t2, result, fighterBefore - _hud->fighterHealth, "fighter");
         else if (_hud->computerHealth != computerBefore)
             fightTrace::contact(t1, t2, result, computerBefore - _hud->computerHealth, "computer");
-        else
-            fightTrace::contact(t1, t2, result);
+        else fightTrace::contact(t1, t2, result);
         if (_contact.knockout) fightTrace::knockout(_contact.playerWon);
     }
     if (TrainingLayer* training = trainingLayer())
@@ -188,10 +187,8 @@ void HelloWorld::knockOutCheck(const Side& victim, bool dimLoser) {
 // Stops the round: the timers of both layers end, the winner celebrates, and the round
 // transition comes 3 s later. A hit landing afterwards runs all of it again.
 void HelloWorld::knockOut(bool playerWon, bool dimLoser) {
-    if (_contact.resolving)
-        _contact.knockout = true, _contact.playerWon = playerWon;
-    else
-        fightTrace::knockout(playerWon);
+    if (_contact.resolving) _contact.knockout = true, _contact.playerWon = playerWon;
+    else fightTrace::knockout(playerWon);
     const Side loser = playerWon ? computerSide() : fighterSide();
     if (dimLoser)
         for (engine::ParticleSystem* aura : {loser.aura1, loser.aura2})
@@ -204,10 +201,8 @@ void HelloWorld::knockOut(bool playerWon, bool dimLoser) {
     }
     unscheduleAllCallbacks();
     stopAllActions();
-    if (playerWon)
-        makeFighterWon();
-    else
-        makeComputerWon();
+    if (playerWon) makeFighterWon();
+    else makeComputerWon();
     schedule([this](float dt) { roundTransition(dt); }, 3.0f, "roundTransition");
     schedule([this](float dt) { slideOffTick(dt); }, 0.02f, "slideOffTick");
     fighterWon = playerWon;

@@ -24,7 +24,6 @@ class Fields;
 
 namespace game {
 
-
 // The visible area, read fresh: (ox, oy) origin, W x H size (1136 x 640 under exact fit).
 struct Visible {
     float ox, oy, W, H;

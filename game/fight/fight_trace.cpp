@@ -35,10 +35,9 @@ void routine(bool computer, const char* action) {
     // The action words and the routine names' parts, where the camel case is not just the
     // first letter.
     static const std::pair<std::string_view, const char*> compound[] = {
-        {"sitpunch", "SitPunch"},   {"sitkick", "SitKick"},     {"blocklow", "BlockLow"},
-        {"blockhigh", "BlockHigh"}, {"punchhit", "PunchHit"},   {"kickhit", "KickHit"},
-        {"sithit", "SitHit"},       {"powerhit", "PowerHit"},   {"walkreverse", "WalkReverse"},
-        {"quetchan", "QuetChan"}};
+        {"sitpunch", "SitPunch"},       {"sitkick", "SitKick"},  {"blocklow", "BlockLow"}, {"blockhigh", "BlockHigh"},
+        {"punchhit", "PunchHit"},       {"kickhit", "KickHit"},  {"sithit", "SitHit"},     {"powerhit", "PowerHit"},
+        {"walkreverse", "WalkReverse"}, {"quetchan", "QuetChan"}};
     std::string name = computer ? "makeComputer" : "makeFighter";
     std::string word = action;
     for (const auto& [a, camel] : compound)
@@ -50,10 +49,8 @@ void routine(bool computer, const char* action) {
 
 void hitbox(const engine::Node* hitBox, bool on) {
     if (!engine::trace::enabled() || !hitBox->isRunning()) return;
-    engine::trace::emit("hitbox", engine::trace::Fields()
-                                      .add("tag", hitBox->getTag())
-                                      .add("on", on)
-                                      .addRaw("world", sceneBox(hitBox)));
+    engine::trace::emit(
+        "hitbox", engine::trace::Fields().add("tag", hitBox->getTag()).add("on", on).addRaw("world", sceneBox(hitBox)));
 }
 
 void contact(int a, int b, const char* result, float damage, const char* side) {
@@ -113,14 +110,11 @@ void addFighterState(engine::trace::Fields& f) {
         f.add(k[1], s->getPositionY());
         f.add(k[2], s->isFlippedX());
         const std::string& key = cache->keyOf(engine::runningAnimation(s));
-        if (key.empty())
-            f.addRaw(k[3], "null");
-        else
-            f.add(k[3], key);
+        if (key.empty()) f.addRaw(k[3], "null");
+        else f.add(k[3], key);
     };
     static Keys fighter = {"fighterSpriteX", "fighterSpriteY", "fighterSpriteFlipped", "fighterSpriteAnimation"};
-    static Keys computer = {"computerSpriteX", "computerSpriteY", "computerSpriteFlipped",
-                            "computerSpriteAnimation"};
+    static Keys computer = {"computerSpriteX", "computerSpriteY", "computerSpriteFlipped", "computerSpriteAnimation"};
     sprite(fighter, layer->fighterSprite);
     sprite(computer, layer->computerSprite);
     f.add("fightLayerX", layer->getPositionX());

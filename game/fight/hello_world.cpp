@@ -65,7 +65,7 @@ void HelloWorld::fillGround(engine::Layer* backdrop, HelloWorld* layer) {
     const float strip = shown.height * 0.15f;
     ground->setTextureRect({0, shown.height - strip, shown.width, strip});
     game::resizeNode(ground, box.size.width, bottom + 1);  // one unit under the floor's edge
-    ground->setScaleY(-ground->getScaleY());                // mirrored: the seam at the floor is seamless
+    ground->setScaleY(-ground->getScaleY());               // mirrored: the seam at the floor is seamless
     ground->setPosition(box.getMidX(), (bottom + 1) / 2);
     backdrop->addChild(ground, 0, kGroundTag);
     backdrop->schedule(

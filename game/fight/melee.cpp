@@ -49,7 +49,8 @@ void HelloWorld::resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool 
     *victim.idle = true;
     (this->*rule.reaction)();
     const Level& level = currentLevel();
-    const int base = rule.computerAttacks ? attacker.info->damage : std::max(attacker.info->damage, level.playerDamageFloor);
+    const int base =
+        rule.computerAttacks ? attacker.info->damage : std::max(attacker.info->damage, level.playerDamageFloor);
     *victim.health -= float(base) * rule.damageFactor * (rule.computerAttacks ? level.computerDamage : 1.0f);
     showHealth(victim);
     switch (rule.gain) {

@@ -25,12 +25,12 @@ void HelloWorld::projectileClash(engine::Node* first, engine::Node* second, bool
     first->stopAllActions();
     second->stopAllActions();
     addChild(explosion, 4);
-    addEffect(this, assets::kClashEffect, ch * (fighterProjectileFirst ? 3 : 5) / 100,
-              first->getPosition(), 2, 5);
+    addEffect(this, assets::kClashEffect, ch * (fighterProjectileFirst ? 3 : 5) / 100, first->getPosition(), 2, 5);
     for (engine::Node* projectile : {first, second}) {
         if (auto* body = projectile->getPhysicsBody()) body->setEnabled(false);
-        projectile->runAction(engine::Sequence::create({engine::ScaleBy::create(0.3f, ch * 5 / 100),
-                                                        engine::FadeOut::create(0.5f), fightTrace::removeProjectile()}));
+        projectile->runAction(
+            engine::Sequence::create({engine::ScaleBy::create(0.3f, ch * 5 / 100), engine::FadeOut::create(0.5f),
+                                      fightTrace::removeProjectile()}));
     }
 }
 
@@ -46,10 +46,8 @@ void HelloWorld::computerProjectileHitsFighter(engine::Node* projectile) {
     projectile->setName(kSpent);
     const float ch = computerSprite->getContentSize().height;
     const float fx = fighterSprite->getPositionX(), cx = computerSprite->getPositionX();
-    if (fx > cx && !fighterSprite->isFlippedX())
-        fighterSprite->setFlippedX(true);
-    else if (fx < cx && fighterSprite->isFlippedX())
-        fighterSprite->setFlippedX(false);
+    if (fx > cx && !fighterSprite->isFlippedX()) fighterSprite->setFlippedX(true);
+    else if (fx < cx && fighterSprite->isFlippedX()) fighterSprite->setFlippedX(false);
     addEffect(this, assets::kBloodEffect, ch * 3 / 100, fighterSprite->getPosition(), 2, 4);
     fighterSprite->stopAllActions();
     fighterIdle = true;

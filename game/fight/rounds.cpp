@@ -82,8 +82,7 @@ void HelloWorld::roundTransition(float) {
     engine::Audio::getInstance()->playBackgroundMusic(assets::kFightMusic, true);
 }
 
-void HelloWorld::showResultCard(bool playerWon, int playerRounds, int computerRounds,
-                                std::function<void()> next) {
+void HelloWorld::showResultCard(bool playerWon, int playerRounds, int computerRounds, std::function<void()> next) {
     ResultCard* card = ResultCard::create(playerWon, playerRounds, computerRounds, std::move(next));
     if (card) card->open(this);
 }
@@ -156,7 +155,7 @@ void HelloWorld::countResult(const char* name) {
     const ReadCount read = readCount(path);
     if (read.status == ReadCount::Unreadable) {
         engine::warn("result file \"%s\" cannot be read (%s); its count is left as it is", path.c_str(),
-                    read.reason.c_str());
+                     read.reason.c_str());
         return;
     }
     const int count = read.value == INT_MAX ? INT_MAX : read.value + 1;

@@ -26,10 +26,8 @@ void liftIfSunk(engine::Sprite* sprite, bool jumping, bool idle, float ground) {
 void keepInside(engine::Sprite* sprite, float L, float R) {
     const float x = sprite->getPositionX();
     const float w = sprite->getBoundingBox().size.width;
-    if (x - w / 2 < L)
-        sprite->setPositionX(L + w * 50 / 100);
-    else if (x + w / 2 > R)
-        sprite->setPositionX(R - w * 50 / 100);
+    if (x - w / 2 < L) sprite->setPositionX(L + w * 50 / 100);
+    else if (x + w / 2 > R) sprite->setPositionX(R - w * 50 / 100);
 }
 
 // A combatant resting on the other slides off to the side it is on, or to the other side when
@@ -40,8 +38,8 @@ constexpr float kSlidePerTick = 20;
 // Standing on the other: the top's outline this close above the other's (the physics engine
 // lets resting bodies sink a little into each other, or stand off by as much) and neither
 // moving up or down faster than this.
-constexpr float kTouching = 2;             // units
-constexpr float kAtRestVertically = 30;    // units a second
+constexpr float kTouching = 2;           // units
+constexpr float kAtRestVertically = 30;  // units a second
 
 // The strip the fighters may use: 80 % of the arena's width, centred on it.
 struct Strip {
@@ -138,10 +136,8 @@ void HelloWorld::walkingTick(float) {
 
     // The view follows the player past a quarter and three quarters of the visible width.
     const float x = fighterSprite->getPositionX();
-    if (x < 0.25f * v.W)
-        setPositionX(0.25f * v.W - x);
-    else if (x > 0.75f * v.W)
-        setPositionX(0.75f * v.W - x);
+    if (x < 0.25f * v.W) setPositionX(0.25f * v.W - x);
+    else if (x > 0.75f * v.W) setPositionX(0.75f * v.W - x);
 }
 
 }  // namespace game

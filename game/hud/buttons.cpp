@@ -56,20 +56,16 @@ void GameHud::punchCall(engine::Ref*) {
     if (gameOverCheck || !_fightLayer) return;
     if (buffered(down ? sitting : fighterIdle, &GameHud::punchCall)) return;
     if (TrainingLayer* training = trainingLayer()) training->input("punch");
-    if (down)
-        _fightLayer->makeFighterSitPunch();
-    else
-        _fightLayer->makeFighterPunch();
+    if (down) _fightLayer->makeFighterSitPunch();
+    else _fightLayer->makeFighterPunch();
 }
 
 void GameHud::kickCall(engine::Ref*) {
     if (gameOverCheck || !_fightLayer) return;
     if (buffered(down ? sitting : fighterIdle, &GameHud::kickCall)) return;
     if (TrainingLayer* training = trainingLayer()) training->input("kick");
-    if (down)
-        _fightLayer->makeFighterSitKick();
-    else
-        _fightLayer->makeFighterKick();
+    if (down) _fightLayer->makeFighterSitKick();
+    else _fightLayer->makeFighterKick();
 }
 
 // Spends nothing: the throw itself costs the power.
@@ -163,9 +159,15 @@ void GameHud::showPauseMenu(bool shown) {
     if (_hints) _hints->setVisible(!shown);
     if (shown) {
         if (!_hiddenForPause.empty()) return;
-        std::vector<engine::Node*> controls = {punchButton, kickButton, powerButton, jumpButton, joystickPad,
-                                               getChildByTag(kLeftArrowTag), getChildByTag(kRightArrowTag),
-                                               getChildByTag(kUpArrowTag), getChildByTag(kDownArrowTag)};
+        std::vector<engine::Node*> controls = {punchButton,
+                                               kickButton,
+                                               powerButton,
+                                               jumpButton,
+                                               joystickPad,
+                                               getChildByTag(kLeftArrowTag),
+                                               getChildByTag(kRightArrowTag),
+                                               getChildByTag(kUpArrowTag),
+                                               getChildByTag(kDownArrowTag)};
         for (const auto& n : _dropIns)  // the round label and banner still on their way
             if (n->getParent() == this) controls.push_back(n.get());
         for (engine::Node* n : controls)

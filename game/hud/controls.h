@@ -15,10 +15,9 @@ namespace game {
 // (unseen) block area and the pause button.
 enum class Control { Left, Right, Up, Down, Punch, Kick, Power, Jump, Block, Pause };
 
-inline constexpr std::array<Control, 10> kAllControls{Control::Left,  Control::Right, Control::Up,
-                                                      Control::Down,  Control::Punch, Control::Kick,
-                                                      Control::Power, Control::Jump,  Control::Block,
-                                                      Control::Pause};
+inline constexpr std::array<Control, 10> kAllControls{Control::Left,  Control::Right, Control::Up,    Control::Down,
+                                                      Control::Punch, Control::Kick,  Control::Power, Control::Jump,
+                                                      Control::Block, Control::Pause};
 
 // The control's name in settings and messages: "left", "right", "up", "down", "punch",
 // "kick", "power", "jump", "block", "pause".

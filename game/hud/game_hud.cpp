@@ -202,7 +202,7 @@ void GameHud::addJoystick(float ox, float oy, float H) {
     add(assets::kDownArrow.up, pad, thin, kDownArrowTag, 1,
         [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy - 20 + bh + 100); });
     joystickPad = add(assets::kJoystickBack, pad, pad, engine::Node::INVALID_TAG, 0,
-        [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy + bh); });
+                      [&](float bw, float bh) { return engine::Vec2(ox + bw / 2, oy + bh); });
 }
 
 // Avatars in the top corners, each side's health gauge on its back, the power gauge below it
@@ -337,7 +337,8 @@ void GameHud::addBanners(float ox, float oy, float W, float H) {
         auto* label = engine::Label::createWithTTF(small, level, engine::TextHAlignment::CENTER);
         label->setColor(engine::Color3B::YELLOW);
         const float under = H * 75 / 100 - H * 12 / 100 - kSmallFontSize / 2;
-        dropInAndOut(label, {ox + W / 2, oy + H * 150 / 100 - H * 12 / 100 - kSmallFontSize / 2}, {ox + W / 2, oy + under});
+        dropInAndOut(label, {ox + W / 2, oy + H * 150 / 100 - H * 12 / 100 - kSmallFontSize / 2},
+                     {ox + W / 2, oy + under});
         addChild(label, 50, kLevelLabelTag);
         _dropIns.emplace_back(label);
     }

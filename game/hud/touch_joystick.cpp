@@ -38,9 +38,7 @@ constexpr std::array<ArrowPictures, 4> kArrows{{
 }};
 
 // A control's touch zone: its picture's box, grown where it is small (controls.cpp).
-bool contains(const engine::Node* node, const engine::Vec2& p) {
-    return node && node->getTouchZone().containsPoint(p);
-}
+bool contains(const engine::Node* node, const engine::Vec2& p) { return node && node->getTouchZone().containsPoint(p); }
 
 // The first arrow (left, right, up, down) whose picture holds the point; elsewhere on the
 // joystick's zone, the arrow the point lies towards from the pad's centre, beyond a small dead
@@ -81,15 +79,12 @@ void pressArrow(GameHud* hud, Arrow arrow) {
 // Shows one attack button pressed (or none) and the other three released; the block button's
 // picture never changes.
 void showAttackButtons(GameHud* hud, engine::MenuItem* pressed) {
-    for (engine::MenuItem* button : {static_cast<engine::MenuItem*>(hud->punchButton),
-                                     static_cast<engine::MenuItem*>(hud->kickButton),
-                                     static_cast<engine::MenuItem*>(hud->powerButton),
-                                     static_cast<engine::MenuItem*>(hud->jumpButton)}) {
+    for (engine::MenuItem* button :
+         {static_cast<engine::MenuItem*>(hud->punchButton), static_cast<engine::MenuItem*>(hud->kickButton),
+          static_cast<engine::MenuItem*>(hud->powerButton), static_cast<engine::MenuItem*>(hud->jumpButton)}) {
         if (!button) continue;
-        if (button == pressed)
-            button->selected();
-        else
-            button->unselected();
+        if (button == pressed) button->selected();
+        else button->unselected();
     }
 }
 

@@ -47,7 +47,8 @@ Fighter* HelperScene::getFighterWithIndex(int index) const {
 }
 
 void HelperScene::loadFighterAnimations(const char* stem, const char* suffix) {
-    for (const assets::FighterAction& a : assets::kFighterActions) loadAnimationWithName(stem, a.action, 1, a.frames, a.delay, suffix);
+    for (const assets::FighterAction& a : assets::kFighterActions)
+        loadAnimationWithName(stem, a.action, 1, a.frames, a.delay, suffix);
 }
 
 void HelperScene::loadAnimationWithName(const char* stem, const char* action, int first, int last, float delay,

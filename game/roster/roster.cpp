@@ -16,9 +16,9 @@ Fighter* make() {
     return T::create();
 }
 using Factory = Fighter* (*)();
-constexpr Factory kFactories[kRosterSize] = {make<Yoran>, make<Lumek>,  make<Orvid>, make<Nivrek>,
-                                             make<Dravon>, make<Hakkor>, make<Iruun>, make<Medro>,
-                                             make<Ulbek>, make<Wobba>,  make<Quorran>, make<Ezzrak>};
+constexpr Factory kFactories[kRosterSize] = {make<Yoran>,  make<Lumek>,  make<Orvid>,   make<Nivrek>,
+                                             make<Dravon>, make<Hakkor>, make<Iruun>,   make<Medro>,
+                                             make<Ulbek>,  make<Wobba>,  make<Quorran>, make<Ezzrak>};
 
 static_assert(kRosterSize == assets::kStemCount);
 

@@ -13,8 +13,17 @@ namespace game {
 inline constexpr int kRosterSize = 12;
 
 // The eight hit-box points of a row, in this order.
-enum RosterPoint { kPunchLeft, kPunchRight, kKickLeft, kKickRight, kSitPunchLeft, kSitPunchRight, kSitKickLeft,
-                   kSitKickRight, kRosterPointCount };
+enum RosterPoint {
+    kPunchLeft,
+    kPunchRight,
+    kKickLeft,
+    kKickRight,
+    kSitPunchLeft,
+    kSitPunchRight,
+    kSitKickLeft,
+    kSitKickRight,
+    kRosterPointCount
+};
 
 struct RosterRow {
     int damage, damageSpread;

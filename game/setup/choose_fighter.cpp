@@ -128,13 +128,14 @@ void ChooseFighter::fighterSelected(engine::Ref* sender) {
     Fighter* picked = registry->getFighterWithIndex(item->getTag() - 1);
 
     if (pickCount == 0) {
-        item->runAction(engine::Sequence::create(
-            {engine::ScaleTo::create(0.2f, 1.2f), engine::MoveTo::create(0.5f, {907, 437})}));
+        item->runAction(
+            engine::Sequence::create({engine::ScaleTo::create(0.2f, 1.2f), engine::MoveTo::create(0.5f, {907, 437})}));
         registry->updateFighter1(picked);
         pickCount = 1;
         const float half = item->getContentSize().height * 1.2f / 2;
         markPick("You", kYouTag, 437 + half + 18);
-        if (auto* prompt = dynamic_cast<engine::Label*>(getChildByTag(kPromptTag))) prompt->setString("Pick your opponent");
+        if (auto* prompt = dynamic_cast<engine::Label*>(getChildByTag(kPromptTag)))
+            prompt->setString("Pick your opponent");
     } else if (pickCount == 1) {
         auto* versus = engine::Sprite::create(assets::kVersus);
         versus->setPosition(912, 300);
@@ -143,17 +144,16 @@ void ChooseFighter::fighterSelected(engine::Ref* sender) {
         addChild(versus, 99);
         versus->runAction(engine::FadeTo::create(0.5f, 255));
 
-        item->runAction(engine::Sequence::create(
-            {engine::ScaleTo::create(0.2f, 1.2f), engine::MoveTo::create(0.5f, {907, 160})}));
+        item->runAction(
+            engine::Sequence::create({engine::ScaleTo::create(0.2f, 1.2f), engine::MoveTo::create(0.5f, {907, 160})}));
         registry->updateFighter2(picked);
         pickCount = 0;
         _secondPickFrame = now;
         const float half = item->getContentSize().height * 1.2f / 2;
         markPick("Opponent", kOpponentTag, 160 - half - 18);
         if (engine::Node* prompt = getChildByTag(kPromptTag)) prompt->setVisible(false);
-        runAction(engine::Sequence::create({engine::DelayTime::create(3), engine::CallFunc::create([this] {
-                                                goToVersus();
-                                            })}));
+        runAction(engine::Sequence::create(
+            {engine::DelayTime::create(3), engine::CallFunc::create([this] { goToVersus(); })}));
         // The avatars not picked spin out: a full turn from upright to 360 degrees (a turn by
         // 360, since a rotate-to takes the short way and would not move them), then a fade.
         for (engine::Node* child : fighterMenu->getChildren()) {

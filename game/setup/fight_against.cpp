@@ -21,8 +21,8 @@
 
 namespace game {
 
-engine::Scene* FightAgainst::createScene(const char* fighterStem, const char* computerStem, int difficulty, int,
-                                         int, int) {
+engine::Scene* FightAgainst::createScene(const char* fighterStem, const char* computerStem, int difficulty, int, int,
+                                         int) {
     matchStarting(fighterStem, computerStem);
     copyName(fighterNameAgainst, fighterStem);
     copyName(computerNameAgainst, computerStem);
@@ -61,8 +61,8 @@ bool FightAgainst::init() {
     background->setPosition(origin.x + W / 2, origin.y + H / 2);
     addChild(background, 1);
 
-    auto* taunt = engine::Label::createWithBMFont(assets::kVersusFont, drawTaunt(),
-                                                  engine::TextHAlignment::LEFT, 0, engine::Vec2());
+    auto* taunt = engine::Label::createWithBMFont(assets::kVersusFont, drawTaunt(), engine::TextHAlignment::LEFT, 0,
+                                                  engine::Vec2());
     taunt->setScale(H * 0.4f / 100);
     taunt->setPosition(origin.x + W / 2, origin.y + H * 11 / 100 + 100);
     taunt->setTag(kLabelTag);
@@ -125,8 +125,8 @@ void FightAgainst::addLogo() {
         resizeSprite(opponent, H * 40 / 100, H * 45 / 100);
         const float bw = opponent->getBoundingBox().size.width;
         opponent->setPosition(origin.x + W * 125 / 100, origin.y + H * 50 / 100);
-        opponent->runAction(engine::EaseBackIn::create(
-            engine::MoveTo::create(1, {origin.x + W - bw / 2, origin.y + H * 50 / 100})));
+        opponent->runAction(
+            engine::EaseBackIn::create(engine::MoveTo::create(1, {origin.x + W - bw / 2, origin.y + H * 50 / 100})));
         addChild(opponent, 2);
     }
 }

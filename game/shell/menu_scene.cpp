@@ -46,21 +46,19 @@ void MenuScene::addLogo() {
                                                [this](engine::Ref* sender) { next(sender); });
     play->setPosition(origin.x + size.width * 0.5f, origin.y + size.height * 0.2f);
     // Training: the fighters are picked as for a match, and the fight has no rounds.
-    auto* training = engine::MenuItemLabel::create(
-        engine::Label::createWithTTF(engine::TTFConfig(assets::kTrueTypeFont, 30), "Training",
-                                     engine::TextHAlignment::CENTER),
-        [this](engine::Ref* sender) {
-            trainingMode = true;
-            next(sender);
-        });
+    auto* training =
+        engine::MenuItemLabel::create(engine::Label::createWithTTF(engine::TTFConfig(assets::kTrueTypeFont, 30),
+                                                                   "Training", engine::TextHAlignment::CENTER),
+                                      [this](engine::Ref* sender) {
+                                          trainingMode = true;
+                                          next(sender);
+                                      });
     training->setPosition(origin.x + size.width * 0.4f, origin.y + size.height * 0.07f);
     // Replays: the kept matches, to watch again.
-    auto* replays = engine::MenuItemLabel::create(
-        engine::Label::createWithTTF(engine::TTFConfig(assets::kTrueTypeFont, 30), "Replays",
-                                     engine::TextHAlignment::CENTER),
-        [](engine::Ref*) {
-            sceneflow::menuToReplays();
-        });
+    auto* replays =
+        engine::MenuItemLabel::create(engine::Label::createWithTTF(engine::TTFConfig(assets::kTrueTypeFont, 30),
+                                                                   "Replays", engine::TextHAlignment::CENTER),
+                                      [](engine::Ref*) { sceneflow::menuToReplays(); });
     replays->setPosition(origin.x + size.width * 0.6f, origin.y + size.height * 0.07f);
     auto* menu = engine::Menu::create({play, training, replays});
     menu->setPosition(0, 0);

@@ -58,10 +58,9 @@ bool ReplaysScene::init() {
         none->setPosition(origin.x + W / 2, origin.y + H / 2);
         addChild(none, 1);
     }
-    auto* back = engine::MenuItemLabel::create(
-        engine::Label::createWithTTF(title, "Back", engine::TextHAlignment::CENTER), [](engine::Ref*) {
-            sceneflow::replaysToMenu();
-        });
+    auto* back =
+        engine::MenuItemLabel::create(engine::Label::createWithTTF(title, "Back", engine::TextHAlignment::CENTER),
+                                      [](engine::Ref*) { sceneflow::replaysToMenu(); });
     back->setPosition(origin.x + W / 2, origin.y + H * 0.1f);
     items.push_back(back);
     auto* menu = engine::Menu::createWithArray(items);

@@ -31,7 +31,8 @@ TEST(Application, LaunchSetsUpTheViewAndShowsTheLoadingScreenInTheFirstFrame) {
     r.step();
     auto scenes = r.traceEvents("scene");
     ASSERT_FALSE(scenes.empty());
-    EXPECT_EQ(scenes[0], "{\"frame\":0,\"event\":\"scene\",\"scene\":\"LoadScene\",\"transition\":\"none\",\"duration\":0}");
+    EXPECT_EQ(scenes[0],
+              "{\"frame\":0,\"event\":\"scene\",\"scene\":\"LoadScene\",\"transition\":\"none\",\"duration\":0}");
 }
 
 TEST(Application, AnExistingViewIsKeptButStillSetUp) {

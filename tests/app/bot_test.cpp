@@ -129,7 +129,8 @@ TEST(Bots, TheFighterLandsHitsOnTheComputer) {
     r.run();
     int landed = 0;
     for (const std::string& line : r.traceEvents("contact"))
-        if (line.find("\"result\":\"hit\"") != std::string::npos && line.find("\"side\":\"computer\"") != std::string::npos)
+        if (line.find("\"result\":\"hit\"") != std::string::npos &&
+            line.find("\"side\":\"computer\"") != std::string::npos)
             ++landed;
     EXPECT_GE(landed, 3);
 }
@@ -216,7 +217,8 @@ TEST(Bots, TheTurtleKeepsTheBlockHeld) {
         blocking += game::blockFighter;
     }
     for (const std::string& line : r.traceEvents("routine"))
-        attacks += line.find("\"makeFighterPunch\"") != std::string::npos || line.find("\"makeFighterKick\"") != std::string::npos;
+        attacks += line.find("\"makeFighterPunch\"") != std::string::npos ||
+                   line.find("\"makeFighterKick\"") != std::string::npos;
     EXPECT_GT(live, 3000);
     EXPECT_GT(attacks, 0) << "it attacks now and then";
     // Each attack button's touch lets go for the rest of its frame, and each round starts with

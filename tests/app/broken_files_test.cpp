@@ -39,8 +39,8 @@ struct Outcome {
 
 // Runs the program under a time limit, standard error into `err` (if given).
 Outcome run(const std::string& args, int seconds, const std::string& err = "/dev/null") {
-    const std::string cmd = "timeout -k 5 " + std::to_string(seconds) + " '" + std::string(TF_TWELVEFISTS_BIN) +
-                            "' " + args + " 2>'" + err + "'";
+    const std::string cmd = "timeout -k 5 " + std::to_string(seconds) + " '" + std::string(TF_TWELVEFISTS_BIN) + "' " +
+                            args + " 2>'" + err + "'";
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -124,12 +124,14 @@ TEST(BrokenFiles, NoneCrashesOrHangsTheCheckOrAFightAndEachIsNamed) {
     };
     const Asset assets[] = {
         {"a PNG chunk past the end", "res/images/healthbar.png",
-         [&](const fs::path& p) { plant(p, healthbar.substr(0, 33) + std::string("\x01\0\0\0tIME\0\0\0\0\0\0\0", 15)); },
+         [&](const fs::path& p) {
+             plant(p, healthbar.substr(0, 33) + std::string("\x01\0\0\0tIME\0\0\0\0\0\0\0", 15));
+         },
          "truncated PNG", true},
         {"a 20000 x 20000 PNG", "res/images/backscape/shadow.png",
          [](const fs::path& p) { plant(p, pngHeader(20000, 20000)); }, "picture too large (20000 x 20000", true},
-        {"JPEG content under a .png name", "res/images/healthbarBack.png",
-         [&](const fs::path& p) { plant(p, arena); }, nullptr, true},
+        {"JPEG content under a .png name", "res/images/healthbarBack.png", [&](const fs::path& p) { plant(p, arena); },
+         nullptr, true},
         {"a truncated JPEG", "res/images/backscape/test3.jpg",
          [&](const fs::path& p) { plant(p, arena.substr(0, arena.size() / 2)); }, "truncated JPEG", true},
         {"a 2 GB file", "res/images/yoran.png",
@@ -193,7 +195,9 @@ TEST(BrokenFiles, NoneCrashesOrHangsTheCheckOrAFightAndEachIsNamed) {
         {"a WAV of hours", "res/sounds/girlPunch.mp3", [](const fs::path& p) { plant(p, wav(20000, 20000, 2)); },
          "WAV too long", false},  // played only when the player punches
         {"a fake ID3 header", "res/sounds/orvalenshutheme1.mp3",
-         [](const fs::path& p) { plant(p, std::string("ID3\xff\xff\xff\xff\xff\xff\xff", 10) + std::string(500, 'x')); },
+         [](const fs::path& p) {
+             plant(p, std::string("ID3\xff\xff\xff\xff\xff\xff\xff", 10) + std::string(500, 'x'));
+         },
          "damaged ID3", true},
     };
 
@@ -218,8 +222,8 @@ TEST(BrokenFiles, NoneCrashesOrHangsTheCheckOrAFightAndEachIsNamed) {
 
         const std::string trace = (base / "trace.jsonl").string();
         const Outcome fight = run("--headless --seed 1 --fight yoran,lumek --seconds 12 --assets '" + tree.string() +
-                                  "' --writable-dir '" + (base / "writable").string() + "' --trace '" + trace + "'",
-                              60);
+                                      "' --writable-dir '" + (base / "writable").string() + "' --trace '" + trace + "'",
+                                  60);
         EXPECT_EQ(fight.status, 0) << "124 is a hang, 128 + n a crash by signal n";
         bool named = false, anyError = false;
         std::ifstream lines(trace);
@@ -255,8 +259,8 @@ TEST(BrokenFiles, NoneCrashesOrHangsTheCheckOrAFightAndEachIsNamed) {
         {"binary garbage", [](const fs::path& p) { std::ofstream(p) << std::string("\0\xff\x01", 3); }, "1",
          "does not start with a count"},
         {"the top of the range", [](const fs::path& p) { std::ofstream(p) << "2147483647"; }, "2147483647", nullptr},
-        {"a megabyte of blanks, then 7", [](const fs::path& p) { std::ofstream(p) << std::string(1u << 20, ' ') << "7"; },
-         "8", nullptr},
+        {"a megabyte of blanks, then 7",
+         [](const fs::path& p) { std::ofstream(p) << std::string(1u << 20, ' ') << "7"; }, "8", nullptr},
         {"a count the game may not read",
          [](const fs::path& p) {
              std::ofstream(p) << "57";
@@ -292,8 +296,8 @@ TEST(BrokenFiles, NoneCrashesOrHangsTheCheckOrAFightAndEachIsNamed) {
         c.make(file);
         const std::string trace = (base / "trace.jsonl").string(), err = (base / "stderr.txt").string();
         const Outcome fight = run("--headless --seed 1 --fight yoran,lumek --bot idle --seconds 150 --writable-dir '" +
-                                  writable.string() + "' --trace '" + trace + "'",
-                              60, err);
+                                      writable.string() + "' --trace '" + trace + "'",
+                                  60, err);
         EXPECT_EQ(fight.status, 0) << "124 is a hang, 128 + n a crash by signal n";
         const std::string log = readAll(trace);
         ASSERT_NE(log.find("\"scene\":\"MenuScene\""), std::string::npos) << "the match was lost and left";

@@ -55,8 +55,8 @@ TEST(Letterbox, TheViewKeepsItsShapeWithBars) {
         engine::Rect viewport;
     } cases[] = {
         {1136, 640, {0, 0, 1136, 640}},
-        {1136, 1136, {0, 248, 1136, 640}},   // bars above and below
-        {2272, 640, {568, 0, 1136, 640}},    // bars left and right
+        {1136, 1136, {0, 248, 1136, 640}},  // bars above and below
+        {2272, 640, {568, 0, 1136, 640}},   // bars left and right
         {568, 320, {0, 0, 568, 320}},
     };
     for (const Case& c : cases) {
@@ -177,7 +177,8 @@ TEST(DesktopSettings, AControllerMappingFileWithNothingUsableIsSaid) {
         {"03000000ffff0000ffff000001000000,Test Pad,a:b0,b:b1,x:b2,y:b3,platform:Linux,\n", false},
         // One SDL knows already (it adds nothing new): still a good file.
         {"03000000de2800000112000001000000,Steam Controller,a:b0,b:b1,x:b2,y:b3,platform:Linux,\n"
-         "03000000de2800000112000001000000,Steam Controller,a:b0,b:b1,x:b2,y:b3,platform:Linux,\n", false},
+         "03000000de2800000112000001000000,Steam Controller,a:b0,b:b1,x:b2,y:b3,platform:Linux,\n",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -227,9 +228,9 @@ TEST(DesktopSettings, AReadOnlySettingsFileIsSaidOnceAndKept) {
     game->finish();
     engine::Audio::getInstance()->setMuted(false);
     EXPECT_EQ(readAll(path), text);
-    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                  std::filesystem::perms::others_read);
+    EXPECT_EQ(
+        std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
     size_t said = 0;
     for (size_t at = err.find("not saved"); at != std::string::npos; at = err.find("not saved", at + 1)) ++said;
     EXPECT_EQ(said, 1u) << err;

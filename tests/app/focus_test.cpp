@@ -56,10 +56,8 @@ struct Hands {
         }
     }
     void hold(app::SdlInput& in, int code, bool down) const {
-        if (controller)
-            in.handle(buttonEvent(down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP, Uint8(code)));
-        else
-            in.handle(keyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, code));
+        if (controller) in.handle(buttonEvent(down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP, Uint8(code)));
+        else in.handle(keyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, code));
     }
 };
 

@@ -106,9 +106,10 @@ TEST(CommandLine, BadUsageNamesTheProblem) {
 }
 
 TEST(CommandLine, GoodUsageFillsTheOptions) {
-    auto r = app::parseOptions({"--headless", "--seconds", "2.5", "--seed", "42", "--trace", "-", "--screenshot",
-                                "a.png", "--at", "1", "--screenshot", "b.png", "--at", "5", "--start", "splash",
-                                "--tree-at", "7", "--tree-at", "0.5", "--dump-every", "60"});
+    auto r = app::parseOptions({"--headless", "--seconds",    "2.5",   "--seed",       "42",     "--trace",
+                                "-",          "--screenshot", "a.png", "--at",         "1",      "--screenshot",
+                                "b.png",      "--at",         "5",     "--start",      "splash", "--tree-at",
+                                "7",          "--tree-at",    "0.5",   "--dump-every", "60"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_DOUBLE_EQ(r.options.seconds, 2.5);
@@ -144,15 +145,25 @@ TEST(CommandLine, OptionsAfterCheckAssetsAreNotTakenForItsFolder) {
 
 TEST(CommandLine, EveryValueTheHelpOffersIsAccepted) {
     const std::string help = app::usage();
-    for (const char* listed : {"--help, -h", "--start splash|load", "--bot NAME", "idle, masher, random, fighter or turtle", "human[:DELAY[,MISS]]",
-                               "--difficulty LEVEL", "beginner, easy or normal (the default)", "J or Z",
-                               "P or Escape", "A punch"})
+    for (const char* listed : {"--help, -h", "--start splash|load", "--bot NAME",
+                               "idle, masher, random, fighter or turtle", "human[:DELAY[,MISS]]", "--difficulty LEVEL",
+                               "beginner, easy or normal (the default)", "J or Z", "P or Escape", "A punch"})
         EXPECT_NE(help.find(listed), std::string::npos) << listed;
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{"-h"}, {"--start", "load"}, {"--start", "splash"}, {"--difficulty", "normal"},
-          {"--difficulty", "easy"}, {"--difficulty", "beginner"}, {"--bot", "idle"}, {"--bot", "masher"}, {"--bot", "random"}, {"--bot", "fighter"},
-          {"--bot", "turtle"}, {"--bot", "human"}, {"--bot", "human:0.3"}, {"--bot", "human:0.3,20"},
-          {"--bot", "human:0,0"}})
+    for (std::vector<std::string> args : {std::vector<std::string>{"-h"},
+                                          {"--start", "load"},
+                                          {"--start", "splash"},
+                                          {"--difficulty", "normal"},
+                                          {"--difficulty", "easy"},
+                                          {"--difficulty", "beginner"},
+                                          {"--bot", "idle"},
+                                          {"--bot", "masher"},
+                                          {"--bot", "random"},
+                                          {"--bot", "fighter"},
+                                          {"--bot", "turtle"},
+                                          {"--bot", "human"},
+                                          {"--bot", "human:0.3"},
+                                          {"--bot", "human:0.3,20"},
+                                          {"--bot", "human:0,0"}})
         EXPECT_EQ(app::parseOptions(args).error, "") << args.back();
     EXPECT_EQ(app::parseOptions({}).options.difficulty, "normal");
     EXPECT_EQ(app::parseOptions({"--difficulty", "easy"}).options.difficulty, "easy");
@@ -186,13 +197,12 @@ TEST(CommandLine, ProgramExitsWithStatus2AndTheUsageOnBadUsage) {
 
     auto missing = runProgram("--headless --script /nonexistent/script.txt");
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.out.find("cannot read the script \"/nonexistent/script.txt\""), std::string::npos)
-        << missing.out;
+    EXPECT_NE(missing.out.find("cannot read the script \"/nonexistent/script.txt\""), std::string::npos) << missing.out;
 }
 
 TEST(CommandLine, NoDisplayIsARuntimeFailureThatSuggestsHeadless) {
-    auto r = runProgram("--frames 5 --writable-dir " + testing::TempDir() + "tf_nodisplay",
-                        true, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+    auto r = runProgram("--frames 5 --writable-dir " + testing::TempDir() + "tf_nodisplay", true,
+                        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("cannot open a window"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
@@ -230,8 +240,8 @@ TEST(CommandLine, TraceOnStandardOutputIsJsonLinesOnly) {
 // What cannot work is said before the game starts, and nothing the user has is overwritten.
 TEST(CommandLine, UnusableFilesAndFoldersAreNamedBeforeTheRun) {
     const std::string dir = testing::TempDir() + "tf_unusable/";
-    std::system(("rm -rf " + dir + " && mkdir -p " + dir + "folder && echo keep > " + dir + "file && echo 'at 1 dump' > " +
-                 dir + "script.txt && echo kept > " + dir + "old.rec")
+    std::system(("rm -rf " + dir + " && mkdir -p " + dir + "folder && echo keep > " + dir +
+                 "file && echo 'at 1 dump' > " + dir + "script.txt && echo kept > " + dir + "old.rec")
                     .c_str());
     const std::string run = "--headless --frames 3 --writable-dir " + dir + "w ";
     struct Case {

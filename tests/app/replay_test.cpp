@@ -207,8 +207,9 @@ TEST(Replays, ForeignOrBrokenReplaysAreRefusedWithTheReason) {
     std::ofstream(file, std::ios::trunc) << whole.substr(0, whole.find("frame 30"));
     app::Runner cut(o);
     EXPECT_FALSE(cut.ok());
-    EXPECT_EQ(cut.error(), "the replay \"" + file.string() + "\" cannot be played: it is cut short: it ends before "
-                           "its \"end\" line");
+    EXPECT_EQ(cut.error(), "the replay \"" + file.string() +
+                               "\" cannot be played: it is cut short: it ends before "
+                               "its \"end\" line");
     std::ofstream(file, std::ios::trunc) << whole;
     EXPECT_TRUE(app::Runner(o).ok());
 }

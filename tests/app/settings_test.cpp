@@ -317,7 +317,8 @@ TEST(Settings, DifficultyComesFromTheFileUnlessGivenOnTheCommandLine) {
         SCOPED_TRACE(c.args.back());
         auto parsed = app::parseOptions(c.args);
         ASSERT_EQ(parsed.error, "");
-        game::computerDifficulty = game::Difficulty::Normal == c.expected ? game::Difficulty::Easy : game::Difficulty::Normal;
+        game::computerDifficulty =
+            game::Difficulty::Normal == c.expected ? game::Difficulty::Easy : game::Difficulty::Normal;
         app::Runner r(parsed.options, true);
         ASSERT_TRUE(r.ok()) << r.error();
         EXPECT_EQ(game::computerDifficulty, c.expected);

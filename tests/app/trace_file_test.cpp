@@ -58,8 +58,8 @@ std::string scratchDir(const std::string& name) {
 TEST(TraceFile, AKilledRunLeavesOnlyWholeLines) {
     const std::string dir = scratchDir("killed");
     const std::string trace = dir + "trace.jsonl";
-    std::vector<std::string> args = {TF_TWELVEFISTS_BIN, "--headless",  "--fight",   "yoran,lumek",
-                                     "--dump-every",     "1",           "--trace",   trace,
+    std::vector<std::string> args = {TF_TWELVEFISTS_BIN, "--headless", "--fight", "yoran,lumek",
+                                     "--dump-every",     "1",          "--trace", trace,
                                      "--writable-dir",   dir + "wd"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -149,9 +149,8 @@ TEST(TraceFile, AFightIsSeenThroughTheTreeTheStateLinesAndAScriptedPunch) {
         EXPECT_NE(findNode(*hud, [&](const Value& n) { return n.value("picture", "") == picture; }), nullptr)
             << picture;
     for (int tag : {101, 102}) {
-        const Value* fighter = findNode(scene, [tag](const Value& n) {
-            return n.value("tag", 0.0) == tag && n.value("class", "") == "Sprite";
-        });
+        const Value* fighter = findNode(
+            scene, [tag](const Value& n) { return n.value("tag", 0.0) == tag && n.value("class", "") == "Sprite"; });
         ASSERT_NE(fighter, nullptr) << tag;
         EXPECT_EQ(fighter->at("children").size(), 4u) << "the four hit boxes";
         ASSERT_EQ(fighter->at("running").size(), 1u);

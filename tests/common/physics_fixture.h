@@ -22,8 +22,7 @@ protected:
     }
 
     // A node at `position` in `parent` (the layer by default) carrying `body` with `tag`.
-    engine::Node* place(engine::PhysicsBody* body, engine::Vec2 position, int tag = 0,
-                        engine::Node* parent = nullptr) {
+    engine::Node* place(engine::PhysicsBody* body, engine::Vec2 position, int tag = 0, engine::Node* parent = nullptr) {
         auto* node = engine::Node::create();
         node->setPosition(position);
         body->setTag(tag);
@@ -50,8 +49,8 @@ protected:
             return begin ? begin(c) : true;
         };
         listener->onContactSeparate = [&log](engine::PhysicsContact& c) { log.separates.push_back(tags(c)); };
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            listener, on ? on : layer);
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                      on ? on : layer);
         return listener;
     }
 

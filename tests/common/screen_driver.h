@@ -104,7 +104,8 @@ struct Sound {
 
 inline std::vector<Sound> sounds(const app::Runner& r) {
     std::vector<Sound> out;
-    for (const auto& l : r.traceEvents("sound")) out.push_back({std::atol(field(l, "frame").c_str()), field(l, "file")});
+    for (const auto& l : r.traceEvents("sound"))
+        out.push_back({std::atol(field(l, "frame").c_str()), field(l, "file")});
     return out;
 }
 

@@ -35,10 +35,9 @@ TEST_F(ActionTiming, SequenceRunsItsCallsInOrderAtTheirTimes) {
         });
     };
     long start = Director::getInstance()->getTotalFrames();
-    n->runAction(Sequence::create({mark("a"), DelayTime::create(1), mark("b"), mark("c"), DelayTime::create(0.5f),
-                                   CallFuncN::create([&](Node* target) {
-                                       calls.push_back(target == n ? "d:self" : "d:other");
-                                   })}));
+    n->runAction(Sequence::create(
+        {mark("a"), DelayTime::create(1), mark("b"), mark("c"), DelayTime::create(0.5f),
+         CallFuncN::create([&](Node* target) { calls.push_back(target == n ? "d:self" : "d:other"); })}));
     step(100);
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c", "d:self"}));
     ASSERT_EQ(frames.size(), 3u);
@@ -53,7 +52,8 @@ TEST_F(ActionTiming, RepeatForeverRestartsWithoutDrift) {
     Node* n = Node::create();
     layer->addChild(n);
     int calls = 0;
-    n->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })})));
+    n->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })})));
     step(30 * 10);
     EXPECT_EQ(calls, 10);
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
@@ -63,8 +63,8 @@ TEST_F(ActionTiming, CallThatRemovesItsNodeEndsTheSequenceSafely) {
     Node* n = Node::create();
     layer->addChild(n);
     int after = 0;
-    n->runAction(Sequence::create({CallFunc::create([&] { n->removeFromParent(); }),
-                                   CallFunc::create([&] { ++after; })}));
+    n->runAction(
+        Sequence::create({CallFunc::create([&] { n->removeFromParent(); }), CallFunc::create([&] { ++after; })}));
     step(3);
     EXPECT_EQ(after, 0);  // clean-up stopped the rest
     EXPECT_EQ(layer->getChildrenCount(), 0u);

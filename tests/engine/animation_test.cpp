@@ -33,7 +33,8 @@ TEST_F(AnimationTest, DurationIsFramesTimesDelayTimesLoops) {
         float delay;
         unsigned loops;
         float duration;
-    } cases[] = {{2, 0.08f, 1, 0.16f}, {3, 0.18f, 1, 0.54f}, {4, 0.4f, 1, 1.6f}, {2, 0.1f, 3, 0.6f}, {1, 0.5f, 0, 0.5f}};
+    } cases[] = {
+        {2, 0.08f, 1, 0.16f}, {3, 0.18f, 1, 0.54f}, {4, 0.4f, 1, 1.6f}, {2, 0.1f, 3, 0.6f}, {1, 0.5f, 0, 0.5f}};
     for (const Case& c : cases) {
         std::vector<SpriteFrame*> frames(c.frames, frame("hero1.png"));
         Animation* a = Animation::createWithSpriteFrames(frames, c.delay, c.loops);
@@ -63,7 +64,8 @@ TEST_F(AnimationTest, PlaysFramesInOrderAndEndsOnTheLastOne) {
 
 TEST_F(AnimationTest, ReversePlaysTheFramesBackwards) {
     Sprite* s = spriteInScene();
-    Animation* anim = Animation::createWithSpriteFrames({frame("hero1.png"), frame("hero2.png"), frame("turned.png")}, 0.1f);
+    Animation* anim =
+        Animation::createWithSpriteFrames({frame("hero1.png"), frame("hero2.png"), frame("turned.png")}, 0.1f);
     Animate* back = Animate::create(anim)->reverse();
     ASSERT_NE(back->getAnimation(), nullptr);
     const auto& frames = back->getAnimation()->getFrames();

@@ -54,7 +54,10 @@ TEST_F(AudioTest, FormatIsDetectedFromTheFirstBytesNotTheName) {
         AudioFormat format;
     } cases[] = {
         {std::string("RIFF\x24\0\0\0WAVEfmt ", 16), AudioFormat::WAV},
-        {std::string("FORM\0\0\0\x10" "AIFF", 12), AudioFormat::AIFF},
+        {std::string("FORM\0\0\0\x10"
+                     "AIFF",
+                     12),
+         AudioFormat::AIFF},
         {std::string("OggS\0\x02", 6) + std::string(22, '\0') + "\x01vorbis", AudioFormat::OGG},
         {std::string("OggS\0\x02", 6) + std::string(22, '\0') + "OpusHead", AudioFormat::OPUS},
         {"fLaC\0\0\0\x22", AudioFormat::FLAC},
@@ -103,8 +106,7 @@ TEST_F(AudioTest, BrokenSoundsAreNamedWithTheirFault) {
         {"a WAV without data", wav(0, 0).substr(0, 36), "no sound data"},
         {"a WAV of no known encoding", wav(16, 16).replace(20, 2, std::string("\x55\0", 2)), "encoding 85"},
         {"a fake ID3 header", std::string("ID3\xff\xff\xff\xff\xff\xff\xff", 10) + frame, "damaged ID3"},
-        {"an ID3 tag longer than the file", std::string("ID3\x03\0\0\x7f\x7f\x7f\x7f", 10) + frame,
-         "truncated MP3"},
+        {"an ID3 tag longer than the file", std::string("ID3\x03\0\0\x7f\x7f\x7f\x7f", 10) + frame, "truncated MP3"},
         {"an ID3 tag and no audio", tag + std::string(400, 'x'), "without audio frames after its ID3 tag"},
         {"text", "not a sound", "not a sound file"},
     };

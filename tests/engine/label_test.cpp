@@ -73,7 +73,11 @@ TEST_F(BitmapLabel, LaysOutGlyphsWithAdvanceKerningAndLineHeight) {
         {"00 00 00", TextHAlignment::LEFT, 12, {12, 30}},  // breaks at spaces
         {"", TextHAlignment::LEFT, 0, {0, 0}},
         {"0?0", TextHAlignment::LEFT, 0, {10, 10}},  // a glyph the font lacks is left out
-        {"\xff" "0\xe2\x82", TextHAlignment::LEFT, 0, {5, 10}},  // broken UTF-8 shows nothing for its bytes
+        {"\xff"
+         "0\xe2\x82",
+         TextHAlignment::LEFT,
+         0,
+         {5, 10}},  // broken UTF-8 shows nothing for its bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

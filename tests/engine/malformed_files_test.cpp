@@ -28,11 +28,13 @@ std::string base64(const std::string& in) {
     std::string out;
     size_t i = 0;
     for (; i + 2 < in.size(); i += 3) {
-        uint32_t v = uint32_t((unsigned char)in[i]) << 16 | uint32_t((unsigned char)in[i + 1]) << 8 | (unsigned char)in[i + 2];
+        uint32_t v =
+            uint32_t((unsigned char)in[i]) << 16 | uint32_t((unsigned char)in[i + 1]) << 8 | (unsigned char)in[i + 2];
         for (int k = 18; k >= 0; k -= 6) out += t[(v >> k) & 63];
     }
     if (i < in.size()) {
-        uint32_t v = uint32_t((unsigned char)in[i]) << 16 | (i + 1 < in.size() ? uint32_t((unsigned char)in[i + 1]) << 8 : 0);
+        uint32_t v =
+            uint32_t((unsigned char)in[i]) << 16 | (i + 1 < in.size() ? uint32_t((unsigned char)in[i + 1]) << 8 : 0);
         out += t[(v >> 18) & 63];
         out += t[(v >> 12) & 63];
         out += i + 1 < in.size() ? t[(v >> 6) & 63] : '=';
@@ -44,7 +46,8 @@ std::string base64(const std::string& in) {
 std::string zlibCompress(const std::string& in) {
     uLongf size = compressBound(uLong(in.size()));
     std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(in.data()), uLong(in.size()), 9);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(in.data()), uLong(in.size()),
+              9);
     out.resize(size);
     return out;
 }
@@ -53,7 +56,8 @@ std::string plist(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>\n";
 }
 
-std::string sheet(const std::string& frameRect, const std::string& meta = "<key>textureFileName</key><string>sheet.png</string>") {
+std::string sheet(const std::string& frameRect,
+                  const std::string& meta = "<key>textureFileName</key><string>sheet.png</string>") {
     return plist("<dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key><string>" + frameRect +
                  "</string></dict></dict><key>metadata</key><dict>" + meta + "</dict></dict>");
 }
@@ -137,9 +141,11 @@ TEST_F(Malformed, EveryParserRefusesItsBrokenFilesWithOneMessage) {
         {"manypages.fnt", fnt("common lineHeight=10 base=8 scaleW=16 scaleH=8 pages=5000"), Kind::BitmapFont, "pages"},
         {"notnumber.fnt", fnt("common lineHeight=ten base=8 scaleW=16 scaleH=8 pages=1"), Kind::BitmapFont,
          "not a number"},
-        {"badpage.fnt", fnt(kCommon, kPage + "char id=48 x=0 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=5 page=3\n"),
+        {"badpage.fnt",
+         fnt(kCommon, kPage + "char id=48 x=0 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=5 page=3\n"),
          Kind::BitmapFont, "page=3"},
-        {"glyph.fnt", fnt(kCommon, kPage + "char id=48 x=10 y=0 width=10 height=8 xoffset=0 yoffset=0 xadvance=5 page=0\n"),
+        {"glyph.fnt",
+         fnt(kCommon, kPage + "char id=48 x=10 y=0 width=10 height=8 xoffset=0 yoffset=0 xadvance=5 page=0\n"),
          Kind::BitmapFont, "outside"},
         {"nochar.fnt", fnt(kCommon, kPage + "char id=48 x=0 y=0\n"), Kind::BitmapFont, "no width"},
         {"unnamed.fnt", fnt("common lineHeight=10 base=8 scaleW=16 scaleH=8 pages=2", kPage), Kind::BitmapFont,
@@ -148,11 +154,13 @@ TEST_F(Malformed, EveryParserRefusesItsBrokenFilesWithOneMessage) {
         {"secondcommon.fnt",
          fnt("common lineHeight=10 base=8 scaleW=16 scaleH=8 pages=2",
              kPage + "page id=1 file=\"digits.png\"\n" +
-                 "char id=48 x=0 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=5 page=1\n" + kCommon + "\n" + kPage),
+                 "char id=48 x=0 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=5 page=1\n" + kCommon + "\n" +
+                 kPage),
          Kind::BitmapFont, "char 48 is on page 1 but the font has 1 page"},
         {"smallercommon.fnt",
          fnt("common lineHeight=10 base=8 scaleW=64 scaleH=8 pages=1",
-             kPage + "char id=48 x=40 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=5 page=0\n" + kCommon + "\n" + kPage),
+             kPage + "char id=48 x=40 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=5 page=0\n" + kCommon + "\n" +
+                 kPage),
          Kind::BitmapFont, "outside"},
         {"quote.fnt", fnt(kCommon, "page id=0 file=\"digits.png\n"), Kind::BitmapFont, "unterminated"},
         {"binary.fnt", std::string("\x89PNG\r\n\x1a\n\0\0", 10), Kind::BitmapFont, "binary"},
@@ -175,7 +183,8 @@ TEST_F(Malformed, EveryParserRefusesItsBrokenFilesWithOneMessage) {
          "maxParticles 1e+300 "},
         {"wordcount.plist", plist("<dict><key>maxParticles</key><string>" + std::string(500, 'x') + "</string></dict>"),
          Kind::Particles, "maxParticles \\\"xxxx"},
-        {"hugetype.plist", emitter("<key>emitterType</key><real>-1e300</real>"), Kind::Particles, "emitterType -1e+300 "},
+        {"hugetype.plist", emitter("<key>emitterType</key><real>-1e300</real>"), Kind::Particles,
+         "emitterType -1e+300 "},
         // Within every single limit, but seconds a frame to draw once emitting.
         {"costly.plist",
          plist("<dict><key>maxParticles</key><integer>10000</integer><key>duration</key><real>-1</real>"
@@ -192,30 +201,30 @@ TEST_F(Malformed, EveryParserRefusesItsBrokenFilesWithOneMessage) {
         SCOPED_TRACE(c.file);
         trace.clear();
         switch (c.kind) {
-        case Kind::Picture: {
-            Sprite* s = Sprite::create(c.file);
-            ASSERT_NE(s, nullptr);
-            EXPECT_EQ(s->getContentSize(), Size(0, 0));
-            EXPECT_EQ(s->getTexture(), nullptr);
-            break;
-        }
-        case Kind::Sheet:
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(c.file);
-            EXPECT_EQ(SpriteFrameCache::getInstance()->size(), 0u);
-            break;
-        case Kind::BitmapFont: {
-            Label* l = Label::createWithBMFont(c.file, "01");
-            ASSERT_NE(l, nullptr);
-            EXPECT_EQ(l->getContentSize(), Size(0, 0));
-            break;
-        }
-        case Kind::Particles: {
-            ParticleSystem* p = ParticleSystem::create(c.file);
-            ASSERT_NE(p, nullptr);
-            p->update(0.5f);
-            EXPECT_EQ(p->getParticleCount(), 0);
-            break;
-        }
+            case Kind::Picture: {
+                Sprite* s = Sprite::create(c.file);
+                ASSERT_NE(s, nullptr);
+                EXPECT_EQ(s->getContentSize(), Size(0, 0));
+                EXPECT_EQ(s->getTexture(), nullptr);
+                break;
+            }
+            case Kind::Sheet:
+                SpriteFrameCache::getInstance()->addSpriteFramesWithFile(c.file);
+                EXPECT_EQ(SpriteFrameCache::getInstance()->size(), 0u);
+                break;
+            case Kind::BitmapFont: {
+                Label* l = Label::createWithBMFont(c.file, "01");
+                ASSERT_NE(l, nullptr);
+                EXPECT_EQ(l->getContentSize(), Size(0, 0));
+                break;
+            }
+            case Kind::Particles: {
+                ParticleSystem* p = ParticleSystem::create(c.file);
+                ASSERT_NE(p, nullptr);
+                p->update(0.5f);
+                EXPECT_EQ(p->getParticleCount(), 0);
+                break;
+            }
         }
         auto errors = events("asset-error");
         ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0]);
@@ -231,9 +240,15 @@ TEST_F(Malformed, GeometryStringsAcceptOnlyTheirOwnShape) {
         const char* text;
         bool rect, point;
     } cases[] = {
-        {"{{1,2},{3,4}}", true, false}, {"{ {1.5, -2} , {3e1,4} }", true, false}, {"{1,2}", false, true},
-        {"{{1,2},{3}}", false, false},  {"{{1,2},{3,4}", false, false},          {"{{1,2},{3,4}}x", false, false},
-        {"{1,2,3}", false, false},      {"", false, false},                      {"{{1,2},{nan,4}}", false, false},
+        {"{{1,2},{3,4}}", true, false},
+        {"{ {1.5, -2} , {3e1,4} }", true, false},
+        {"{1,2}", false, true},
+        {"{{1,2},{3}}", false, false},
+        {"{{1,2},{3,4}", false, false},
+        {"{{1,2},{3,4}}x", false, false},
+        {"{1,2,3}", false, false},
+        {"", false, false},
+        {"{{1,2},{nan,4}}", false, false},
         {"{{1,2},{1e30,4}}", false, false},
     };
     for (const Case& c : cases) {

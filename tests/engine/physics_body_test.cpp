@@ -54,7 +54,7 @@ TEST_F(PhysicsBodies, DroppedPolygonComesToRestOnTheEdgeBoxFloorWhateverItsWindi
     place(PhysicsBody::createEdgeBox({800, 600}, {100, 0, 100}, 20), {568, 400}, 1010);
     // The fighters' seven-point outline, w x h = 100 x 200, given both ways round.
     const float w = 100, h = 200;
-    std::vector<Vec2> outline = {{0, h / 2},           {0.35f * w, h / 3}, {0.4f * w, 0},  {0.25f * w, -h / 2},
+    std::vector<Vec2> outline = {{0, h / 2},           {0.35f * w, h / 3}, {0.4f * w, 0},      {0.25f * w, -h / 2},
                                  {-0.25f * w, -h / 2}, {-0.4f * w, 0},     {-0.35f * w, h / 3}};
     struct Dropped {
         Node* node;
@@ -87,7 +87,11 @@ TEST_F(PhysicsBodies, ShapesOnAChildOfAScaledSpriteScaleWithIt) {
         Size local;  // bounds of the shape as given
     };
     const Case cases[] = {
-        {"box", [] { return PhysicsBody::createBox({30, 30}); }, {30, 30}},
+        {"box",
+         [] {
+             return PhysicsBody::createBox({30, 30});
+         },
+         {30, 30}},
         {"circle", [] { return PhysicsBody::createCircle(10); }, {20, 20}},
         {"octagon",  // more points than Chipmunk keeps inline
          [] {

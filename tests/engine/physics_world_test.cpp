@@ -228,8 +228,8 @@ TEST_F(PhysicsContacts, RemovingTheTouchingNodeAndDisablingTheOtherInsideBeginIs
             EXPECT_EQ(box->getWorld() == nullptr, c.disableBox);
         }
         EXPECT_EQ(Probe::destroyed, c.removeBall ? 1 : 0);  // freed after the step, not leaked
-        EXPECT_EQ(world->getAllBodies().size(), size_t(!(c.removeBall || c.disableBall)) +
-                                                    size_t(!(c.removeBox || c.disableBox)));
+        EXPECT_EQ(world->getAllBodies().size(),
+                  size_t(!(c.removeBall || c.disableBall)) + size_t(!(c.removeBox || c.disableBox)));
         TearDown();
     }
 }

@@ -17,14 +17,12 @@ TEST_F(Gauge, ShownPartFollowsMidpointRateAndPercentage) {
         float percentage;
         Rect shown;
     } cases[] = {
-        {{1, 0}, 100, {0, 0, 8, 8}},    // full
-        {{1, 0}, 25, {6, 0, 2, 8}},     // attached to the right end, shrinking towards it
-        {{1, 0}, 50, {4, 0, 4, 8}},
-        {{0, 0}, 25, {0, 0, 2, 8}},     // attached to the left end
-        {{0, 0}, 75, {0, 0, 6, 8}},
-        {{0, 0}, -20, {0, 0, 0, 8}},    // below 0: empty
-        {{1, 0}, 140, {0, 0, 8, 8}},    // above 100: full
-        {{0.5f, 0}, 50, {2, 0, 4, 8}},  // from the middle outwards
+        {{1, 0}, 100, {0, 0, 8, 8}},                                 // full
+        {{1, 0}, 25, {6, 0, 2, 8}},                                  // attached to the right end, shrinking towards it
+        {{1, 0}, 50, {4, 0, 4, 8}},    {{0, 0}, 25, {0, 0, 2, 8}},   // attached to the left end
+        {{0, 0}, 75, {0, 0, 6, 8}},    {{0, 0}, -20, {0, 0, 0, 8}},  // below 0: empty
+        {{1, 0}, 140, {0, 0, 8, 8}},                                 // above 100: full
+        {{0.5f, 0}, 50, {2, 0, 4, 8}},                               // from the middle outwards
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percentage);

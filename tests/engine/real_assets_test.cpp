@@ -27,14 +27,14 @@ protected:
 };
 
 TEST_F(RealAssets, EverySheetFontAndParticleFileLoadsAndAFightFrameShowsThem) {
-    const char* stems[] = {"yoran", "lumek", "nivrek", "ulbek", "iruun", "dravon",
+    const char* stems[] = {"yoran", "lumek",  "nivrek",  "ulbek", "iruun",  "dravon",
                            "wobba", "ezzrak", "quorran", "medro", "hakkor", "orvid"};
     for (const char* stem : stems)
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string("res/images/") + stem + ".plist");
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/images/mon1.plist");
-    for (const char* p : {"res/Particles/red_texture.plist", "res/Particles/bloodExplode.plist",
-                          "res/Particles/ExplodingRing.plist", "res/Particles/block.plist",
-                          "res/powerParticles/bigPowerHero.plist"}) {
+    for (const char* p :
+         {"res/Particles/red_texture.plist", "res/Particles/bloodExplode.plist", "res/Particles/ExplodingRing.plist",
+          "res/Particles/block.plist", "res/powerParticles/bigPowerHero.plist"}) {
         SCOPED_TRACE(p);
         ParticleSystem* system = ParticleSystem::create(p);
         EXPECT_NE(system->getTexture(), nullptr);
@@ -48,7 +48,8 @@ TEST_F(RealAssets, EverySheetFontAndParticleFileLoadsAndAFightFrameShowsThem) {
     step();
     Sprite* stage = Sprite::create("res/images/backscape/kelvarroBack.png");
     stage->setPosition(568, 320);
-    stage->setScale(1136 / std::max(1.0f, stage->getContentSize().width), 640 / std::max(1.0f, stage->getContentSize().height));
+    stage->setScale(1136 / std::max(1.0f, stage->getContentSize().width),
+                    640 / std::max(1.0f, stage->getContentSize().height));
     scene->addChild(stage, 0);
     Sprite* fighter = Sprite::createWithSpriteFrameName("yoranidle1.png");
     fighter->setScale(2.56f);
@@ -64,7 +65,8 @@ TEST_F(RealAssets, EverySheetFontAndParticleFileLoadsAndAFightFrameShowsThem) {
     health->setMidpoint({1, 0});
     health->setBarChangeRate({1, 0});
     health->setPercentage(60);
-    health->setScale(397.6f / std::max(1.0f, health->getContentSize().width), 25.6f / std::max(1.0f, health->getContentSize().height));
+    health->setScale(397.6f / std::max(1.0f, health->getContentSize().width),
+                     25.6f / std::max(1.0f, health->getContentSize().height));
     health->setPosition(312.4f, 563.2f);
     scene->addChild(health, 10);
     Label* round = Label::createWithTTF("Round 1", "fonts/Marker Felt.TTF", 55, Size(), TextHAlignment::CENTER);

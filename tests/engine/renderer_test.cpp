@@ -15,8 +15,7 @@ using media_test::MediaTest;
 
 namespace {
 
-constexpr uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff, kWhite = 0xffffffff,
-                   kBlack = 0xff000000;
+constexpr uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff, kWhite = 0xffffffff, kBlack = 0xff000000;
 
 std::string hex(uint32_t v) {
     char b[16];
@@ -62,26 +61,26 @@ protected:
 };
 
 TEST_F(Render, SpritesShowTheirPicturesWithFlipsRotationAndParents) {
-    add("red.png", 100, 100, 10);                       // 40 x 40 around (100, 100)
-    add("quad.png", 300, 300, 10);                      // 80 x 80: red top-left, green top-right ...
-    add("quad.png", 500, 300, 10)->setFlippedX(true);   // mirrored
-    add("quad.png", 700, 300, 10)->setRotation(90);     // a quarter turn clockwise
+    add("red.png", 100, 100, 10);                      // 40 x 40 around (100, 100)
+    add("quad.png", 300, 300, 10);                     // 80 x 80: red top-left, green top-right ...
+    add("quad.png", 500, 300, 10)->setFlippedX(true);  // mirrored
+    add("quad.png", 700, 300, 10)->setRotation(90);    // a quarter turn clockwise
     Node* parent = Node::create();
     parent->setPosition(800, 100);
     parent->setScale(2);
     scene->addChild(parent);
-    add("red.png", 10, 10, 1, parent);                  // 8 x 8 around (820, 120)
+    add("red.png", 10, 10, 1, parent);  // 8 x 8 around (820, 120)
     Image img = shot();
 
     struct Probe {
         float x, y;
         uint32_t colour;
     } probes[] = {
-        {100, 100, kRed},  {118, 118, kRed},   {125, 100, kBlack},                      // plain
-        {280, 320, kRed},  {320, 320, kGreen}, {280, 280, kBlue},  {320, 280, kWhite},  // upright
-        {480, 320, kGreen}, {520, 320, kRed},  {480, 280, kWhite}, {520, 280, kBlue},   // flipped
-        {720, 320, kRed},  {720, 280, kGreen}, {680, 320, kBlue},  {680, 280, kWhite},  // turned
-        {820, 120, kRed},  {815, 120, kBlack}, {826, 126, kBlack},                      // child
+        {100, 100, kRed},   {118, 118, kRed},   {125, 100, kBlack},                      // plain
+        {280, 320, kRed},   {320, 320, kGreen}, {280, 280, kBlue},  {320, 280, kWhite},  // upright
+        {480, 320, kGreen}, {520, 320, kRed},   {480, 280, kWhite}, {520, 280, kBlue},   // flipped
+        {720, 320, kRed},   {720, 280, kGreen}, {680, 320, kBlue},  {680, 280, kWhite},  // turned
+        {820, 120, kRed},   {815, 120, kBlack}, {826, 126, kBlack},                      // child
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
@@ -178,7 +177,7 @@ TEST_F(Render, DesignAreaIsStretchedToTheOutputAndSavedAsPNG) {
     half->render(scene);
     Image img;
     ASSERT_TRUE(half->readPixels(img));
-    EXPECT_EQ(hex(img.at(50, 160 - 25)), hex(kRed));    // (100, 100)
+    EXPECT_EQ(hex(img.at(50, 160 - 25)), hex(kRed));         // (100, 100)
     EXPECT_EQ(hex(img.at(50 + 12, 160 - 25)), hex(kBlack));  // (124, 100) lies outside
 
     const std::string path = (std::filesystem::temp_directory_path() / "tf-media-shot.png").string();
@@ -252,17 +251,16 @@ TEST_F(Render, OrbitCameraShowsThePictureAsSeenFromTheOrbitingCamera) {
         std::vector<QuadVertex> corners;  // bottom-left, bottom-right, top-left, top-right
     };
     struct Case {
-        int frame;         // frames of the orbit so far
-        float width;       // bottom edge, right minus left: negative while mirrored
-        float height;      // left edge, top minus bottom
+        int frame;     // frames of the orbit so far
+        float width;   // bottom edge, right minus left: negative while mirrored
+        float height;  // left edge, top minus bottom
     } cases[] = {
-        {15, 78.5f, 57.6f},   // tilting forward: foreshortened mostly in height
-        {30, 0, 30.6f},       // polar 90: edge on, a line
-        {60, -80, 80},        // from behind: mirrored, full size
-        {90, 0, 73.9f},
-        {117, 79.0f, 80},     // nearly round again
-        {120, 80, 80},        // the loop's end: upright
-        {135, 78.5f, 57.6f},  // the next loop as the first
+        {15, 78.5f, 57.6f},                     // tilting forward: foreshortened mostly in height
+        {30, 0, 30.6f},                         // polar 90: edge on, a line
+        {60, -80, 80},                          // from behind: mirrored, full size
+        {90, 0, 73.9f},      {117, 79.0f, 80},  // nearly round again
+        {120, 80, 80},                          // the loop's end: upright
+        {135, 78.5f, 57.6f},                    // the next loop as the first
     };
     int done = 0;
     for (const Case& c : cases) {

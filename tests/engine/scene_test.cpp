@@ -61,8 +61,9 @@ TEST_F(SceneRunner, ReplacementTakesEffectOnTheNextFrame) {
     EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
     EXPECT_EQ(Director::getInstance()->getRunningSceneName(), "ProbeLayer");
     ASSERT_EQ(trace.lines.size(), 1u);
-    EXPECT_NE(trace.lines[0].find("\"event\":\"scene\",\"scene\":\"ProbeLayer\",\"transition\":\"none\",\"duration\":0"),
-              std::string::npos)
+    EXPECT_NE(
+        trace.lines[0].find("\"event\":\"scene\",\"scene\":\"ProbeLayer\",\"transition\":\"none\",\"duration\":0"),
+        std::string::npos)
         << trace.lines[0];
 }
 

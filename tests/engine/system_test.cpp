@@ -18,7 +18,8 @@ TEST(Random, SeededSourcesRepeatTheirDrawsAndSeedsDiffer) {
     auto draw = [](uint64_t seed) {
         setRandomSource(makeSeededRandom(seed));
         std::vector<long> v;
-        for (int i = 0; i < 50; ++i) v.push_back(long(engine::arc4random() % 1000) * 100000 + engine::lrand48() % 100000);
+        for (int i = 0; i < 50; ++i)
+            v.push_back(long(engine::arc4random() % 1000) * 100000 + engine::lrand48() % 100000);
         return v;
     };
     EXPECT_EQ(draw(7), draw(7));
@@ -175,14 +176,14 @@ TEST(StaleTemporaries, OnlyTheGamesOwnOldOnesGo) {
         {"\\lastLost.txt.tmp-4242-0-1a2b3c", true, true},
         {"\\lastWon.txt.tmp-17-12-ff", true, true},
         {"settings.ini.tmp-99-3-abcdef", true, true},
-        {"settings.ini.Ab3xZ9", true, true},        // the older settings writer's names
+        {"settings.ini.Ab3xZ9", true, true},  // the older settings writer's names
         {"\\lastLost.txt.tmp-4242-0-1a2b3c-x", true, false},
         {"\\lastLost.txt.tmp-", true, false},
         {"notes.txt", true, false},
         {"settings.ini", true, false},
         {"\\lastLost.txt", true, false},
         {"settings.ini.Ab3xZ", true, false},
-        {"settings.ini.tmp-1-2-3", false, false},   // a live game's, seconds old
+        {"settings.ini.tmp-1-2-3", false, false},  // a live game's, seconds old
     };
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
     for (const Case& c : cases) {

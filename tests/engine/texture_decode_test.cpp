@@ -38,7 +38,8 @@ std::string png(int colourType, int depth, const std::string& row, const std::st
     const std::string raw = std::string(1, '\0') + row;
     uLongf size = compressBound(uLong(raw.size()));
     std::string packed(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 9);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+              uLong(raw.size()), 9);
     packed.resize(size);
     return std::string("\x89PNG\r\n\x1a\n", 8) + chunkOf("IHDR", header) + extra + chunkOf("IDAT", packed) +
            chunkOf("IEND", "");
@@ -195,7 +196,8 @@ TEST_F(Decode, APictureLoadedToBeDrawnIsDecodedAheadOnceInAWindowAndASheetsIsNot
         const size_t before = decoded();
         RefPtr<Sprite> sprite(Sprite::create("quad.png"));
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
-        for (int i = 0; mode.ahead && i < 500 && decoded() < before + 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int i = 0; mode.ahead && i < 500 && decoded() < before + 1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time for a wrong second decode
         EXPECT_EQ(decoded(), before + (mode.ahead ? 1 : 0)) << "the quad, never the sheet";
         Scene* scene = Scene::create();
@@ -217,7 +219,8 @@ TEST_F(Decode, APictureLoadedToBeDrawnIsDecodedAheadOnceInAWindowAndASheetsIsNot
         // decode in a window; a second sprite of the same sheet, and the draw, decode no more.
         RefPtr<Sprite> hero(Sprite::createWithSpriteFrameName("turned.png"));
         RefPtr<Sprite> again(Sprite::createWithSpriteFrameName("hero2.png"));
-        for (int i = 0; mode.ahead && i < 500 && decoded() < before + 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int i = 0; mode.ahead && i < 500 && decoded() < before + 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(decoded(), before + (mode.ahead ? 2 : 1)) << "the sheet decoded ahead in a window only";
         hero->setPosition(568, 320);
@@ -260,11 +263,15 @@ TEST_F(Decode, EveryKindOfPngComesOutAsStraightArgb) {
         {"RGB", png(2, 8, std::string("\x10\x20\x30\xff\xff\xff", 6)), 0xff102030, 0xffffffff},
         {"grey", png(0, 8, std::string("\x00\x80", 2)), 0xff000000, 0xff808080},
         {"grey and alpha", png(4, 8, std::string("\xff\x40\x00\xff", 4)), 0x40ffffff, 0xff000000},
-        {"16-bit RGBA", png(6, 16, std::string("\xff\xff\0\0\0\0\xff\xff" "\0\0\0\0\xff\xff\x80\0", 16)),
+        {"16-bit RGBA",
+         png(6, 16,
+             std::string("\xff\xff\0\0\0\0\xff\xff"
+                         "\0\0\0\0\xff\xff\x80\0",
+                         16)),
          0xffff0000, 0x800000ff},
         {"palette", png(3, 8, std::string("\x00\x01", 2), plte), 0xffff0000, 0xff0000ff},
-        {"palette with transparency", png(3, 8, std::string("\x00\x01", 2), plte + chunkOf("tRNS", std::string("\x00", 1))),
-         0x00ff0000, 0xff0000ff},
+        {"palette with transparency",
+         png(3, 8, std::string("\x00\x01", 2), plte + chunkOf("tRNS", std::string("\x00", 1))), 0x00ff0000, 0xff0000ff},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -289,7 +296,10 @@ TEST_F(Decode, BrokenPicturesAreRefusedFromTheirHeaderAndChunksWithoutDecoding) 
     std::string longChunk = quad.substr(0, 33);  // signature and header chunk
     longChunk += std::string("\x01\0\0\0tIME", 8) + std::string(7, '\0');
     std::string noEnd = quad.substr(0, quad.size() - 12);
-    useScratchAssets({{"long.png", longChunk}, {"noend.png", noEnd}, {"cut.jpg", std::string("\xff\xd8\xff\xc0\0\x11\x08\0\x10\0\x10\x03", 12) + std::string(40, '\x11')}});
+    useScratchAssets(
+        {{"long.png", longChunk},
+         {"noend.png", noEnd},
+         {"cut.jpg", std::string("\xff\xd8\xff\xc0\0\x11\x08\0\x10\0\x10\x03", 12) + std::string(40, '\x11')}});
     const size_t before = decoded();
     struct Case {
         const char* file;

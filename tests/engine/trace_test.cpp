@@ -40,7 +40,11 @@ TEST(TraceEscape, EveryTextBecomesAValidJsonStringThatKeepsWhatItCan) {
         {"quote after a long plain run", "res/images/\"x\".png", "res/images/\"x\".png"},
         {"control in the second word", "abcdefgh\x01jklmnop", "abcdefgh\x01jklmnop"},
         {"high byte at a word's end", "abcdefg\xff", "abcdefg\xc3\xbf"},
-        {"DEL in a word", "abc\x7f" "efgh", "abc\x7f" "efgh"},
+        {"DEL in a word",
+         "abc\x7f"
+         "efgh",
+         "abc\x7f"
+         "efgh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +65,9 @@ TEST(TraceEscape, TheReaderRefusesWhatIsNotStrictJson) {
     const Case cases[] = {
         {"trailing comma in an array", "[1,2,]"},
         {"trailing comma in an object", "{\"a\":1,}"},
-        {"bare control character", "\"a\x01" "b\""},
+        {"bare control character",
+         "\"a\x01"
+         "b\""},
         {"bare newline", "\"a\nb\""},
         {"lone high byte", "\"d\xffgits\""},
         {"stray continuation", "\"\x80x\""},

@@ -10,28 +10,25 @@
 #include "engine/system.h"
 #include "engine/trace.h"
 
-#define FUZZ_CHECK(condition)                                                                  \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
+#define FUZZ_CHECK(condition)                                                                       \
+    do {                                                                                            \
+        if (!(condition)) {                                                                         \
             std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                      \
-        }                                                                                      \
+            std::abort();                                                                           \
+        }                                                                                           \
     } while (0)
 
 namespace fuzz {
 
-inline std::string_view bytes(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view bytes(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 // Asset paths resolve in a folder that does not exist: a target reads only its input. The
 // log is quiet, and every asset error must still say in a few words what is wrong.
 inline void quietEngine() {
     engine::trace::setSink(nullptr);
     engine::setLogToStderr(false);
-    engine::setAssetErrorHandler([](const std::string&, const std::string& reason) {
-        FUZZ_CHECK(!reason.empty() && reason.size() < 300);
-    });
+    engine::setAssetErrorHandler(
+        [](const std::string&, const std::string& reason) { FUZZ_CHECK(!reason.empty() && reason.size() < 300); });
     engine::FileUtils::getInstance()->setAssetRoot("/nonexistent-fuzz-assets");
 }
 

@@ -46,8 +46,8 @@ const std::string& sheetFolder() {
 }
 
 void loadAsSheet(std::string_view bytes) {
-    std::ofstream(sheetFolder() + "/sheet.plist", std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                                          std::streamsize(bytes.size()));
+    std::ofstream(sheetFolder() + "/sheet.plist", std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
     engine::FileUtils::getInstance()->setAssetRoot(sheetFolder());
     auto* cache = engine::SpriteFrameCache::getInstance();
     cache->addSpriteFramesWithFile("sheet.plist");

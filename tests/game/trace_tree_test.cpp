@@ -95,31 +95,33 @@ TEST(TraceTree, MenuSelectionAndFightNodesStandWhereTheLayoutPutsThem) {
         const Value* avatar1 = find(selection.at("nodes").at(0), tagged(1, "MenuItemSprite"), first);
         ASSERT_NE(avatar1, nullptr);
         const float h = float(avatar1->at("world").at(3).get<double>());
-        expectBoxes(selection, {
-                                   {"avatar 1", tagged(1, "MenuItemSprite"), 0, 150, 480, 0, 0, true},
-                                   {"avatar 4", tagged(4, "MenuItemSprite"), 0, 150, 480 - (h + 20), 0, 0, true},
-                                   {"backdrop", picture("res/images/backscape/kelvarroBack.png"), 0, 568, 320, 1136, 640, true},
-                                   {"back button", picture("res/images/buttons/backButton1.png"), 0, 170.4f, 576, 128, 64,
-                                    true},
-                               });
+        expectBoxes(selection,
+                    {
+                        {"avatar 1", tagged(1, "MenuItemSprite"), 0, 150, 480, 0, 0, true},
+                        {"avatar 4", tagged(4, "MenuItemSprite"), 0, 150, 480 - (h + 20), 0, 0, true},
+                        {"backdrop", picture("res/images/backscape/kelvarroBack.png"), 0, 568, 320, 1136, 640, true},
+                        {"back button", picture("res/images/buttons/backButton1.png"), 0, 170.4f, 576, 128, 64, true},
+                    });
     }
 
     fighttest::Fight fight;
     const Value hud = treeNow(fight.runner);
     EXPECT_EQ(hud.at("scene").get<std::string>(), "HelloWorld");
     EXPECT_TRUE(hud.at("transition").is_null());
-    expectBoxes(hud, {
-        {"pause button", picture("res/images/buttons/pauseButton1.png"), 0, 568, 592, 64, 64, true},
-        {"back button", tagged(20, "MenuItemImage"), 0, 284, 320, 128, 64, false},
-        {"play-again button", tagged(21, "MenuItemImage"), 0, 852, 320, 128, 64, false},
-        {"player's avatar", picture("yoranavatar.png"), 0, 56.8f, 583.2f, 113.6f, 113.6f, true},
-        {"left gauge back", picture("res/images/healthbarBack.png"), 0, 312.4f, 563.2f, 397.6f, 25.6f, true},
-        {"right gauge back", picture("res/images/healthbarBack.png"), 1, 823.6f, 563.2f, 397.6f, 25.6f, true},
-        {"player's power", picture("res/images/healthbarpower.png"), 0, 451.56f, 537.6f, 119.28f, 12.8f, true},
-        {"computer's power", picture("res/images/healthbarpower.png"), 1, 684.44f, 537.6f, 119.28f, 12.8f, true},
-        {"K.O", text("K.O"), 0, 568, 256, 0, 0, false},
-        {"pause label", text("Game Paused"), 0, 568, 480, 0, 0, false},
-    });
+    expectBoxes(
+        hud,
+        {
+            {"pause button", picture("res/images/buttons/pauseButton1.png"), 0, 568, 592, 64, 64, true},
+            {"back button", tagged(20, "MenuItemImage"), 0, 284, 320, 128, 64, false},
+            {"play-again button", tagged(21, "MenuItemImage"), 0, 852, 320, 128, 64, false},
+            {"player's avatar", picture("yoranavatar.png"), 0, 56.8f, 583.2f, 113.6f, 113.6f, true},
+            {"left gauge back", picture("res/images/healthbarBack.png"), 0, 312.4f, 563.2f, 397.6f, 25.6f, true},
+            {"right gauge back", picture("res/images/healthbarBack.png"), 1, 823.6f, 563.2f, 397.6f, 25.6f, true},
+            {"player's power", picture("res/images/healthbarpower.png"), 0, 451.56f, 537.6f, 119.28f, 12.8f, true},
+            {"computer's power", picture("res/images/healthbarpower.png"), 1, 684.44f, 537.6f, 119.28f, 12.8f, true},
+            {"K.O", text("K.O"), 0, 568, 256, 0, 0, false},
+            {"pause label", text("Game Paused"), 0, 568, 480, 0, 0, false},
+        });
 }
 
 }  // namespace

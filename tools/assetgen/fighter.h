@@ -14,52 +14,66 @@ namespace ag {
 
 // Hit-box points in frame pixels, origin at the frame's lower-left corner, y up.
 struct HitPoints {
-  Vec2 punchL, punchR, kickL, kickR, sitPunchL, sitPunchR, sitKickL, sitKickR;
+    Vec2 punchL, punchR, kickL, kickR, sitPunchL, sitPunchR, sitKickL, sitKickR;
 };
 
-enum class Hair { Bald, Ponytail, Hood, Topknot, Braid, KnightHelm, HornHelm, Mohawk, Goblin, Yeti, Luchador, Robot, Lizard };
+enum class Hair {
+    Bald,
+    Ponytail,
+    Hood,
+    Topknot,
+    Braid,
+    KnightHelm,
+    HornHelm,
+    Mohawk,
+    Goblin,
+    Yeti,
+    Luchador,
+    Robot,
+    Lizard
+};
 
 struct Build {
-  double F;  // standing height in frame pixels
-  double headR, neck, chestR, waistR, belly;
-  double upperArm, foreArm, upperArmR, foreArmR, handR;
-  double thigh, shin, thighR, shinR, footLen, footR;
-  double hunch;  // forward lean of the upright stance, radians
-  double headSquash = 1.0;  // head ellipse height / width
+    double F;  // standing height in frame pixels
+    double headR, neck, chestR, waistR, belly;
+    double upperArm, foreArm, upperArmR, foreArmR, handR;
+    double thigh, shin, thighR, shinR, footLen, footR;
+    double hunch;             // forward lean of the upright stance, radians
+    double headSquash = 1.0;  // head ellipse height / width
 };
 
 struct Look {
-  Rgba skin, hair, top, pants, belt, gloves, boots, accent, eye;
-  Hair hair_style;
-  bool sleeves = false;      // upper arms covered by the top
-  bool longSleeves = false;  // forearms covered too
-  bool bareChest = false;    // torso shows skin above the belt
-  bool legsBare = false;     // shins show skin (shorts)
-  bool bareThighs = false;   // thighs show skin too
-  bool highBoots = false;    // boots cover the shins
-  bool tail = false, scarf = false, headband = false, beard = false, horns = false;
-  bool furry = false, scaly = false, armour = false, robot = false;
-  uint32_t cardColour = 0x444444;  // portrait background
+    Rgba skin, hair, top, pants, belt, gloves, boots, accent, eye;
+    Hair hair_style;
+    bool sleeves = false;      // upper arms covered by the top
+    bool longSleeves = false;  // forearms covered too
+    bool bareChest = false;    // torso shows skin above the belt
+    bool legsBare = false;     // shins show skin (shorts)
+    bool bareThighs = false;   // thighs show skin too
+    bool highBoots = false;    // boots cover the shins
+    bool tail = false, scarf = false, headband = false, beard = false, horns = false;
+    bool furry = false, scaly = false, armour = false, robot = false;
+    uint32_t cardColour = 0x444444;  // portrait background
 };
 
 struct FighterDef {
-  std::string stem;
-  std::string display;  // name printed on the selection card
-  HitPoints hp;  // the game's roster table
-  Build b;
-  Look look;
-  int frameW = 0, frameH = 0;
-  // Where each attack's fist or foot is drawn (unmirrored): as near its Right point and,
-  // mirrored, its Left one as the frame's width allows.
-  Vec2 aimPunch, aimKick, aimSitPunch, aimSitKick;
+    std::string stem;
+    std::string display;  // name printed on the selection card
+    HitPoints hp;         // the game's roster table
+    Build b;
+    Look look;
+    int frameW = 0, frameH = 0;
+    // Where each attack's fist or foot is drawn (unmirrored): as near its Right point and,
+    // mirrored, its Left one as the frame's width allows.
+    Vec2 aimPunch, aimKick, aimSitPunch, aimSitKick;
 };
 
 // The roster in the game's order (yoran first, ezzrak last), frame sizes and aims filled in.
 const std::vector<FighterDef>& roster();
 
 struct ActionDef {
-  const char* name;
-  int frames;
+    const char* name;
+    int frames;
 };
 // The seventeen actions with their frame counts, in the game's order.
 const std::vector<ActionDef>& actions();
@@ -71,31 +85,31 @@ enum class Face { Calm, Fierce, Shout, Pain, Dazed, Happy };
 enum class Strike { None, Fist, Foot };
 
 struct Pose {
-  Vec2 pelvis;
-  double lean = 0;       // torso tilt, radians; positive leans the top forwards (+x)
-  double headTilt = 0;   // extra head tilt, positive nods forwards
-  Vec2 nearFoot, farFoot;  // ankle positions
-  Vec2 nearHand, farHand;  // hand centres
-  double nearFootAngle = 0, farFootAngle = 0;  // 0 flat with the toes forwards
-  bool nearFootAlongShin = false;  // kicking foot: follows the shin
-  int nearKneeSide = 1, farKneeSide = 1;  // +1 knees forwards
-  int nearElbowSide = -1, farElbowSide = -1;
-  Face face = Face::Fierce;
-  bool openHands = false;
-  double glowR = 0;  // energy ball between the hands (power move)
-  Vec2 glowAt;
-  double flow = 0;   // sway of hair, scarf and tail, radians
-  Strike strike = Strike::None;
-  Vec2 strikeTarget;
+    Vec2 pelvis;
+    double lean = 0;                             // torso tilt, radians; positive leans the top forwards (+x)
+    double headTilt = 0;                         // extra head tilt, positive nods forwards
+    Vec2 nearFoot, farFoot;                      // ankle positions
+    Vec2 nearHand, farHand;                      // hand centres
+    double nearFootAngle = 0, farFootAngle = 0;  // 0 flat with the toes forwards
+    bool nearFootAlongShin = false;              // kicking foot: follows the shin
+    int nearKneeSide = 1, farKneeSide = 1;       // +1 knees forwards
+    int nearElbowSide = -1, farElbowSide = -1;
+    Face face = Face::Fierce;
+    bool openHands = false;
+    double glowR = 0;  // energy ball between the hands (power move)
+    Vec2 glowAt;
+    double flow = 0;  // sway of hair, scarf and tail, radians
+    Strike strike = Strike::None;
+    Vec2 strikeTarget;
 };
 
 struct Skeleton {
-  Vec2 pelvis, neckBase, headC;
-  double axisAngle = 0, headAngle = 0;
-  Vec2 axis, perp;  // torso up and torso forwards
-  Vec2 hipN, hipF, kneeN, kneeF, ankleN, ankleF, footDirN, footDirF;
-  Vec2 shN, shF, elbowN, elbowF, wristN, wristF, handN, handF;
-  Vec2 toeN, heelN, toeF, heelF;
+    Vec2 pelvis, neckBase, headC;
+    double axisAngle = 0, headAngle = 0;
+    Vec2 axis, perp;  // torso up and torso forwards
+    Vec2 hipN, hipF, kneeN, kneeF, ankleN, ankleF, footDirN, footDirF;
+    Vec2 shN, shF, elbowN, elbowF, wristN, wristF, handN, handF;
+    Vec2 toeN, heelN, toeF, heelF;
 };
 
 Skeleton solve(const FighterDef& f, const Pose& p);

@@ -23,23 +23,23 @@ std::string base64(const std::vector<uint8_t>& data);
 
 // A tiny XML property-list writer; keys keep the order they are added in.
 class Plist {
- public:
-  Plist();
-  void beginDict(const std::string& key);  // empty key at the root
-  void endDict();
-  void string(const std::string& key, const std::string& v);
-  void integer(const std::string& key, long v);
-  void real(const std::string& key, double v);
-  void boolean(const std::string& key, bool v);
-  std::string finish();
+public:
+    Plist();
+    void beginDict(const std::string& key);  // empty key at the root
+    void endDict();
+    void string(const std::string& key, const std::string& v);
+    void integer(const std::string& key, long v);
+    void real(const std::string& key, double v);
+    void boolean(const std::string& key, bool v);
+    std::string finish();
 
- private:
-  void indent();
-  std::string out_;
-  int depth_ = 0;
+private:
+    void indent();
+    std::string out_;
+    int depth_ = 0;
 };
 
-std::string fmtReal(double v);  // shortest stable decimal text, e.g. "0.25"
+std::string fmtReal(double v);                     // shortest stable decimal text, e.g. "0.25"
 std::string rectText(int x, int y, int w, int h);  // "{{x,y},{w,h}}"
 std::string sizeText(int w, int h);                // "{w,h}"
 

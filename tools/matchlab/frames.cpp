@@ -79,8 +79,9 @@ bool freshRound(app::Runner& r, const std::string& fighter, bool asComputer) {
     layer->unschedule("roundStart");
     game::gamePause = false;
     // Bodies touching: the polygons are 0.8 of the boxes' widths.
-    const float gap = (layer->fighterSprite->getBoundingBox().size.width +
-                       layer->computerSprite->getBoundingBox().size.width) / 2 * 0.8f;
+    const float gap =
+        (layer->fighterSprite->getBoundingBox().size.width + layer->computerSprite->getBoundingBox().size.width) / 2 *
+        0.8f;
     layer->computerSprite->setPositionX(layer->fighterSprite->getPositionX() + gap);
     r.step(40);
     return true;
@@ -99,10 +100,8 @@ Measured measure(app::Runner& r, const Move& move, bool computerSweep) {
     if (move.control == game::Control::Power && game::_hud) game::_hud->fighterPower = 50;
     const long touch = r.frameNumber();
     const double powerBefore = !game::_hud ? 0 : computerSweep ? game::_hud->computerPower : game::_hud->fighterPower;
-    if (touches)
-        r.touch(engine::TouchPhase::Began, 2, at.x, at.y);
-    else
-        game::_fightLayer->makeComputerQuetChan();
+    if (touches) r.touch(engine::TouchPhase::Began, 2, at.x, at.y);
+    else game::_fightLayer->makeComputerQuetChan();
     for (int i = 0; i < kWindow; ++i) {
         if (touches && i == 2) r.touch(engine::TouchPhase::Ended, 2, at.x, at.y);
         r.dump();
@@ -215,14 +214,14 @@ std::string frameDataPage(const std::string& assets, std::string& error) {
         return r;
     };
     for (const std::string& fighter : stems) {
-        page << "\n## " << fighter << "\n\n| move | startup | active | recovery | free after | damage | power |\n"
+        page << "\n## " << fighter
+             << "\n\n| move | startup | active | recovery | free after | damage | power |\n"
                 "|---|---|---|---|---|---|---|\n";
         auto row = [&](const char* name, const Measured& m, double high) {
             std::string damage = number(m.damage);
             if (high >= 0 && high != m.damage) damage += " to " + number(high);
-            page << "| " << name << " | " << cell(m.startup) << " | " << cell(m.active) << " | "
-                 << cell(m.recovery) << " | " << cell(m.total) << " | " << damage << " | " << signedNumber(m.power)
-                 << " |\n";
+            page << "| " << name << " | " << cell(m.startup) << " | " << cell(m.active) << " | " << cell(m.recovery)
+                 << " | " << cell(m.total) << " | " << damage << " | " << signedNumber(m.power) << " |\n";
         };
         auto measured = [&](app::Runner& r, const Move& move, bool sweep, uint32_t draws, bool asComputer) {
             engine::setRandomSource(std::make_unique<FixedDraws>(draws));

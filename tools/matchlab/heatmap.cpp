@@ -79,7 +79,8 @@ bool writeHeatMap(const std::vector<MatchResult>& results, const RunInfo& info, 
         }
         const int x0 = kGap + int(l) * (panel + kGap) + kNames, y0 = kTitle + kNames / 3;
         const Rate all = botRate(results, level);
-        const std::string who = botsOf(info.bot).size() > 1 ? "the " + info.bot + " bots win " : "the " + info.bot + " bot wins ";
+        const std::string who =
+            botsOf(info.bot).size() > 1 ? "the " + info.bot + " bots win " : "the " + info.bot + " bot wins ";
         c.text(level + ": " + who + std::to_string(int(std::lround(all.value() * 100))) +
                    " % (rows: its fighter, columns: the computer's)",
                x0 - kNames, kTitle / 2, c.font, true);
@@ -95,8 +96,8 @@ bool writeHeatMap(const std::vector<MatchResult>& results, const RunInfo& info, 
                     continue;
                 }
                 c.fill(x + 1, y + 1, kCell - 2, kCell - 2, colourOf(it->second.value()));
-                c.text(std::to_string(int(std::lround(it->second.value() * 100))) + "%", x + kCell / 2,
-                       y + kCell / 2, c.font);
+                c.text(std::to_string(int(std::lround(it->second.value() * 100))) + "%", x + kCell / 2, y + kCell / 2,
+                       c.font);
             }
         }
     }
@@ -104,8 +105,7 @@ bool writeHeatMap(const std::vector<MatchResult>& results, const RunInfo& info, 
     // The legend: a bar from 0 % to 100 %.
     const int ly = kTitle + kNames / 3 + n * kCell + 24, lx = kGap + kNames, lw = n * kCell;
     for (int x = 0; x < lw; ++x) c.fill(lx + x, ly, 1, 18, colourOf(double(x) / (lw - 1)));
-    for (int p = 0; p <= 100; p += 25)
-        c.text(std::to_string(p) + " %", lx + lw * p / 100, ly + 32, c.small);
+    for (int p = 0; p <= 100; p += 25) c.text(std::to_string(p) + " %", lx + lw * p / 100, ly + 32, c.small);
     c.text("the bot's win rate", lx - kNames, ly + 9, c.small, true);
 
     const bool saved = IMG_SavePNG(c.surface, path.c_str()) == 0;

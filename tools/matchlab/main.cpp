@@ -115,19 +115,23 @@ struct RunRequest {
 int readRunOptions(const std::vector<std::string>& args, const std::vector<std::string>& roster, RunRequest& r) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> std::string {
-            return i + 1 < args.size() ? args[++i] : std::string();
-        };
+        auto value = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
         if (a == "--pairs") r.pairs = value();
-        else if (a == "--seeds") { if (!parseCount(value(), r.seeds, 1)) return usageError("--seeds needs a whole number, 1 or more"); }
-        else if (a == "--first-seed") { if (!parseCount(value(), r.firstSeed, 0)) return usageError("--first-seed needs a whole number"); }
-        else if (a == "--bot") r.bots = value();
+        else if (a == "--seeds") {
+            if (!parseCount(value(), r.seeds, 1)) return usageError("--seeds needs a whole number, 1 or more");
+        } else if (a == "--first-seed") {
+            if (!parseCount(value(), r.firstSeed, 0)) return usageError("--first-seed needs a whole number");
+        } else if (a == "--bot") r.bots = value();
         else if (a == "--difficulty") r.difficulty = value();
         else if (a == "--out") r.out = value();
-        else if (a == "-j") { if (!parseCount(value(), r.jobs, 1)) return usageError("-j needs a whole number, 1 or more"); }
-        else if (a == "--timeout") { if (!parseCount(value(), r.timeout, 1)) return usageError("--timeout needs a whole number of seconds"); }
-        else if (a == "--game-seconds") { if (!parseCount(value(), r.gameSeconds, 1)) return usageError("--game-seconds needs a whole number of seconds"); }
-        else if (a == "--game") r.game = value();
+        else if (a == "-j") {
+            if (!parseCount(value(), r.jobs, 1)) return usageError("-j needs a whole number, 1 or more");
+        } else if (a == "--timeout") {
+            if (!parseCount(value(), r.timeout, 1)) return usageError("--timeout needs a whole number of seconds");
+        } else if (a == "--game-seconds") {
+            if (!parseCount(value(), r.gameSeconds, 1))
+                return usageError("--game-seconds needs a whole number of seconds");
+        } else if (a == "--game") r.game = value();
         else if (a == "--assets") r.assets = value();
         else return usageError("unknown option for run: " + a);
     }
@@ -141,8 +145,7 @@ int readRunOptions(const std::vector<std::string>& args, const std::vector<std::
         for (const std::string& level : split(r.difficulty, ','))
             if (!game::levelNamed(level) || std::count(r.levels.begin(), r.levels.end(), level))
                 return usageError("--difficulty takes all or levels of " + game::levelNames() + ", each once");
-            else
-                r.levels.push_back(level);
+            else r.levels.push_back(level);
     }
     r.botList = lab::botsOf(r.bots);
     for (const std::string& b : r.botList)
@@ -158,7 +161,9 @@ int readRunOptions(const std::vector<std::string>& args, const std::vector<std::
     } else {
         for (const std::string& pair : split(r.pairs, '+')) {
             const auto stems = split(pair, ',');
-            auto known = [&](const std::string& s) { return std::find(roster.begin(), roster.end(), s) != roster.end(); };
+            auto known = [&](const std::string& s) {
+                return std::find(roster.begin(), roster.end(), s) != roster.end();
+            };
             if (stems.size() != 2 || !known(stems[0]) || !known(stems[1]))
                 return usageError("--pairs: \"" + pair + "\" is not PLAYER,COMPUTER of two fighters of the roster");
             r.pairList.push_back({stems[0], stems[1]});
@@ -179,7 +184,8 @@ std::vector<lab::MatchResult> playAll(const std::vector<lab::MatchSpec>& specs, 
         workers.emplace_back([&, w] {
             const std::string writable = r.out + "/work/" + std::to_string(w);
             for (size_t i; (i = next++) < specs.size();) {
-                results[i] = lab::playMatch(specs[i], r.game, r.assets, writable, double(r.timeout), double(r.gameSeconds));
+                results[i] =
+                    lab::playMatch(specs[i], r.game, r.assets, writable, double(r.timeout), double(r.gameSeconds));
                 ++done;
             }
         });
@@ -209,9 +215,10 @@ int printSummary(const std::vector<lab::MatchResult>& results, const RunRequest&
             const lab::Rate rate = lab::botRate(results, level, bot);
             double lo, hi;
             rate.clustered(lo, hi);
-            std::printf("%-8s the %s bot won %d of %d decided matches: %.1f %% (95 %% interval clustered by seed "
-                        "%.1f to %.1f %%)\n",
-                        level.c_str(), bot.c_str(), rate.wins, rate.games, 100 * rate.value(), 100 * lo, 100 * hi);
+            std::printf(
+                "%-8s the %s bot won %d of %d decided matches: %.1f %% (95 %% interval clustered by seed "
+                "%.1f to %.1f %%)\n",
+                level.c_str(), bot.c_str(), rate.wins, rate.games, 100 * rate.value(), 100 * lo, 100 * hi);
         }
     std::printf("%zu matches in %.1f s with %ld at a time: %.1f matches a second (1,440 would take %.1f s)\n",
                 results.size(), wall, r.jobs, double(results.size()) / wall, 1440 * wall / double(results.size()));
@@ -253,7 +260,8 @@ int run(const std::vector<std::string>& args) {
         // Only the fighters of the pairs asked for, in roster order.
         info.fighters.clear();
         for (const auto& f : roster)
-            if (std::any_of(r.pairList.begin(), r.pairList.end(), [&](auto& p) { return p.first == f || p.second == f; }))
+            if (std::any_of(r.pairList.begin(), r.pairList.end(),
+                            [&](auto& p) { return p.first == f || p.second == f; }))
                 info.fighters.push_back(f);
     }
     std::ofstream(r.out + "/results.csv") << lab::resultsCsv(results);

@@ -23,13 +23,13 @@ namespace {
 constexpr double kFps = 60;
 // The strip the fighters may use: 80 % of the 2272-wide arena centred at 568.
 constexpr double kStripLeft = -340.8, kStripRight = 1476.8;
-constexpr long kRoundStartFrames = 150;       // the pre-round pause, 2.5 s
-constexpr long kLongestRound = 5 * 60 * 60;   // 5 minutes of game time, with the fighter bot
-constexpr long kLongestRest = 60;             // 1 s on the other's head
-constexpr double kRestHeight = 30;            // above the ground line
-constexpr double kRestReach = 250;            // centres closer than this
-constexpr double kRestDrift = 1;              // units up or down from one frame's state to the next
-constexpr int kViolationsKept = 3;            // of each kind, per match
+constexpr long kRoundStartFrames = 150;      // the pre-round pause, 2.5 s
+constexpr long kLongestRound = 5 * 60 * 60;  // 5 minutes of game time, with the fighter bot
+constexpr long kLongestRest = 60;            // 1 s on the other's head
+constexpr double kRestHeight = 30;           // above the ground line
+constexpr double kRestReach = 250;           // centres closer than this
+constexpr double kRestDrift = 1;             // units up or down from one frame's state to the next
+constexpr int kViolationsKept = 3;           // of each kind, per match
 
 enum Kind { kPower, kHealth, kFlags, kStrip, kRest, kRoundLength, kKinds };
 
@@ -37,11 +37,16 @@ enum Kind { kPower, kHealth, kFlags, kStrip, kRest, kRoundLength, kKinds };
 int moveOf(int tag, bool& computer) {
     computer = tag % 2 == 0;
     switch (tag) {
-        case 301: case 302: return 0;
-        case 401: case 402: return 1;
-        case 501: case 502: return 2;
-        case 601: case 602: return 3;
-        case 201: case 202: return 4;
+        case 301:
+        case 302: return 0;
+        case 401:
+        case 402: return 1;
+        case 501:
+        case 502: return 2;
+        case 601:
+        case 602: return 3;
+        case 201:
+        case 202: return 4;
         default: return -1;
     }
 }
@@ -99,7 +104,8 @@ bool MatchObserver::line(const std::string& text) {
 void MatchObserver::roundOver(long frame) {
     _roundLive = false;
     _r.longestStall = std::max(_r.longestStall, double(frame - _lastDamage) / kFps);
-    if (_r.spec.bot == "fighter" && frame - _roundScene > kLongestRound && _violationsOfKind[kRoundLength]++ < kViolationsKept)
+    if (_r.spec.bot == "fighter" && frame - _roundScene > kLongestRound &&
+        _violationsOfKind[kRoundLength]++ < kViolationsKept)
         violate(frame, "the round lasted " + std::to_string((frame - _roundScene) / 60) + " s, over 5 minutes");
 }
 
@@ -163,9 +169,8 @@ void MatchObserver::state(const TraceLine& j, long frame) {
         const double y = j.number(sides[s].y);
         const bool still = std::fabs(y - _lastY[s]) <= kRestDrift;
         _lastY[s] = y;
-        const bool resting = still && y > j.number(sides[s].ground) + kRestHeight &&
-                             std::fabs(fx - cx) < kRestReach && j.number(sides[s].jumping) == 0 &&
-                             j.number(sides[1 - s].jumping) == 0;
+        const bool resting = still && y > j.number(sides[s].ground) + kRestHeight && std::fabs(fx - cx) < kRestReach &&
+                             j.number(sides[s].jumping) == 0 && j.number(sides[1 - s].jumping) == 0;
         if (!resting) {
             _restingSince[s] = -1;
         } else if (_restingSince[s] < 0) {
@@ -179,8 +184,7 @@ void MatchObserver::state(const TraceLine& j, long frame) {
 
 MatchResult MatchObserver::finish(bool timedOut, int waitStatus, double wallSeconds, double wallLimit,
                                   double gameLimit) {
-    if (_roundLive && _r.spec.bot == "fighter" && _lastFrame - _roundScene > kLongestRound)
-        roundOver(_lastFrame);
+    if (_roundLive && _r.spec.bot == "fighter" && _lastFrame - _roundScene > kLongestRound) roundOver(_lastFrame);
     if (_decided) {
         _r.status = MatchResult::Status::Decided;
         return _r;
@@ -216,10 +220,24 @@ MatchResult playMatch(const MatchSpec& spec, const std::string& game, const std:
     fs::create_directories(writable, ec);
     const std::string errors = writable + "/stderr.txt";
 
-    std::vector<std::string> args{game,      "--headless", "--fight",      spec.player + "," + spec.computer,
-                                  "--seed",  std::to_string(spec.seed),    "--bot", spec.bot,
-                                  "--difficulty", spec.difficulty,         "--writable-dir", writable,
-                                  "--trace", "-", "--dump-every", "1", "--seconds", std::to_string(long(gameLimit))};
+    std::vector<std::string> args{game,
+                                  "--headless",
+                                  "--fight",
+                                  spec.player + "," + spec.computer,
+                                  "--seed",
+                                  std::to_string(spec.seed),
+                                  "--bot",
+                                  spec.bot,
+                                  "--difficulty",
+                                  spec.difficulty,
+                                  "--writable-dir",
+                                  writable,
+                                  "--trace",
+                                  "-",
+                                  "--dump-every",
+                                  "1",
+                                  "--seconds",
+                                  std::to_string(long(gameLimit))};
     if (!assets.empty()) args.insert(args.end(), {"--assets", assets});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

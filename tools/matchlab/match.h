@@ -32,12 +32,12 @@ struct SideFigures {
 struct MatchResult {
     MatchSpec spec;
     enum class Status { Decided, Failed, Hung } status = Status::Failed;
-    std::string problem;      // for Failed or Hung: what happened
-    std::string winner;       // "player", "computer" or "" (not decided)
+    std::string problem;  // for Failed or Hung: what happened
+    std::string winner;   // "player", "computer" or "" (not decided)
     int playerRounds = 0, computerRounds = 0;
-    double seconds = 0;       // game seconds from the start to the match's result
+    double seconds = 0;  // game seconds from the start to the match's result
     SideFigures player, computer;
-    double longestStall = 0;  // game seconds: the longest stretch of a round without damage
+    double longestStall = 0;              // game seconds: the longest stretch of a round without damage
     std::vector<std::string> violations;  // broken invariants, each with its frame
 };
 
@@ -61,8 +61,8 @@ private:
     bool _decided = false;
     long _lastFrame = 0;
     // The round under way.
-    long _roundScene = -1;       // frame of its fight scene
-    long _lastDamage = -1;       // frame of the round's last damage (or of its start)
+    long _roundScene = -1;  // frame of its fight scene
+    long _lastDamage = -1;  // frame of the round's last damage (or of its start)
     bool _roundLive = false;
     double _lastHealth[2] = {101, 101};
     int _lastRound = -1;

@@ -85,8 +85,7 @@ std::vector<std::string> botsOf(const std::string& bots) {
         const bool miss = !b.empty() && b.find_first_not_of("0123456789.") == std::string::npos;
         if (miss && !out.empty() && out.back().rfind("human:", 0) == 0 && out.back().find(',') == std::string::npos)
             out.back() += "," + b;
-        else
-            out.push_back(b);
+        else out.push_back(b);
     }
     return out;
 }
@@ -107,7 +106,8 @@ std::string resultsCsv(const std::vector<MatchResult>& results) {
     out << "player,computer,seed,bot,difficulty,status,winner,player_rounds,computer_rounds,seconds,"
            "damage_dealt,damage_taken";
     for (const char* side : {"player", "computer"})
-        for (const char* move : kMoveNames) out << ',' << side << '_' << move << "_hits," << side << '_' << move << "_blocks";
+        for (const char* move : kMoveNames)
+            out << ',' << side << '_' << move << "_hits," << side << '_' << move << "_blocks";
     out << ",projectiles_thrown,projectiles_landed,computer_projectiles_thrown,computer_projectiles_landed,"
            "longest_stall,violations,problem\n";
     for (const MatchResult& m : results) {
@@ -152,14 +152,15 @@ std::string reportMarkdown(const std::vector<MatchResult>& results, const RunInf
                     length += m.seconds, rounds += m.playerRounds + m.computerRounds, lengths.push_back(m.seconds);
             std::sort(lengths.begin(), lengths.end());
             const double median = lengths.empty() ? 0 : lengths[lengths.size() / 2];
-            md << "| " << level << " | " << bot << " | " << r.wins << " | " << r.games << " | "
-               << percent(r.value(), 1) << " | " << percent(lo, 1) << " to " << percent(hi, 1) << " | "
-               << fixed(r.designEffect(), 2) << " | " << fixed(r.games ? length / r.games : 0) << " s | "
-               << fixed(median) << " s | " << fixed(r.games ? rounds / r.games : 0, 2) << " |\n";
+            md << "| " << level << " | " << bot << " | " << r.wins << " | " << r.games << " | " << percent(r.value(), 1)
+               << " | " << percent(lo, 1) << " to " << percent(hi, 1) << " | " << fixed(r.designEffect(), 2) << " | "
+               << fixed(r.games ? length / r.games : 0) << " s | " << fixed(median) << " s | "
+               << fixed(r.games ? rounds / r.games : 0, 2) << " |\n";
         }
 
     for (const std::string& level : info.levels) {
-        md << "\n## " << level << ": the bot's win rate per pair\n\nRows: the bot's fighter; columns: the "
+        md << "\n## " << level
+           << ": the bot's win rate per pair\n\nRows: the bot's fighter; columns: the "
               "computer's; each cell the rate and its 95 % interval.\n\n| player \\ computer |";
         for (const std::string& f : info.fighters) md << ' ' << f << " |";
         md << "\n|---|";
@@ -185,7 +186,8 @@ std::string reportMarkdown(const std::vector<MatchResult>& results, const RunInf
                 double lo, hi;
                 it->second.interval(lo, hi);
                 char cell[48];
-                std::snprintf(cell, sizeof cell, " %.0f %% (%.0f-%.0f) |", 100 * it->second.value(), 100 * lo, 100 * hi);
+                std::snprintf(cell, sizeof cell, " %.0f %% (%.0f-%.0f) |", 100 * it->second.value(), 100 * lo,
+                              100 * hi);
                 md << cell;
             }
             md << '\n';
@@ -198,8 +200,8 @@ std::string reportMarkdown(const std::vector<MatchResult>& results, const RunInf
             asOpponent[f].clustered(lo2, hi2);
             md << "| " << f << " | " << percent(asPlayer[f].value()) << " (" << asPlayer[f].wins << "/"
                << asPlayer[f].games << ") | " << percent(lo1) << " to " << percent(hi1) << " | "
-               << percent(asOpponent[f].value()) << " (" << asOpponent[f].wins << "/" << asOpponent[f].games
-               << ") | " << percent(lo2) << " to " << percent(hi2) << " |\n";
+               << percent(asOpponent[f].value()) << " (" << asOpponent[f].wins << "/" << asOpponent[f].games << ") | "
+               << percent(lo2) << " to " << percent(hi2) << " |\n";
         }
     }
 

@@ -30,8 +30,8 @@ struct Rate {
 
 struct RunInfo {
     std::string bot;
-    std::vector<std::string> levels;   // difficulties played, in order
-    std::vector<std::string> fighters; // the roster, in order
+    std::vector<std::string> levels;    // difficulties played, in order
+    std::vector<std::string> fighters;  // the roster, in order
     int seeds = 0;
     double wallSeconds = 0;
     int jobs = 0;

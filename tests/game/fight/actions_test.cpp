@@ -113,10 +113,8 @@ TEST(FightActions, WalksAndJumpsCoverTheirShareOfTheScreen) {
         SCOPED_TRACE(c.what);
         f.fresh();
         // The other one out of the way, on the far side.
-        if (c.computer)
-            f.place(c.dx > 0 ? -150 : 1300, c.dx > 0 ? 300 : 852);
-        else
-            f.place(c.dx < 0 ? 600 : 284, c.dx < 0 ? -150 : 1300);
+        if (c.computer) f.place(c.dx > 0 ? -150 : 1300, c.dx > 0 ? 300 : 852);
+        else f.place(c.dx < 0 ? 600 : 284, c.dx < 0 ? -150 : 1300);
         engine::Sprite* mover = c.computer ? f.computer() : f.player();
         mover->setFlippedX(c.mirrored);
         game::up = c.upHeld;
@@ -253,7 +251,7 @@ struct Flags {
     bool fighterIdle, walking, sitting, fighterJumping, fighterStartingPower;
     bool computerIdle, computerSitting, computerJumping;
     static Flags now() {
-        return {game::fighterIdle,  game::walking,         game::sitting,        game::fighterJumping,
+        return {game::fighterIdle,          game::walking,      game::sitting,         game::fighterJumping,
                 game::fighterStartingPower, game::computerIdle, game::computerSitting, game::computerJumping};
     }
     bool operator==(const Flags&) const = default;
@@ -475,10 +473,8 @@ TEST(FightActions, JumpArcsRiseAndFallByTheirShareOfTheScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         f.fresh();
-        if (c.computer)
-            f.place(c.mirrored ? 1300 : -150, c.mirrored ? 852 : 300);
-        else
-            f.place(c.mirrored ? 700 : 284, c.mirrored ? -150 : 1300);
+        if (c.computer) f.place(c.mirrored ? 1300 : -150, c.mirrored ? 852 : 300);
+        else f.place(c.mirrored ? 700 : 284, c.mirrored ? -150 : 1300);
         engine::Sprite* jumper = c.computer ? f.computer() : f.player();
         jumper->setFlippedX(c.mirrored);
         jumper->getPhysicsBody()->setGravityEnable(false);

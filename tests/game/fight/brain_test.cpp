@@ -182,8 +182,8 @@ TEST(FightBrain, ApproachPicksItsRowByBandAndDraw) {
 // Each level plays as its row of the level table says (difficulty.cpp): how often the brain
 // thinks, how the two sides block, how much the computer's blows hurt and the player's at
 // least, whether the held block area stops a blow, whether the sweep fells a player out of
-// its reach, whether a press while busy is kept for later, and what the start banner says. Normal is the fight as designed (every other
-// fight test runs at normal).
+// its reach, whether a press while busy is kept for later, and what the start banner says. Normal is the fight as
+// designed (every other fight test runs at normal).
 TEST(FightDifficulty, EachLevelPlaysAsItsRowSays) {
     int count = 0;
     const game::Level* rows = game::levels(&count);

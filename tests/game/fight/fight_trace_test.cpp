@@ -56,8 +56,8 @@ TEST(FightTrace, StateLineFollowsTheFightersThroughAWalkAJumpAndATurn) {
          [](Fight& f) { f.step(60), f.layer()->makeFighterWalkReverse(), f.layer()->makeComputerWalkReverse(); }, 5,
          "yoranwalk", "lumekwalkcomputer"},
         // Past the computer, both turn on the next walking tick.
-        {"crossed over", [](Fight& f) { f.step(60), f.player()->setPositionX(f.computer()->getPositionX() + 200); },
-         3, "yoranidle", "lumekidlecomputer"},
+        {"crossed over", [](Fight& f) { f.step(60), f.player()->setPositionX(f.computer()->getPositionX() + 200); }, 3,
+         "yoranidle", "lumekidlecomputer"},
     };
     Fight f;
     f.fresh();

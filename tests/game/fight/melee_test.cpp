@@ -148,8 +148,7 @@ namespace {
 // Hands the fight layer a contact of two bodies, `first` as the contact's first shape, as the
 // physics step would when they begin to touch.
 bool touch(Fight& f, engine::Node* first, engine::Node* second) {
-    engine::PhysicsContact contact(first->getPhysicsBody()->getFirstShape(),
-                                   second->getPhysicsBody()->getFirstShape());
+    engine::PhysicsContact contact(first->getPhysicsBody()->getFirstShape(), second->getPhysicsBody()->getFirstShape());
     return f.layer()->onContactBegin(contact);
 }
 
@@ -278,9 +277,9 @@ TEST(FightMelee, BlockRatingsAtTheirLimits) {
         uint32_t draw;
         bool lands;
     } cases[] = {
-        {true, 100, 99, false}, {true, 98, 99, true},   {true, 0, 0, false},   {true, 0, 1, true},
-        {false, 300, 99, false}, {false, 297, 99, false}, {false, 296, 99, true}, {false, 2, 0, false},
-        {false, 2, 1, true},
+        {true, 100, 99, false}, {true, 98, 99, true},    {true, 0, 0, false},
+        {true, 0, 1, true},     {false, 300, 99, false}, {false, 297, 99, false},
+        {false, 296, 99, true}, {false, 2, 0, false},    {false, 2, 1, true},
     };
     Fight f;
     for (const Case& c : cases) {

@@ -103,10 +103,8 @@ TEST(FightPower, UnstoppedProjectileRemovesItselfOneWidthOn) {
         Fight f;
         f.fresh();
         // The thrower on the right, so that the walking tick turns it to face left.
-        if (computer)
-            f.place(284, 900);
-        else
-            f.place(900, -150);
+        if (computer) f.place(284, 900);
+        else f.place(900, -150);
         engine::Sprite* thrower = computer ? f.computer() : f.player();
         engine::Sprite* other = computer ? f.player() : f.computer();
         ASSERT_TRUE(thrower->isFlippedX());

@@ -126,8 +126,7 @@ namespace {
 
 // Hands the fight layer a contact of two bodies, `first` as the contact's first shape.
 bool touch(Fight& f, engine::Node* first, engine::Node* second) {
-    engine::PhysicsContact contact(first->getPhysicsBody()->getFirstShape(),
-                                   second->getPhysicsBody()->getFirstShape());
+    engine::PhysicsContact contact(first->getPhysicsBody()->getFirstShape(), second->getPhysicsBody()->getFirstShape());
     return f.layer()->onContactBegin(contact);
 }
 
@@ -157,10 +156,8 @@ TEST(FightProjectiles, OrderOfShapesDecidesOnlyThePlayersPowerGain) {
         f.settle();
         f.random->arc = {3};  // lumek's 3 + 3 % 8, twice
         const int tag = c.computerThrows ? 202 : 201;
-        if (c.computerThrows)
-            f.layer()->computerPowerThrow();
-        else
-            f.layer()->fighterPowerThrow();
+        if (c.computerThrows) f.layer()->computerPowerThrow();
+        else f.layer()->fighterPowerThrow();
         engine::Node* projectile = projectiles(f.layer(), tag).back();
         engine::Node* body = c.computerThrows ? f.player() : f.computer();
         EXPECT_EQ(c.bodyFirst ? touch(f, body, projectile) : touch(f, projectile, body), c.collides);

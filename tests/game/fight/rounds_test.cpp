@@ -187,7 +187,8 @@ TEST(FightRounds, TransitionThreeSecondsLaterGoesOnOrEndsTheMatch) {
         if (c.logged) {
             auto logs = f.runner.traceEvents("log");
             bool found = false;
-            for (size_t i = logsBefore; i < logs.size(); ++i) found = found || logs[i].find(c.logged) != std::string::npos;
+            for (size_t i = logsBefore; i < logs.size(); ++i)
+                found = found || logs[i].find(c.logged) != std::string::npos;
             EXPECT_TRUE(found) << "a log line naming the damaged file";
         }
         auto music = f.runner.traceEvents("music");
@@ -295,7 +296,8 @@ TEST(FightRounds, AResultFileThatCannotBeReadIsLeftAsItIs) {
         EXPECT_NE(lines.back().find("lastLost.txt\\\" cannot be read"), std::string::npos) << lines.back();
         EXPECT_NE(lines.back().find("its count is left as it is"), std::string::npos) << lines.back();
         if (c.needsNonRoot) {
-            std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            std::filesystem::permissions(path,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
             EXPECT_EQ(readResult(dir, name), std::string("57"));
         }
         std::filesystem::remove_all(path);

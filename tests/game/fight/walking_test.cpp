@@ -18,10 +18,8 @@ TEST(FightWalking, BothStayInsideTheArenaStrip) {
         float player, computer;
         float playerAfter, computerAfter;
     } cases[] = {
-        {"player past the left end", -250, 852, kL, kKeep},
-        {"player at the left end", -340.8f, 852, kL, kKeep},
-        {"player past the right end", 1400, 852, kR, kKeep},
-        {"computer past the right end", 284, 1450, kKeep, kR},
+        {"player past the left end", -250, 852, kL, kKeep},   {"player at the left end", -340.8f, 852, kL, kKeep},
+        {"player past the right end", 1400, 852, kR, kKeep},  {"computer past the right end", 284, 1450, kKeep, kR},
         {"computer past the left end", 284, -300, kKeep, kL},
     };
     Fight f;
@@ -386,10 +384,12 @@ TEST(FightWalking, AfterTheKnockOutTheLoserStillSlidesOffTheWinner) {
     const float ground = game::originComputerY;
     f.computer()->stopAllActions();
     f.computer()->setPositionX(f.player()->getPositionX() + 10);
-    f.computer()->setPositionY(f.player()->getBoundingBox().getMaxY() + f.computer()->getBoundingBox().size.height / 2 + 2);
+    f.computer()->setPositionY(f.player()->getBoundingBox().getMaxY() + f.computer()->getBoundingBox().size.height / 2 +
+                               2);
     f.computer()->getPhysicsBody()->setVelocity({0, 0});
     f.step(60);
-    EXPECT_LT(f.computer()->getBoundingBox().getMinY(), f.player()->getBoundingBox().getMidY()) << "still on the winner";
+    EXPECT_LT(f.computer()->getBoundingBox().getMinY(), f.player()->getBoundingBox().getMidY())
+        << "still on the winner";
     f.step(30);
     EXPECT_LT(f.computer()->getPositionY(), ground + 30) << "still up at y " << f.computer()->getPositionY();
 }

@@ -142,8 +142,8 @@ TEST(HudControls, TheJoystickTakesAFingerByItsAngle) {
         {{160, 210}, false, true, false, false},
         {{115, 280}, false, false, true, false},
         {{100, 170}, false, false, false, true},
-        {{112, 108}, false, false, false, true},   // the down arrow below the pad
-        {{20, 320}, true, false, false, false},    // the left arrow's picture, over the up arrow's
+        {{112, 108}, false, false, false, true},  // the down arrow below the pad
+        {{20, 320}, true, false, false, false},   // the left arrow's picture, over the up arrow's
     };
     Fight f;
     f.openControls();

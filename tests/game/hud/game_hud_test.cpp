@@ -165,7 +165,8 @@ void expectFresh(GameHud* hud) {
 int fightMusicRequests(const app::Runner& r) {
     int n = 0;
     for (const auto& line : r.traceEvents("music"))
-        n += testgame::field(line, "file") == "res/sounds/orvalenshutheme1.mp3" && testgame::field(line, "loop") == "true";
+        n += testgame::field(line, "file") == "res/sounds/orvalenshutheme1.mp3" &&
+             testgame::field(line, "loop") == "true";
     return n;
 }
 
@@ -223,8 +224,7 @@ TEST(HudLayout, RoundBannerAndWinMarkersFollowTheMatch) {
         ASSERT_EQ(fighterMarkers.size(), c.fighterMarkers.size());
         ASSERT_EQ(computerMarkers.size(), c.computerMarkers.size());
         for (size_t i = 0; i < fighterMarkers.size(); ++i) EXPECT_NEAR(fighterMarkers[i], c.fighterMarkers[i], kTol);
-        for (size_t i = 0; i < computerMarkers.size(); ++i)
-            EXPECT_NEAR(computerMarkers[i], c.computerMarkers[i], kTol);
+        for (size_t i = 0; i < computerMarkers.size(); ++i) EXPECT_NEAR(computerMarkers[i], c.computerMarkers[i], kTol);
 
         engine::Label* label = roundLabel(hud);
         ASSERT_NE(label, nullptr);
@@ -335,8 +335,8 @@ TEST(HudLayout, LabelsUseTheirFontAndSize) {
         engine::Label* label = labelOn(l.parent, l.text);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getHorizontalAlignment(), engine::TextHAlignment::CENTER);
-        engine::RefPtr<engine::Label> same(engine::Label::createWithTTF(l.text, "fonts/Marker Felt.TTF", l.size,
-                                                                        engine::Size(), engine::TextHAlignment::CENTER));
+        engine::RefPtr<engine::Label> same(engine::Label::createWithTTF(
+            l.text, "fonts/Marker Felt.TTF", l.size, engine::Size(), engine::TextHAlignment::CENTER));
         ASSERT_GT(same->getContentSize().width, 0);
         EXPECT_NEAR(label->getContentSize().width, same->getContentSize().width, kTol);
         EXPECT_NEAR(label->getContentSize().height, same->getContentSize().height, kTol);

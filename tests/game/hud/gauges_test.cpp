@@ -10,7 +10,9 @@ using hudtest::Fight;
 
 namespace {
 
-std::vector<std::string> only(const char* sound) { return sound ? std::vector<std::string>{sound} : std::vector<std::string>{}; }
+std::vector<std::string> only(const char* sound) {
+    return sound ? std::vector<std::string>{sound} : std::vector<std::string>{};
+}
 
 }  // namespace
 

@@ -29,16 +29,16 @@ void expectHeld(GameHud* hud, Held held) {
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(kArrowStems[i]);
         EXPECT_EQ(flags[i], i == held);
-        const std::string picture = std::string("res/images/buttons/") + kArrowStems[i] +
-                                    (i == held ? "ButtonDown.png" : "ButtonUp.png");
+        const std::string picture =
+            std::string("res/images/buttons/") + kArrowStems[i] + (i == held ? "ButtonDown.png" : "ButtonUp.png");
         EXPECT_EQ(pictureOf(hud->getChildByTag(kArrowTags[i])), picture);
     }
 }
 
 // Which of punch, kick, power and jump shows pressed (null: none).
 void expectSelected(GameHud* hud, engine::MenuItem* pressed) {
-    for (engine::MenuItem* b : std::vector<engine::MenuItem*>{hud->punchButton, hud->kickButton, hud->powerButton,
-                                                             hud->jumpButton})
+    for (engine::MenuItem* b :
+         std::vector<engine::MenuItem*>{hud->punchButton, hud->kickButton, hud->powerButton, hud->jumpButton})
         EXPECT_EQ(b->isSelected(), b == pressed);
 }
 
@@ -91,11 +91,8 @@ TEST(HudJoystick, OnlyAnEndOnAWalkingArrowStopsTheWalk) {
         engine::Vec2 end;
         bool stillWalking;
     } cases[] = {
-        {"on the right arrow", kRight, false},
-        {"on the left arrow", kLeft, false},
-        {"on the up arrow", kUp, true},
-        {"on the down arrow", kDown, true},
-        {"off the pad", kNowhere, true},
+        {"on the right arrow", kRight, false}, {"on the left arrow", kLeft, false}, {"on the up arrow", kUp, true},
+        {"on the down arrow", kDown, true},    {"off the pad", kNowhere, true},
     };
     Fight f;
     f.openControls();
@@ -136,7 +133,7 @@ TEST(HudJoystick, AttackButtonsStartTheirActions) {
         const char* what;
         engine::Vec2 at;
         float power;
-        bool acts;  // the fighter leaves idle
+        bool acts;          // the fighter leaves idle
         const char* sound;  // "punch" and "kick": the fighter's own; null: none checked
         bool bigPower;
     } cases[] = {
@@ -251,11 +248,13 @@ TEST(HudJoystick, ASecondFingerNeverTouchesTheDirection) {
     } cases[] = {
         {"a tap on punch", {{TouchPhase::Began, kPunch}, {TouchPhase::Ended, kPunch}}},
         {"a one-unit wobble on punch",
-         {{TouchPhase::Began, kPunch}, {TouchPhase::Moved, kPunch + engine::Vec2(1, 0)},
+         {{TouchPhase::Began, kPunch},
+          {TouchPhase::Moved, kPunch + engine::Vec2(1, 0)},
           {TouchPhase::Ended, kPunch + engine::Vec2(1, 0)}}},
         {"a tap on kick", {{TouchPhase::Began, kKick}, {TouchPhase::Ended, kKick}}},
         {"a hold on the block area", {{TouchPhase::Began, kBlock}, {TouchPhase::Moved, kBlock}}},
-        {"a slide off the pad", {{TouchPhase::Began, kNowhere}, {TouchPhase::Moved, kJump}, {TouchPhase::Ended, kNowhere}}},
+        {"a slide off the pad",
+         {{TouchPhase::Began, kNowhere}, {TouchPhase::Moved, kJump}, {TouchPhase::Ended, kNowhere}}},
         {"a finger lifted on the left arrow", {{TouchPhase::Began, kNowhere}, {TouchPhase::Ended, kLeft}}},
     };
     Fight f;

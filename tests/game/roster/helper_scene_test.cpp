@@ -46,10 +46,10 @@ TEST(Registry, RegistersTheSeventeenAnimationsOfOneSide) {
         int frames;
         float seconds;  // one run
     } expected[] = {
-        {"idle", 3, 0.54f},     {"walk", 5, 0.75f},    {"power", 6, 1.2f},      {"kick", 3, 0.3f},
-        {"punch", 2, 0.16f},    {"jump", 5, 0.75f},    {"sit", 2, 0.2f},        {"sitpunch", 2, 0.2f},
-        {"sitkick", 2, 0.2f},   {"blocklow", 2, 0.3f}, {"blockhigh", 2, 0.3f},  {"powerhit", 4, 0.8f},
-        {"kickhit", 2, 0.3f},   {"punchhit", 2, 0.3f}, {"sithit", 2, 0.3f},     {"lost", 2, 0.8f},
+        {"idle", 3, 0.54f},   {"walk", 5, 0.75f},    {"power", 6, 1.2f},     {"kick", 3, 0.3f},
+        {"punch", 2, 0.16f},  {"jump", 5, 0.75f},    {"sit", 2, 0.2f},       {"sitpunch", 2, 0.2f},
+        {"sitkick", 2, 0.2f}, {"blocklow", 2, 0.3f}, {"blockhigh", 2, 0.3f}, {"powerhit", 4, 0.8f},
+        {"kickhit", 2, 0.3f}, {"punchhit", 2, 0.3f}, {"sithit", 2, 0.3f},    {"lost", 2, 0.8f},
         {"won", 4, 1.6f},
     };
     HelperScene* registry = HelperScene::getInstance();
@@ -63,8 +63,8 @@ TEST(Registry, RegistersTheSeventeenAnimationsOfOneSide) {
             ASSERT_EQ(a->getFrames().size(), size_t(e.frames)) << key;
             EXPECT_NEAR(a->getDuration(), e.seconds, 1e-5) << key;
             EXPECT_EQ(a->getLoops(), 1u) << key;
-            auto* first = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(
-                std::string("wobba") + e.action + "1.png");
+            auto* first = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(std::string("wobba") +
+                                                                                        e.action + "1.png");
             EXPECT_EQ(a->getFrames().front(), first) << key << " starts with its frame 1";
         }
         EXPECT_EQ(cache->getAnimation("wobbaidle"), playersIdle) << "the player's set is untouched";

@@ -30,7 +30,9 @@ protected:
         ASSERT_NE(screen, nullptr);
         ASSERT_NE(screen->fighterMenu, nullptr);
     }
-    engine::MenuItem* avatar(int tag) { return dynamic_cast<engine::MenuItem*>(screen->fighterMenu->getChildByTag(tag)); }
+    engine::MenuItem* avatar(int tag) {
+        return dynamic_cast<engine::MenuItem*>(screen->fighterMenu->getChildByTag(tag));
+    }
     void tapNode(engine::Node* n) {
         const engine::Vec2 p = n->getParent()->convertToWorldSpace(n->getPosition());
         r.tap(p.x, p.y);
@@ -248,10 +250,8 @@ TEST_F(CharacterSelection, TheBackKeyGoesBackAndATapSkipsTheWait) {
         r.tap(600, 300);  // at once: the same press
         r.step(20);
         ASSERT_NE(testgame::shownLayer<ChooseFighter>(), nullptr) << "that was no skip";
-        if (byBackKey)
-            r.back();
-        else
-            r.tap(600, 300);
+        if (byBackKey) r.back();
+        else r.tap(600, 300);
         ASSERT_NE(testgame::stepUntilShown<game::FightAgainst>(r, 20), nullptr);
         changes = testgame::sceneChanges(r);
         EXPECT_EQ(changes.back().scene, "FightAgainst");

@@ -127,8 +127,8 @@ TEST(VersusScreen, TauntsComeInTheirProportions) {
     app::Runner r(testgame::headlessOptions(11));
     ASSERT_NE(testgame::stepUntilShown<game::MenuScene>(r, 600), nullptr);
     const std::map<std::string, double> expected = {
-        {"Show No Mercy!", 0.20},  {"Finish Him Now!", 0.32},     {"I Dare You!", 0.288},
-        {"No Kidding!", 0.1536}, {"Be Fast Or Be Dead!", 0.0384},
+        {"Show No Mercy!", 0.20}, {"Finish Him Now!", 0.32},       {"I Dare You!", 0.288},
+        {"No Kidding!", 0.1536},  {"Be Fast Or Be Dead!", 0.0384},
     };
     constexpr int kOpenings = 5000;
     std::map<std::string, int> seen;
@@ -253,15 +253,11 @@ TEST(VersusScreen, ATapOrTheBackKeySkipsToTheFight) {
         r.step(30);
         const size_t scenes = testgame::sceneChanges(r).size();
         const long at = r.frameNumber();
-        if (byBackKey)
-            r.back();
-        else
-            r.tap(100, 600);
+        if (byBackKey) r.back();
+        else r.tap(100, 600);
         r.step(1);
-        if (byBackKey)
-            r.back();
-        else
-            r.tap(100, 600);
+        if (byBackKey) r.back();
+        else r.tap(100, 600);
         ASSERT_NE(testgame::stepUntilShown<game::HelloWorld>(r, 10), nullptr);
         r.step(60);
         auto changes = testgame::sceneChanges(r);

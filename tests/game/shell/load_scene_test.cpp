@@ -25,7 +25,8 @@ struct Gauges {
 Gauges gaugesOf(LoadScene* screen) {
     return {engine::RefPtr<engine::ProgressTimer>(
                 dynamic_cast<engine::ProgressTimer*>(screen->getChildByTag(LoadScene::kProgressBarTag))),
-            engine::RefPtr<engine::Label>(dynamic_cast<engine::Label*>(screen->getChildByTag(LoadScene::kPercentLabelTag)))};
+            engine::RefPtr<engine::Label>(
+                dynamic_cast<engine::Label*>(screen->getChildByTag(LoadScene::kPercentLabelTag)))};
 }
 
 }  // namespace
@@ -79,7 +80,8 @@ TEST(LoadingScreen, FillsTheBarFromZeroAndOpensTheMenuAtOnce) {
         long doneFrame = -1;
         int dones = 0;
         for (const auto& l : r.traceEvents("stdout"))
-            if (testgame::field(l, "text") == "Done") ++dones, doneFrame = std::atol(testgame::field(l, "frame").c_str());
+            if (testgame::field(l, "text") == "Done")
+                ++dones, doneFrame = std::atol(testgame::field(l, "frame").c_str());
         EXPECT_EQ(dones, opening);
         EXPECT_EQ(menu.frame, doneFrame + 1) << "the menu replaces the screen in the frame after the last load";
     }
@@ -99,9 +101,7 @@ std::string pictureOf(const engine::Node* node) {
     return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : std::string();
 }
 
-bool shows(const engine::Node* node, const char* picture) {
-    return pictureOf(node).find(picture) != std::string::npos;
-}
+bool shows(const engine::Node* node, const char* picture) { return pictureOf(node).find(picture) != std::string::npos; }
 
 }  // namespace
 
@@ -146,8 +146,8 @@ TEST(LoadingScreen, PlacesItsNodesAndTurnsTheRaysAndTheWaitSign) {
     EXPECT_EQ(loading->getContentSize(), sameText->getContentSize()) << "set in its bitmap font";
 
     // The percentage is placed from its widest text, "100% Done", right of the bar's end.
-    engine::RefPtr<engine::Label> widest(engine::Label::createWithTTF(
-        "100% Done", "fonts/Marker Felt.TTF", 32, engine::Size(), engine::TextHAlignment::RIGHT));
+    engine::RefPtr<engine::Label> widest(engine::Label::createWithTTF("100% Done", "fonts/Marker Felt.TTF", 32,
+                                                                      engine::Size(), engine::TextHAlignment::RIGHT));
     ASSERT_GT(widest->getBoundingBox().size.width, 0);
     EXPECT_NEAR(g.label->getPositionX(), 568 + 170.4f + widest->getBoundingBox().size.width / 2, 0.01);
     EXPECT_NEAR(g.label->getPositionY(), 19.2f, 0.01);

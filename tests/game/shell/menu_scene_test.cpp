@@ -64,7 +64,6 @@ TEST(MainMenu, ShowsTheHomePictureAndThePlayButton) {
     EXPECT_EQ(play->getScaleX(), 1) << "natural size";
     EXPECT_EQ(play->getScaleY(), 1);
     EXPECT_EQ(play->getPosition(), engine::Vec2(568, 128));
-
 }
 
 // The menu leaves the music alone, playing or not, and every visit starts afresh: the play
@@ -128,10 +127,8 @@ TEST(MainMenu, ShowsTheRecordOfTheResultFiles) {
         std::filesystem::create_directories(o.writableDir);
         for (auto [name, content] : {std::pair{"/\\lastWon.txt", c.won}, std::pair{"/\\lastLost.txt", c.lost}}) {
             if (!content) continue;
-            if (std::string(content) == "/")
-                std::filesystem::create_directories(o.writableDir + name);
-            else
-                std::ofstream(o.writableDir + name) << content;
+            if (std::string(content) == "/") std::filesystem::create_directories(o.writableDir + name);
+            else std::ofstream(o.writableDir + name) << content;
         }
         app::Runner r(o, true);
         MenuScene* menu = testgame::stepUntilSettled<MenuScene>(r, 600);
@@ -196,8 +193,8 @@ TEST(MainMenu, HowToPlayShowsTheControlsWithTheSettingsKeys) {
     testgame::tapOn(r, testgame::buttonReading(menu, "How to play"));
     game::Panel* page = game::Panel::topOf(menu);
     ASSERT_NE(page, nullptr);
-    for (const char* text : {"Touch", "Keys", "Controller", "Punch", "the red button", "Left Shift, Right Shift, B", "Q, Z", "A", "K, X",
-                             "Left, A / Right, D", "P, Escape", "Start", "pad or left stick"})
+    for (const char* text : {"Touch", "Keys", "Controller", "Punch", "the red button", "Left Shift, Right Shift, B",
+                             "Q, Z", "A", "K, X", "Left, A / Right, D", "P, Escape", "Start", "pad or left stick"})
         EXPECT_TRUE(testgame::hasText(page, text)) << text;
     testgame::tapOn(r, testgame::buttonReading(page, "Back"));
     EXPECT_EQ(game::Panel::topOf(menu), nullptr);

@@ -61,9 +61,10 @@ TEST(SceneFlow, NamesCopiedIntoTheMatchTextsAreBounded) {
     for (const auto& c : cases) {
         engine::RefPtr<engine::Scene> versus(
             game::FightAgainst::createScene(c.stem->c_str(), c.stem->c_str(), 1, 1, 0, 0));
-        engine::RefPtr<engine::Scene> fight(game::HelloWorld::createScene(c.stem->c_str(), c.stem->c_str(), 1, 1, 0, 0));
-        for (const char* text : {game::fighterNameAgainst, game::computerNameAgainst, game::fighterName,
-                                 game::computerName}) {
+        engine::RefPtr<engine::Scene> fight(
+            game::HelloWorld::createScene(c.stem->c_str(), c.stem->c_str(), 1, 1, 0, 0));
+        for (const char* text :
+             {game::fighterNameAgainst, game::computerNameAgainst, game::fighterName, game::computerName}) {
             EXPECT_EQ(std::strlen(text), c.kept);
             EXPECT_EQ(std::string(text), c.stem->substr(0, c.kept));
         }
@@ -80,13 +81,39 @@ TEST(SceneFlow, StateLinesCarryTheMatchVariables) {
     ASSERT_FALSE(states.empty());
     const std::string& line = states.back();
     EXPECT_EQ(testgame::field(line, "scene"), "LoadScene");
-    for (const char* key : {"fighterName", "computerName", "currentRound", "currentFighterWon", "currentComputerWon",
-                            "fighterWon", "difficultyVal", "chosenDifficulty", "fighterNameAgainst",
-                            "computerNameAgainst", "difficultyValAgainst", "progressValue", "up", "down", "left",
-                            "right", "blockFighter", "gamePause", "gameOverCheck", "fighterIdle", "computerIdle",
-                            "walking", "sitting", "computerSitting", "fighterJumping", "computerJumping",
-                            "fighterStartingPower", "fighterBigPower", "computerBigPower", "fighterAura",
-                            "computerAura", "originFighterY", "originComputerY"})
+    for (const char* key : {"fighterName",
+                            "computerName",
+                            "currentRound",
+                            "currentFighterWon",
+                            "currentComputerWon",
+                            "fighterWon",
+                            "difficultyVal",
+                            "chosenDifficulty",
+                            "fighterNameAgainst",
+                            "computerNameAgainst",
+                            "difficultyValAgainst",
+                            "progressValue",
+                            "up",
+                            "down",
+                            "left",
+                            "right",
+                            "blockFighter",
+                            "gamePause",
+                            "gameOverCheck",
+                            "fighterIdle",
+                            "computerIdle",
+                            "walking",
+                            "sitting",
+                            "computerSitting",
+                            "fighterJumping",
+                            "computerJumping",
+                            "fighterStartingPower",
+                            "fighterBigPower",
+                            "computerBigPower",
+                            "fighterAura",
+                            "computerAura",
+                            "originFighterY",
+                            "originComputerY"})
         EXPECT_NE(line.find(std::string("\"") + key + "\":"), std::string::npos) << key;
 }
 

@@ -28,7 +28,8 @@ TEST(FrameData, TheCommittedPageIsWhatTheGameMeasures) {
     committed << in.rdbuf();
     const std::string& measured = measuredPage();
     ASSERT_FALSE(measured.empty());
-    EXPECT_EQ(committed.str(), measured) << "docs/frame-data.md differs from what the game measures: run tools/lab frames";
+    EXPECT_EQ(committed.str(), measured)
+        << "docs/frame-data.md differs from what the game measures: run tools/lab frames";
 }
 
 // Every fighter has its table, and each move shows its timing: the page measures, it does not

@@ -50,10 +50,12 @@ TEST(MatchObserver, EveryInvariantIsCaught) {
         {"power under 0", {scene, state(300, R"("fighterPower":-1)")}, "outside 0 to 100"},
         {"health rising", {scene, state(300, R"("fighterHealth":80)"), state(310, R"("fighterHealth":85)")}, "rose"},
         {"health back to full in the next round",
-         {scene, state(300, R"("fighterHealth":80)"), scene, state(600, R"("currentRound":2)")}, nullptr},
+         {scene, state(300, R"("fighterHealth":80)"), scene, state(600, R"("currentRound":2)")},
+         nullptr},
         {"two directions", {scene, state(300, R"("left":1,"down":1)")}, "direction flags"},
         {"out of the strip", {scene, state(300, R"("computerSpriteX":1500)")}, "outside the arena's strip"},
-        {"out of the strip after the knock-out", {scene, state(300, R"("gameOverCheck":1,"fighterSpriteX":-400)")},
+        {"out of the strip after the knock-out",
+         {scene, state(300, R"("gameOverCheck":1,"fighterSpriteX":-400)")},
          nullptr},
         {"resting on the other",
          {scene, state(300, R"("fighterSpriteX":800,"fighterSpriteY":520)"),
@@ -79,10 +81,13 @@ TEST(MatchObserver, EveryInvariantIsCaught) {
          {scene, state(300, R"("fighterSpriteX":800,"fighterSpriteY":520,"fighterJumping":1)"),
           state(400, R"("fighterSpriteX":800,"fighterSpriteY":520,"fighterJumping":1)")},
          nullptr},
-        {"a round of over 5 minutes", {scene, event(270 + 5 * 3600 + 10, "knockout", R"("loser":"computer")")},
+        {"a round of over 5 minutes",
+         {scene, event(270 + 5 * 3600 + 10, "knockout", R"("loser":"computer")")},
          "over 5 minutes"},
-        {"a long round of another bot", {scene, event(270 + 5 * 3600 + 10, "knockout", R"("loser":"computer")")},
-         nullptr, "turtle"},
+        {"a long round of another bot",
+         {scene, event(270 + 5 * 3600 + 10, "knockout", R"("loser":"computer")")},
+         nullptr,
+         "turtle"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,7 +170,8 @@ TEST(MatchLab, AFailedGameKeepsItsFirstAndLastWords) {
                   "echo 'gave up' >&2\nexit 3\n";
     }
     std::filesystem::permissions(game, std::filesystem::perms::owner_all);
-    const lab::MatchResult r = lab::playMatch({"yoran", "lumek", 1, "fighter", "normal"}, game, "", dir + "/wd", 30, 60);
+    const lab::MatchResult r =
+        lab::playMatch({"yoran", "lumek", 1, "fighter", "normal"}, game, "", dir + "/wd", 30, 60);
     EXPECT_EQ(r.status, lab::MatchResult::Status::Failed);
     EXPECT_NE(r.problem.find("first words: cannot read res/x.png: truncated"), std::string::npos) << r.problem;
     EXPECT_NE(r.problem.find("last words: gave up"), std::string::npos) << r.problem;
