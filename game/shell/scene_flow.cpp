@@ -8,8 +8,8 @@
 #include "game/fight/match_state.h"
 #include "game/roster/helper_scene.h"
 #include "game/roster/roster.h"
-#include "game/setup/fight_against.h"
 #include "game/setup/choose_fighter.h"
+#include "game/setup/fight_against.h"
 #include "game/shell/load_scene.h"
 #include "game/shell/logo_video.h"
 #include "game/shell/menu_scene.h"
@@ -104,6 +104,13 @@ void launchToVersus(engine::Scene* versus, bool fadeIn) {
 void launchToSplash() { open(engine::TransitionRotoZoom::create(1, splashScene())); }
 
 void playbackToMenu() { fade(0.3f, MenuScene::createScene()); }
+
+bool labToFight(const char* fighterStem, const char* computerStem) {
+    engine::Scene* fight = HelloWorld::createScene(fighterStem, computerStem, 1, 1, 0, 0);
+    if (!fight) return false;
+    open(fight);
+    return true;
+}
 
 }  // namespace sceneflow
 

@@ -67,6 +67,10 @@ void launchToSplash();
 // The end of watching a replay: the main menu (a fade of 0.3 s).
 void playbackToMenu();
 
+// The match lab's measuring: round 1 of the two fighters on show at once (no transition), no
+// wins; false when the fight could not be made.
+bool labToFight(const char* fighterStem, const char* computerStem);
+
 }  // namespace sceneflow
 
 }  // namespace game

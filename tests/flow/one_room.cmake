@@ -1,14 +1,22 @@
 # The scene flow has one room: outside the director itself, game/shell/scene_flow.cpp is the
-# only file of the game, the engine and the shell that changes the running scene, and the
-# screens ask it for their exits. (The tests and the tools set up the screens they measure
-# directly; they are no part of the flow.)
+# only file of the tree (the game, the engine, the shell, the tools and the benchmarks) that
+# changes the running scene, and the screens and the tools ask it for their screens. (The
+# tests set up the screen they test directly; they are no part of the flow. Build folders are
+# not looked at.)
 #
 #   cmake -DROOT=<project root> -P one_room.cmake
 cmake_minimum_required(VERSION 3.25)
 set(room "game/shell/scene_flow.cpp")
 set(director "engine/director.h" "engine/director.cpp")
-file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/engine/*.cpp" "${ROOT}/engine/*.h" "${ROOT}/game/*.cpp"
-     "${ROOT}/game/*.h" "${ROOT}/app/*.cpp" "${ROOT}/app/*.h")
+file(GLOB tops RELATIVE "${ROOT}" LIST_DIRECTORIES true "${ROOT}/*")
+set(files "")
+foreach(top IN LISTS tops)
+  if(NOT IS_DIRECTORY "${ROOT}/${top}" OR top STREQUAL "tests" OR top MATCHES "^(build|\\.)")
+    continue()
+  endif()
+  file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${top}/*.cpp" "${ROOT}/${top}/*.h")
+  list(APPEND files ${found})
+endforeach()
 set(problems "")
 set(inRoom 0)
 foreach(rel IN LISTS files)

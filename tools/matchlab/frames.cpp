@@ -7,15 +7,14 @@
 
 #include "app/options.h"
 #include "app/runner.h"
-#include "engine/director.h"
 #include "engine/sprite.h"
 #include "engine/system.h"
-#include "engine/transition.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
 #include "game/hud/controls.h"
 #include "game/hud/game_hud.h"
 #include "game/roster/roster.h"
+#include "game/shell/scene_flow.h"
 #include "trace_line.h"
 
 namespace lab {
@@ -70,9 +69,9 @@ struct Measured {
 // The fight on show, taking touches, with the computer brain off and the two side by side.
 // `asComputer`: the fighter plays the computer's side against the opponent.
 bool freshRound(app::Runner& r, const std::string& fighter, bool asComputer) {
-    engine::Director::getInstance()->replaceScene(
-        asComputer ? game::HelloWorld::createScene(kOpponent, fighter.c_str(), 1, 1, 0, 0)
-                   : game::HelloWorld::createScene(fighter.c_str(), kOpponent, 1, 1, 0, 0));
+    const bool made = asComputer ? game::sceneflow::labToFight(kOpponent, fighter.c_str())
+                                 : game::sceneflow::labToFight(fighter.c_str(), kOpponent);
+    if (!made) return false;
     r.step(2);
     game::HelloWorld* layer = game::_fightLayer;
     if (!layer || !layer->fighterSprite || !layer->computerSprite || !game::_hud) return false;
