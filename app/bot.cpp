@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <deque>
 
-#include "app/runner.h"
 #include "engine/animation.h"
 #include "engine/menu.h"
 #include "engine/physics.h"
@@ -256,12 +255,14 @@ std::unique_ptr<Bot> Bot::create(const std::string& name, uint64_t seed) {
     return nullptr;
 }
 
-void Bot::frame(Runner& runner, long frameNumber) {
-    _runner = &runner;
+std::unique_ptr<PlayerBot> makePlayerBot(const std::string& name, uint64_t seed) { return Bot::create(name, seed); }
+
+void Bot::frame(TouchInput& input, long frameNumber) {
+    _input = &input;
     _frame = frameNumber;
     for (auto it = _held.begin(); it != _held.end();) {
         if (it->second.releaseAt >= 0 && it->second.releaseAt <= _frame) {
-            runner.touch(engine::TouchPhase::Ended, it->second.id, it->second.at.x, it->second.at.y);
+            input.touch(engine::TouchPhase::Ended, it->second.id, it->second.at.x, it->second.at.y);
             it = _held.erase(it);
         } else {
             ++it;
@@ -282,7 +283,7 @@ void Bot::setMisses(double percent, long noticeFrames) {
 }
 
 void Bot::hold(Control control) {
-    if (held(control) || !_runner) return;
+    if (held(control) || !_input) return;
     if (_missPercent > 0) {
         if (auto it = _missedUntil.find(control); it != _missedUntil.end()) {
             if (_frame < it->second) return;
@@ -299,7 +300,7 @@ void Bot::hold(Control control) {
     Touch t{_nextId++, at, -1};
     if (_nextId > kLastId) _nextId = kFirstId;
     _held[control] = t;
-    _runner->touch(engine::TouchPhase::Began, t.id, at.x, at.y);
+    _input->touch(engine::TouchPhase::Began, t.id, at.x, at.y);
     // A new touch decides the direction flags (one arrow, or none off the pad): the fingers on
     // the other arrows hold nothing any more, so they are lifted.
     for (Control arrow : {Control::Left, Control::Right, Control::Up, Control::Down})
@@ -308,8 +309,8 @@ void Bot::hold(Control control) {
 
 void Bot::release(Control control) {
     auto it = _held.find(control);
-    if (it == _held.end() || !_runner) return;
-    _runner->touch(engine::TouchPhase::Ended, it->second.id, it->second.at.x, it->second.at.y);
+    if (it == _held.end() || !_input) return;
+    _input->touch(engine::TouchPhase::Ended, it->second.id, it->second.at.x, it->second.at.y);
     _held.erase(it);
 }
 

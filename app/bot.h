@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/player_bot.h"
 #include "engine/geometry.h"
 #include "game/hud/controls.h"
 
 namespace app {
 
-class Runner;
-
-class Bot {
+class Bot : public PlayerBot {
 public:
     // The bot of that name ("idle", "masher", "random", "fighter", "turtle", or
     // "human[:DELAY[,MISS]]"), or null.
@@ -26,11 +25,10 @@ public:
     // The person-like bot's defaults: a person's reaction time and a casual player's misses.
     static constexpr double kHumanDelay = 0.25;  // seconds
     static constexpr double kHumanMiss = 10;     // per cent of the touches it means to make
-    virtual ~Bot() = default;
 
     // Called once a frame before that frame's input goes out: lets go of what is due, then
     // plays while the fight takes touches.
-    void frame(Runner& runner, long frameNumber);
+    void frame(TouchInput& input, long frameNumber) override;
 
     // What a bot sees of the running fight (filled only while a fight takes touches).
     struct View {
@@ -88,7 +86,7 @@ private:
     double _missPercent = 0;
     long _noticeFrames = 1;
     std::map<Control, long> _missedUntil;  // a missed control is not tried before that frame
-    Runner* _runner = nullptr;
+    TouchInput* _input = nullptr;
     long _frame = 0;
     int _nextId = kFirstId;
     std::map<Control, Touch> _held;

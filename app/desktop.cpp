@@ -18,7 +18,7 @@
 #include "engine/director.h"
 #include "engine/system.h"
 #include "engine/view.h"
-#include "game/shell/panel.h"
+#include "game/ui/panel.h"
 
 namespace app {
 

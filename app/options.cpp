@@ -1,6 +1,6 @@
 #include "app/options.h"
 
-#include "app/bot.h"
+#include "app/player_bot.h"
 #include "engine/system.h"
 #include "game/fight/difficulty.h"
 
@@ -212,7 +212,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(v) || !parseLong(v, o.dumpEvery) || o.dumpEvery < 1)
                 return fail("--dump-every needs a whole number of frames, 1 or more");
         } else if (a == "--bot") {
-            if (!value(o.bot) || !Bot::create(o.bot, 0))
+            if (!value(o.bot) || !makePlayerBot(o.bot, 0))
                 return fail(
                     "--bot takes idle, masher, random, fighter, turtle or human[:DELAY[,MISS]] (DELAY 0 to 5 s, MISS 0 "
                     "to 100 %)");

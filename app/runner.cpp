@@ -19,11 +19,11 @@
 #include "engine/system.h"
 #include "engine/trace.h"
 #include "engine/view.h"
+#include "game/fight/match_hooks.h"
 #include "game/fight/match_state.h"
 #include "game/hud/controls.h"
 #include "game/roster/roster.h"
 #include "game/shell/app_delegate.h"
-#include "game/shell/match_hooks.h"
 #include "game/shell/menu_scene.h"
 #include "game/shell/scene_flow.h"
 
@@ -468,7 +468,7 @@ bool Runner::launch() {
     const game::Level* row = game::levelNamed(level);
     game::computerDifficulty = row ? row->difficulty : game::Difficulty::Normal;
     if (!options.bot.empty()) {
-        _bot = Bot::create(options.bot, _seed);
+        _bot = makePlayerBot(options.bot, _seed);
         if (!_bot) return fail("--bot: unknown bot " + engine::quoted(options.bot), true);
     }
 

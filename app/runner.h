@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/bot.h"
 #include "app/options.h"
+#include "app/player_bot.h"
 #include "app/replay.h"
 #include "app/script.h"
 #include "app/settings.h"
@@ -133,7 +133,7 @@ private:
     std::string _error;
     bool _usageError = false;
     std::unique_ptr<engine::Application> _app;
-    std::unique_ptr<Bot> _bot;  // --bot
+    std::unique_ptr<PlayerBot> _bot;  // --bot
     std::vector<ScriptEvent> _script;
     size_t _nextScript = 0;
     long _frame = 0;

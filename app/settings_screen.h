@@ -1,11 +1,11 @@
-// The settings as the game's settings screen shows them (game/shell/player_settings.h): one
+// The settings as the game's settings screen shows them (game/ui/player_settings.h): one
 // row per setting, its choices as the player reads them, and the settings a choice gives.
 #pragma once
 
 #include <vector>
 
 #include "app/settings.h"
-#include "game/shell/player_settings.h"
+#include "game/ui/player_settings.h"
 
 namespace app {
 

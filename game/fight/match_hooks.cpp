@@ -1,4 +1,4 @@
-#include "game/shell/match_hooks.h"
+#include "game/fight/match_hooks.h"
 
 #include <cerrno>
 #include <cmath>

@@ -9,9 +9,9 @@
 #include "engine/touch.h"
 #include "game/assets.h"
 #include "game/fight/hello_world.h"
+#include "game/fight/match_hooks.h"
 #include "game/fight/match_state.h"
 #include "game/layout.h"
-#include "game/shell/match_hooks.h"
 
 namespace game {
 

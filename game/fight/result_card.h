@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/scene.h"
-#include "game/shell/panel.h"
+#include "game/ui/panel.h"
 
 namespace game {
 

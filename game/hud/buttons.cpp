@@ -11,9 +11,9 @@
 #include "game/fight/match_state.h"
 #include "game/fight/training.h"
 #include "game/hud/game_hud.h"
-#include "game/shell/panel.h"
-#include "game/shell/settings_panel.h"
 #include "game/shell/scene_flow.h"
+#include "game/ui/panel.h"
+#include "game/ui/settings_panel.h"
 
 namespace game {
 

@@ -15,7 +15,7 @@
 #include "game/fight/match_state.h"
 #include "game/hud/controls.h"
 #include "game/layout.h"
-#include "game/shell/panel.h"
+#include "game/ui/panel.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "game/fight/match_state.h"
 #include "game/hud/controls.h"
 #include "game/hud/game_hud.h"
-#include "game/shell/panel.h"
+#include "game/ui/panel.h"
 
 namespace game {
 

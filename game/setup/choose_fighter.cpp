@@ -15,7 +15,7 @@
 #include "game/layout.h"
 #include "game/roster/helper_scene.h"
 #include "game/shell/scene_flow.h"
-#include "game/shell/panel.h"
+#include "game/ui/panel.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // the player's settings) and by a game controller, and what the fight's signs mean.
 #pragma once
 
-#include "game/shell/panel.h"
+#include "game/ui/panel.h"
 
 namespace game {
 

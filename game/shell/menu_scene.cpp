@@ -6,13 +6,13 @@
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "game/assets.h"
-#include "game/layout.h"
 #include "game/fight/result_card.h"
 #include "game/fight/training.h"
+#include "game/layout.h"
 #include "game/shell/how_to_play.h"
-#include "game/shell/panel.h"
 #include "game/shell/scene_flow.h"
-#include "game/shell/settings_panel.h"
+#include "game/ui/panel.h"
+#include "game/ui/settings_panel.h"
 
 namespace game {
 

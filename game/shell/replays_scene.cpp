@@ -7,8 +7,8 @@
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "game/assets.h"
+#include "game/fight/match_hooks.h"
 #include "game/layout.h"
-#include "game/shell/match_hooks.h"
 #include "game/shell/scene_flow.h"
 
 namespace game {

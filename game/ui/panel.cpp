@@ -1,4 +1,4 @@
-#include "game/shell/panel.h"
+#include "game/ui/panel.h"
 
 #include "engine/action.h"
 #include "engine/director.h"

@@ -1,4 +1,4 @@
-#include "game/shell/settings_panel.h"
+#include "game/ui/settings_panel.h"
 
 #include "engine/director.h"
 #include "engine/label.h"

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "game/shell/panel.h"
-#include "game/shell/player_settings.h"
+#include "game/ui/panel.h"
+#include "game/ui/player_settings.h"
 
 namespace engine {
 class Label;

@@ -17,7 +17,7 @@
 #include "engine/system.h"
 #include "engine/view.h"
 #include "files.h"
-#include "game/shell/player_settings.h"
+#include "game/ui/player_settings.h"
 #include "screen_driver.h"
 
 using testfiles::readAll;

@@ -2,7 +2,7 @@
 // what reads as a replay writes back (as a file and as a link) to the same replay.
 #include "app/options.h"
 #include "app/replay.h"
-#include "game/shell/match_hooks.h"
+#include "game/fight/match_hooks.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

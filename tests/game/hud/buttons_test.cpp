@@ -8,7 +8,7 @@
 #include "fight_driver.h"
 #include "game/setup/fight_against.h"
 #include "game/shell/menu_scene.h"
-#include "game/shell/panel.h"
+#include "game/ui/panel.h"
 #include "hud_fight.h"
 
 using game::GameHud;

@@ -11,7 +11,7 @@
 #include "engine/texture.h"
 #include "game/setup/choose_fighter.h"
 #include "game/shell/menu_scene.h"
-#include "game/shell/panel.h"
+#include "game/ui/panel.h"
 #include "screen_driver.h"
 
 using game::MenuScene;

@@ -15,7 +15,7 @@
 #include "files.h"
 #include "game/fight/match_state.h"
 #include "game/shell/menu_scene.h"
-#include "game/shell/settings_panel.h"
+#include "game/ui/settings_panel.h"
 #include "screen_driver.h"
 
 namespace {
