@@ -140,6 +140,45 @@ std::string versionText() {
 #endif
 }
 
+namespace {
+
+// The options whose value is a name (a file, a folder, a link), and what each needs.
+struct NamedOption {
+    const char* option;
+    std::string Options::*value;
+    const char* needs;
+};
+const NamedOption kNamedOptions[] = {
+    {"--settings", &Options::settings, "a file name"},
+    {"--writable-dir", &Options::writableDir, "a folder"},
+    {"--assets", &Options::assets, "a folder"},
+    {"--trace", &Options::trace, "a file name or -"},
+    {"--script", &Options::script, "a file name"},
+    {"--record", &Options::record, "a file name"},
+    {"--replay", &Options::replay, "a replay file or link"},
+    {"--share", &Options::share, "a replay file"},
+};
+
+const NamedOption* namedOption(const std::string& arg) {
+    for (const NamedOption& n : kNamedOptions)
+        if (arg == n.option) return &n;
+    return nullptr;
+}
+
+// What is wrong with options that each read well but do not go together, or "".
+std::string checkTogether(const Options& o) {
+    // A replay is the whole of a match's input and settings: nothing may add to it.
+    if (!o.replay.empty() &&
+        (!o.script.empty() || !o.fight.empty() || !o.bot.empty() || o.seed || o.difficultyGiven || !o.start.empty()))
+        return "--replay plays a match as it was: it takes no --script, --fight, --bot, --seed, "
+               "--difficulty or --start";
+    for (auto& s : o.screenshots)
+        if (s.at < 0) return "--screenshot " + engine::quoted(s.file) + " needs --at S after it";
+    return {};
+}
+
+}  // namespace
+
 ParseResult parseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
@@ -155,14 +194,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        if (a == "--help" || a == "-h") {
+        if (const NamedOption* named = namedOption(a)) {
+            std::string& name = o.*(named->value);
+            if (!value(name) || name.empty()) return fail(std::string(named->option) + " needs " + named->needs);
+        } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
         } else if (a == "--verbose") {
             o.verbose = true;
-        } else if (a == "--settings") {
-            if (!value(o.settings) || o.settings.empty()) return fail("--settings needs a file name");
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--fullscreen") {
@@ -175,20 +215,6 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             uint64_t seed = 0;
             if (!value(v) || !parseSeed(v, seed)) return fail("--seed needs a whole number");
             o.seed = seed;
-        } else if (a == "--writable-dir") {
-            if (!value(o.writableDir) || o.writableDir.empty()) return fail("--writable-dir needs a folder");
-        } else if (a == "--assets") {
-            if (!value(o.assets) || o.assets.empty()) return fail("--assets needs a folder");
-        } else if (a == "--trace") {
-            if (!value(o.trace) || o.trace.empty()) return fail("--trace needs a file name or -");
-        } else if (a == "--script") {
-            if (!value(o.script) || o.script.empty()) return fail("--script needs a file name");
-        } else if (a == "--record") {
-            if (!value(o.record) || o.record.empty()) return fail("--record needs a file name");
-        } else if (a == "--replay") {
-            if (!value(o.replay) || o.replay.empty()) return fail("--replay needs a replay file or link");
-        } else if (a == "--share") {
-            if (!value(o.share) || o.share.empty()) return fail("--share needs a replay file");
         } else if (a == "--start") {
             if (!value(v) || (v != "splash" && v != "load")) return fail("--start takes \"splash\" or \"load\"");
             o.start = v == "splash" ? "splash" : "";
@@ -227,14 +253,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             return fail("unknown option: " + engine::excerpt(a));
         }
     }
-    // A replay is the whole of a match's input and settings: nothing may add to it.
-    if (!o.replay.empty() &&
-        (!o.script.empty() || !o.fight.empty() || !o.bot.empty() || o.seed || o.difficultyGiven || !o.start.empty()))
-        return fail(
-            "--replay plays a match as it was: it takes no --script, --fight, --bot, --seed, "
-            "--difficulty or --start");
-    for (auto& s : o.screenshots)
-        if (s.at < 0) return fail("--screenshot " + engine::quoted(s.file) + " needs --at S after it");
+    if (std::string why = checkTogether(o); !why.empty()) return fail(why);
     return r;
 }
 

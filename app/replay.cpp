@@ -152,6 +152,88 @@ std::string formatReplay(const Replay& r) {
     return s;
 }
 
+namespace {
+
+// The header's keys in their order; the format and the version come first, so that a replay
+// of another game says so before anything else of it is read.
+const char* const kHeaderKeys[] = {"replay", "version", "seed",   "random", "fighters", "difficulty",
+                                   "enter",  "start",   "counts", "length", "carried"};
+
+// What is wrong with a header line's value (w[0] is its key), or "": it went into `r`.
+// `otherVersion` is set for a replay of another version, whose message is no line's.
+std::string readHeaderLine(const std::vector<std::string>& w, const std::string& ourVersion, Replay& r,
+                           bool& otherVersion) {
+    const std::string& key = w[0];
+    auto args = w.size() - 1;
+    uint64_t n = 0;
+    if (key == "replay") {
+        if (args != 1 || !plainNumber(w[1], 1000000, n)) return "\"replay\" needs the format's number";
+        if (n != uint64_t(kReplayFormat))
+            return "a replay of format " + w[1] + "; this game reads format " + std::to_string(kReplayFormat);
+    } else if (key == "version") {
+        if (args != 1 || w[1].size() > 40) return "\"version\" needs the game's version";
+        r.version = w[1];
+        const std::string theirs = "twelvefists " + r.version;
+        if (theirs != ourVersion) {
+            otherVersion = true;
+            return "recorded by " + theirs.substr(0, 60) + ", this is " + ourVersion +
+                   ": matches play differently between versions, so it is not played";
+        }
+    } else if (key == "seed") {
+        if (args != 1 || !plainNumber(w[1], UINT64_MAX, r.seed)) return "\"seed\" needs a whole number";
+    } else if (key == "random") {
+        if (args != 3 || !plainNumber(w[1], UINT64_MAX, r.random[0]) ||
+            !plainNumber(w[2], (1ull << 48) - 1, r.random[1]) || !plainNumber(w[3], UINT64_MAX, r.random[2]))
+            return "\"random\" needs the generators' three states";
+    } else if (key == "fighters") {
+        if (args != 2 || !isStem(w[1]) || !isStem(w[2])) return "\"fighters\" needs two fighters' names";
+        r.fighter = w[1];
+        r.computer = w[2];
+    } else if (key == "difficulty") {
+        if (args != 1 || !game::levelNamed(w[1])) return "\"difficulty\" takes " + game::levelNames();
+        r.difficulty = w[1];
+    } else if (key == "enter") {
+        if (args != 1 || (w[1] != "fade" && w[1] != "none")) return "\"enter\" takes \"fade\" or \"none\"";
+        r.enterFade = w[1] == "fade";
+    } else if (key == "start" || key == "length") {
+        if (args != 1 || !plainNumber(w[1], 1000000000, n)) return "\"" + key + "\" needs a number of frames";
+        (key == "start" ? r.start : r.length) = long(n);
+    } else if (key == "counts") {
+        if (args != 2) return "\"counts\" needs the won and lost counts (\"-\": no file)";
+        for (int i = 0; i < 2; ++i) {
+            std::optional<int>& c = i == 0 ? r.won : r.lost;
+            if (w[1 + i] == "-") continue;
+            if (!plainNumber(w[1 + i], INT32_MAX, n)) return "\"counts\" needs whole numbers or \"-\"";
+            c = int(n);
+        }
+    } else if (key == "carried") {
+        if (args > 64) return "\"carried\" holds too many values";
+        for (size_t i = 1; i < w.size(); ++i) r.carried += (i > 1 ? " " : "") + w[i];
+    }
+    return {};
+}
+
+// What is wrong with the input lines of a replay of `length` frames whose "end" line counted
+// `endCount` (none: no "end" line), or "".
+std::string checkInputs(const ScriptParse& parsed, long length, std::optional<uint64_t> endCount) {
+    if (!parsed.error.empty()) return parsed.error;
+    if (!endCount || *endCount != parsed.events.size())
+        return "it is cut short: " + (endCount ? "its \"end\" line counts " + std::to_string(*endCount) +
+                                                     " inputs, it holds " + std::to_string(parsed.events.size())
+                                               : std::string("it ends before its \"end\" line"));
+    for (const ScriptEvent& e : parsed.events) {
+        if (!isInput(e.kind))
+            return "frame " + std::to_string(e.frame) +
+                   ": a replay holds only input (touches, taps, back, background and foreground)";
+        if (e.frame >= length)
+            return "frame " + std::to_string(e.frame) + ": an input after the replay's " + std::to_string(length) +
+                   " frames";
+    }
+    return {};
+}
+
+}  // namespace
+
 ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) {
     ReplayParse result;
     if (text.size() > kReplayMaxBytes) {
@@ -163,10 +245,6 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
-    // The header's keys in their order; the format and the version come first, so that a
-    // replay of another game says so before anything else of it is read.
-    static const char* const kKeys[] = {"replay", "version", "seed",   "random", "fighters", "difficulty",
-                                        "enter",  "start",   "counts", "length", "carried"};
     size_t nextKey = 0;
     std::optional<uint64_t> endCount;  // the "end" line's count of inputs, once read
     auto fail = [&](const std::string& msg) {
@@ -181,20 +259,20 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);
         if (!w.empty() && endCount) return fail("a line after the replay's \"end\" line");
-        if (!w.empty() && nextKey == std::size(kKeys) && w[0] == "end") {
+        if (!w.empty() && nextKey == std::size(kHeaderKeys) && w[0] == "end") {
             uint64_t n = 0;
             if (w.size() != 2 || !plainNumber(w[1], 100000000, n)) return fail("\"end\" needs the count of inputs");
             endCount = n;
             events += '\n';
             continue;
         }
-        if (w.empty() || nextKey == std::size(kKeys)) {
+        if (w.empty() || nextKey == std::size(kHeaderKeys)) {
             events += line;
             events += '\n';
             continue;
         }
         events += '\n';
-        const std::string key = kKeys[nextKey];
+        const std::string key = kHeaderKeys[nextKey];
         if (w[0] != key) {
             if (nextKey == 0)
                 return fail("this is not a replay (it should begin with \"replay " + std::to_string(kReplayFormat) +
@@ -202,79 +280,21 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
             return fail("expected \"" + key + "\", found " + quote(w[0]));
         }
         ++nextKey;
-        auto args = w.size() - 1;
-        uint64_t n = 0;
-        if (key == "replay") {
-            if (args != 1 || !plainNumber(w[1], 1000000, n)) return fail("\"replay\" needs the format's number");
-            if (n != uint64_t(kReplayFormat))
-                return fail("a replay of format " + w[1] + "; this game reads format " + std::to_string(kReplayFormat));
-        } else if (key == "version") {
-            if (args != 1 || w[1].size() > 40) return fail("\"version\" needs the game's version");
-            r.version = w[1];
-            const std::string theirs = "twelvefists " + r.version;
-            if (theirs != ourVersion) {
-                result.error = "recorded by " + theirs.substr(0, 60) + ", this is " + ourVersion +
-                               ": matches play differently between versions, so it is not played";
-                return result;
-            }
-        } else if (key == "seed") {
-            if (args != 1 || !plainNumber(w[1], UINT64_MAX, r.seed)) return fail("\"seed\" needs a whole number");
-        } else if (key == "random") {
-            if (args != 3 || !plainNumber(w[1], UINT64_MAX, r.random[0]) ||
-                !plainNumber(w[2], (1ull << 48) - 1, r.random[1]) || !plainNumber(w[3], UINT64_MAX, r.random[2]))
-                return fail("\"random\" needs the generators' three states");
-        } else if (key == "fighters") {
-            if (args != 2 || !isStem(w[1]) || !isStem(w[2])) return fail("\"fighters\" needs two fighters' names");
-            r.fighter = w[1];
-            r.computer = w[2];
-        } else if (key == "difficulty") {
-            if (args != 1 || !game::levelNamed(w[1])) return fail("\"difficulty\" takes " + game::levelNames());
-            r.difficulty = w[1];
-        } else if (key == "enter") {
-            if (args != 1 || (w[1] != "fade" && w[1] != "none")) return fail("\"enter\" takes \"fade\" or \"none\"");
-            r.enterFade = w[1] == "fade";
-        } else if (key == "start" || key == "length") {
-            if (args != 1 || !plainNumber(w[1], 1000000000, n)) return fail("\"" + key + "\" needs a number of frames");
-            (key == "start" ? r.start : r.length) = long(n);
-        } else if (key == "counts") {
-            if (args != 2) return fail("\"counts\" needs the won and lost counts (\"-\": no file)");
-            for (int i = 0; i < 2; ++i) {
-                std::optional<int>& c = i == 0 ? r.won : r.lost;
-                if (w[1 + i] == "-") continue;
-                if (!plainNumber(w[1 + i], INT32_MAX, n)) return fail("\"counts\" needs whole numbers or \"-\"");
-                c = int(n);
-            }
-        } else if (key == "carried") {
-            if (args > 64) return fail("\"carried\" holds too many values");
-            for (size_t i = 1; i < w.size(); ++i) r.carried += (i > 1 ? " " : "") + w[i];
+        bool otherVersion = false;
+        if (std::string why = readHeaderLine(w, ourVersion, r, otherVersion); !why.empty()) {
+            if (!otherVersion) return fail(why);
+            result.error = why;
+            return result;
         }
     }
     if (nextKey == 0)
         return fail("this is not a replay (it should begin with \"replay " + std::to_string(kReplayFormat) + "\")");
-    if (nextKey < std::size(kKeys))
-        return fail(std::string("the replay ends before its \"") + kKeys[nextKey] + "\" line");
+    if (nextKey < std::size(kHeaderKeys))
+        return fail(std::string("the replay ends before its \"") + kHeaderKeys[nextKey] + "\" line");
     ScriptParse parsed = parseScript(events);
-    if (!parsed.error.empty()) {
-        result.error = parsed.error;
+    if (std::string why = checkInputs(parsed, r.length, endCount); !why.empty()) {
+        result.error = why;
         return result;
-    }
-    if (!endCount || *endCount != parsed.events.size()) {
-        result.error = "it is cut short: " + (endCount ? "its \"end\" line counts " + std::to_string(*endCount) +
-                                                             " inputs, it holds " + std::to_string(parsed.events.size())
-                                                       : std::string("it ends before its \"end\" line"));
-        return result;
-    }
-    for (const ScriptEvent& e : parsed.events) {
-        if (!isInput(e.kind)) {
-            result.error = "frame " + std::to_string(e.frame) +
-                           ": a replay holds only input (touches, taps, back, background and foreground)";
-            return result;
-        }
-        if (e.frame >= r.length) {
-            result.error = "frame " + std::to_string(e.frame) + ": an input after the replay's " +
-                           std::to_string(r.length) + " frames";
-            return result;
-        }
     }
     r.events = std::move(parsed.events);
     result.replay = std::move(r);

@@ -421,9 +421,35 @@ bool Runner::openTrace() {
 // The settings (their problems go into the trace, open by now), the frame limit, the game
 // itself, its first screen (--fight, --start), then the recording.
 bool Runner::launch() {
-    const Options& options = _options;
+    const std::string dataFolder = useDataFolder();
+    loadPlayerSettings(dataFolder);
+    if (_options.frames >= 0) _frameLimit = _options.frames;
+    if (_options.seconds >= 0) {
+        long f = std::lround(_options.seconds * 60);
+        _frameLimit = _frameLimit < 0 ? f : std::min(_frameLimit, f);
+    }
+    if (!chooseLevelAndBot()) return false;
+    setGameHooks();
+    if (_playback) {
+        const long left = _playback->length;
+        _frameLimit = _frameLimit < 0 ? left : std::min(_frameLimit, left);
+    }
+    _app = std::make_unique<game::AppDelegate>();
+    _app->applicationDidFinishLaunching();
+    if (!openFirstScreen()) return false;
+    if (!_options.record.empty()) {
+        _recordFile = std::fopen(_options.record.c_str(), "w");
+        if (!_recordFile) return fail("cannot write the recording " + path(_options.record));
+        std::fputs("# twelvefists input recording: replay with --script\n", _recordFile);
+    }
+    return true;
+}
+
+// The folder the counts, the replays and the settings go in ("": none), rid of what a killed
+// game left half-written there.
+std::string Runner::useDataFolder() {
     auto* files = engine::FileUtils::getInstance();
-    if (options.writableDir.empty()) {
+    if (_options.writableDir.empty()) {
         // The player's data folder, as --writable-dir's is checked: one that cannot be made or
         // written is said now, and the game plays on without counting (never into the working
         // folder, where the counts would be lost or scattered).
@@ -442,9 +468,13 @@ bool Runner::launch() {
         engine::removeStaleTemporaries(dataFolder);
         engine::removeStaleTemporaries(dataFolder + "replays");
     }
-    _settings = loadSettings(!options.settings.empty() ? options.settings
-                             : dataFolder.empty()      ? std::string()
-                                                       : dataFolder + "settings.ini");
+    return dataFolder;
+}
+
+void Runner::loadPlayerSettings(const std::string& dataFolder) {
+    _settings = loadSettings(!_options.settings.empty() ? _options.settings
+                             : dataFolder.empty()       ? std::string()
+                                                        : dataFolder + "settings.ini");
     if (!_settings.path.empty()) {
         // A settings file kept elsewhere (--settings, or a link) has its own folder to tidy.
         std::error_code ec;
@@ -455,23 +485,23 @@ bool Runner::launch() {
     reportSettingsProblems(_settings);
     _live = _settings.settings;
     offerSettings();
+}
 
-    if (options.frames >= 0) _frameLimit = options.frames;
-    if (options.seconds >= 0) {
-        long f = std::lround(options.seconds * 60);
-        _frameLimit = _frameLimit < 0 ? f : std::min(_frameLimit, f);
-    }
-
-    // The computer's level and the player's bot, before the first fight is made.
+// The computer's level and the player's bot, before the first fight is made.
+bool Runner::chooseLevelAndBot() {
     // --difficulty, else the settings' difficulty.
-    const std::string& level = options.difficultyGiven ? options.difficulty : _settings.settings.difficulty;
+    const std::string& level = _options.difficultyGiven ? _options.difficulty : _settings.settings.difficulty;
     const game::Level* row = game::levelNamed(level);
     game::computerDifficulty = row ? row->difficulty : game::Difficulty::Normal;
-    if (!options.bot.empty()) {
-        _bot = makePlayerBot(options.bot, _seed);
-        if (!_bot) return fail("--bot: unknown bot " + engine::quoted(options.bot), true);
+    if (!_options.bot.empty()) {
+        _bot = makePlayerBot(_options.bot, _seed);
+        if (!_bot) return fail("--bot: unknown bot " + engine::quoted(_options.bot), true);
     }
+    return true;
+}
 
+// Where a match begins, and the kept replays the menu lists and plays.
+void Runner::setGameHooks() {
     game::setMatchStartHook([this](const char* fighter, const char* computer) { matchStarting(fighter, computer); });
     game::setReplayHooks(
         [this] {
@@ -484,12 +514,11 @@ bool Runner::launch() {
             if (id.empty()) _pendingWatch = kJustPlayed;
             else if (id.find('/') == std::string::npos && id.rfind("replay-", 0) == 0) _pendingWatch = id;
         });
-    if (_playback) {
-        const long left = _playback->length;
-        _frameLimit = _frameLimit < 0 ? left : std::min(_frameLimit, left);
-    }
-    _app = std::make_unique<game::AppDelegate>();
-    _app->applicationDidFinishLaunching();
+}
+
+// --fight's versus screen, or --start's splash screens (else the application's first scene).
+bool Runner::openFirstScreen() {
+    const Options& options = _options;
     if (!options.fight.empty()) {
         auto comma = options.fight.find(',');
         engine::Scene* versus = nullptr;
@@ -513,11 +542,6 @@ bool Runner::launch() {
         game::sceneflow::launchToVersus(versus, _playback && _playback->enterFade);
     } else if (options.start == "splash") {
         game::sceneflow::launchToSplash();
-    }
-    if (!options.record.empty()) {
-        _recordFile = std::fopen(options.record.c_str(), "w");
-        if (!_recordFile) return fail("cannot write the recording " + path(options.record));
-        std::fputs("# twelvefists input recording: replay with --script\n", _recordFile);
     }
     return true;
 }

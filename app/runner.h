@@ -116,6 +116,12 @@ private:
     bool loadScript();
     bool openTrace();
     bool launch();
+    // The steps of launch(), in this order.
+    std::string useDataFolder();
+    void loadPlayerSettings(const std::string& dataFolder);
+    bool chooseLevelAndBot();
+    void setGameHooks();
+    bool openFirstScreen();
     bool fail(std::string message, bool usage = false);
     void offerSettings();
 

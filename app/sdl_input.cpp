@@ -287,34 +287,56 @@ void SdlInput::removeController(SDL_JoystickID which) {
     }
 }
 
+void SdlInput::windowEvent(const SDL_WindowEvent& w) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (_view) _view->setFrameSize(float(w.data1), float(w.data2));
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST: background(); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED: _runner.foreground(); break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (_visibilityIsBackground) background();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            if (_visibilityIsBackground) _runner.foreground();
+            break;
+        default: break;
+    }
+}
+
+// The left button is the mouse's touch.
+void SdlInput::mouseButton(const SDL_MouseButtonEvent& b, bool down) {
+    if (b.button != SDL_BUTTON_LEFT || _mouseDown == down) return;
+    _mouseDown = down;
+    auto p = toDesign(float(b.x), float(b.y));
+    _runner.touch(down ? engine::TouchPhase::Began : engine::TouchPhase::Ended, kMouseTouchId, p.x, p.y);
+}
+
+void SdlInput::controllerBack(const SDL_ControllerButtonEvent& b) {
+    // In a training fight Back opens and closes the training menu's highlight (Start still
+    // pauses); everywhere else it is the back key.
+    if (!_runner.playback() && trainingMenuUsable()) {
+        keysUsed(true);
+        _trainingMenu = !_trainingMenu;
+        if (_trainingMenu) {
+            _keys.releaseController(b.which);  // no walk or block held on
+            _menuSticks[b.which] = {};
+        }
+        return;
+    }
+    _trainingMenu = false;
+    _runner.back();
+}
+
 bool SdlInput::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: return false;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (_view) _view->setFrameSize(float(e.window.data1), float(e.window.data2));
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST: background(); break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED: _runner.foreground(); break;
-                case SDL_WINDOWEVENT_HIDDEN:
-                    if (_visibilityIsBackground) background();
-                    break;
-                case SDL_WINDOWEVENT_SHOWN:
-                    if (_visibilityIsBackground) _runner.foreground();
-                    break;
-                default: break;
-            }
-            break;
+        case SDL_WINDOWEVENT: windowEvent(e.window); break;
         case SDL_MOUSEBUTTONDOWN:
             pointerUsed();
-            if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown) {
-                _mouseDown = true;
-                auto p = toDesign(float(e.button.x), float(e.button.y));
-                _runner.touch(engine::TouchPhase::Began, kMouseTouchId, p.x, p.y);
-            }
+            mouseButton(e.button, true);
             break;
         case SDL_MOUSEMOTION:
             _focus.hide();
@@ -323,13 +345,7 @@ bool SdlInput::handle(const SDL_Event& e) {
                 _runner.touch(engine::TouchPhase::Moved, kMouseTouchId, p.x, p.y);
             }
             break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
-                _mouseDown = false;
-                auto p = toDesign(float(e.button.x), float(e.button.y));
-                _runner.touch(engine::TouchPhase::Ended, kMouseTouchId, p.x, p.y);
-            }
-            break;
+        case SDL_MOUSEBUTTONUP: mouseButton(e.button, false); break;
         case SDL_FINGERDOWN:
             pointerUsed();
             finger(e.tfinger, e.type);
@@ -351,23 +367,8 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEADDED: addController(e.cdevice.which); break;
         case SDL_CONTROLLERDEVICEREMOVED: removeController(e.cdevice.which); break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
-                // In a training fight Back opens and closes the training menu's highlight
-                // (Start still pauses); everywhere else it is the back key.
-                if (!_runner.playback() && trainingMenuUsable()) {
-                    keysUsed(true);
-                    _trainingMenu = !_trainingMenu;
-                    if (_trainingMenu) {
-                        _keys.releaseController(e.cbutton.which);  // no walk or block held on
-                        _menuSticks[e.cbutton.which] = {};
-                    }
-                    break;
-                }
-                _trainingMenu = false;
-                _runner.back();
-                break;
-            }
-            buttonDown(e);
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) controllerBack(e.cbutton);
+            else buttonDown(e);
             break;
         case SDL_CONTROLLERBUTTONUP: _keys.handle(e); break;
         case SDL_CONTROLLERAXISMOTION: stick(e); break;

@@ -79,6 +79,9 @@ private:
     bool shellKey(const SDL_KeyboardEvent& k);
     void keyDown(const SDL_Event& e);
     void buttonDown(const SDL_Event& e);
+    void windowEvent(const SDL_WindowEvent& w);
+    void mouseButton(const SDL_MouseButtonEvent& b, bool down);
+    void controllerBack(const SDL_ControllerButtonEvent& b);
     void stick(const SDL_Event& e);
     void addController(int deviceIndex);
     void removeController(SDL_JoystickID which);

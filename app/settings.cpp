@@ -262,6 +262,45 @@ SDL_Keycode keyFromName(const std::string& name) {
     return SDL_GetKeyFromName(name.c_str());
 }
 
+namespace {
+
+// The controls' keys a settings file gives ([keys]), with their lines; the controls it leaves
+// alone keep their defaults, less the keys given to another.
+class GivenKeys {
+public:
+    // Takes `value` as the keys of `control` (line `lineNo`), or says why not.
+    std::string give(game::Control control, const std::string& value, int lineNo) {
+        std::vector<SDL_Keycode> keys;
+        std::string why = parseKeyList(value, keys);
+        for (SDL_Keycode k : keys) {
+            if (!why.empty()) break;
+            if (auto owner = _owner.find(k); owner != _owner.end())
+                why = engine::quoted(keyName(k)) + " is the key of " + game::controlName(owner->second.first) +
+                      " already (line " + std::to_string(owner->second.second) + ")";
+        }
+        if (!why.empty()) return why;
+        for (SDL_Keycode k : keys) _owner[k] = {control, lineNo};
+        _given[control] = keys;
+        return {};
+    }
+    void applyTo(Settings& s) const {
+        for (game::Control c : game::kAllControls) {
+            auto& keys = s.keys[size_t(c)];
+            if (auto given = _given.find(c); given != _given.end()) {
+                keys = given->second;
+                continue;
+            }
+            std::erase_if(keys, [&](SDL_Keycode k) { return _owner.count(k) > 0; });
+        }
+    }
+
+private:
+    std::map<game::Control, std::vector<SDL_Keycode>> _given;
+    std::map<SDL_Keycode, std::pair<game::Control, int>> _owner;
+};
+
+}  // namespace
+
 SettingsFile parseSettings(const std::string& text) {
     SettingsFile file;
     file.text = text;
@@ -270,9 +309,7 @@ SettingsFile parseSettings(const std::string& text) {
     std::string section;
     bool sectionKnown = false;
     std::map<std::string, int> seen;  // "section.name" -> its line
-    // Keys given in the file, per control, with their lines; defaults fill in afterwards.
-    std::map<game::Control, std::vector<SDL_Keycode>> givenKeys;
-    std::map<SDL_Keycode, std::pair<game::Control, int>> keyOwner;
+    GivenKeys givenKeys;
 
     for (size_t i = 0; i < lines.size(); ++i) {
         const int lineNo = int(i) + 1;
@@ -320,34 +357,13 @@ SettingsFile parseSettings(const std::string& text) {
                     break;
                 }
                 // A control's keys.
-                const game::Control control = *game::controlNamed(p.name);
-                std::vector<SDL_Keycode> keys;
-                std::string why = parseKeyList(p.value, keys);
-                for (SDL_Keycode k : keys) {
-                    if (!why.empty()) break;
-                    if (auto owner = keyOwner.find(k); owner != keyOwner.end())
-                        why = engine::quoted(keyName(k)) + " is the key of " + game::controlName(owner->second.first) +
-                              " already (line " + std::to_string(owner->second.second) + ")";
-                }
-                if (!why.empty()) {
-                    problem(why);
-                    break;
-                }
-                for (SDL_Keycode k : keys) keyOwner[k] = {control, lineNo};
-                givenKeys[control] = keys;
+                std::string why = givenKeys.give(*game::controlNamed(p.name), p.value, lineNo);
+                if (!why.empty()) problem(why);
                 break;
             }
         }
     }
-    // Controls the file leaves alone keep their default keys, less those given to another.
-    for (game::Control c : game::kAllControls) {
-        auto& keys = s.keys[size_t(c)];
-        if (auto given = givenKeys.find(c); given != givenKeys.end()) {
-            keys = given->second;
-            continue;
-        }
-        std::erase_if(keys, [&](SDL_Keycode k) { return keyOwner.count(k) > 0; });
-    }
+    givenKeys.applyTo(s);
     return file;
 }
 

@@ -232,15 +232,21 @@ void GameHud::addGauges(float ox, float oy, float W, float H) {
     computerAvatar->setPosition(ox + W - box.width / 2, oy + H - box.height / 2);
     addChild(computerAvatar, 2);
 
-    // A marker placed by its own width: `xFor(bw)`.
-    auto addMarker = [&](auto xFor, float y) {
-        auto* marker = engine::Sprite::create(assets::kWinMarker);
-        resizeNode(marker, H * 4 / 100, H * 4 / 100);
-        marker->setPosition(xFor(marker->getBoundingBox().size.width), y);
-        addChild(marker, 15);
-    };
+    addFighterGauges(leftBack, back, H);
+    addComputerGauges(rightBack, H);
+}
 
-    // The player's side: attached to the end nearer the screen centre, the right one.
+// A round-win marker at height y, placed by its own width: `xFor(bw)`.
+void GameHud::addWinMarker(float H, const std::function<float(float)>& xFor, float y) {
+    auto* marker = engine::Sprite::create(assets::kWinMarker);
+    resizeNode(marker, H * 4 / 100, H * 4 / 100);
+    marker->setPosition(xFor(marker->getBoundingBox().size.width), y);
+    addChild(marker, 15);
+}
+
+// The player's side: attached to the end nearer the screen centre, the right one.
+// `back`: the size of its gauge's back, taken before the back was placed.
+void GameHud::addFighterGauges(engine::Sprite* leftBack, engine::Size back, float H) {
     fighterHealth = 100;
     fighterHealthBar = makeBar(assets::kHealthBar, false, fighterHealth, 1);
     resizeNode(fighterHealthBar, back.width, back.height);
@@ -257,14 +263,17 @@ void GameHud::addGauges(float ox, float oy, float W, float H) {
 
     const engine::Rect fighterBar = fighterHealthBar->getBoundingBox();
     for (int i = 1; i <= currentFighterWon; ++i) {
-        addMarker(
+        addWinMarker(
+            H,
             [&](float bw) {
                 return fighterHealthBar->getPositionX() - fighterBar.size.width / 2 + bw * 75 / 100 * float(i);
             },
             fighterPowerBar->getPositionY());
     }
+}
 
-    // The computer's side, mirrored: attached to its left end.
+// The computer's side, mirrored: attached to its left end.
+void GameHud::addComputerGauges(engine::Sprite* rightBack, float H) {
     computerHealth = 100;
     computerHealthBar = makeBar(assets::kHealthBar, true, computerHealth, 0);
     resizeNode(computerHealthBar, rightBack->getBoundingBox().size.width, rightBack->getBoundingBox().size.height);
@@ -282,7 +291,8 @@ void GameHud::addGauges(float ox, float oy, float W, float H) {
 
     const engine::Rect computerBar = computerHealthBar->getBoundingBox();
     for (int i = 1; i <= currentComputerWon; ++i) {
-        addMarker(
+        addWinMarker(
+            H,
             [&](float bw) {
                 return computerHealthBar->getPositionX() + computerBar.size.width / 2 - bw * 75 / 100 * float(i);
             },

@@ -8,6 +8,7 @@
 // menu takes taps of its own.
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ class Label;
 class Menu;
 class MenuItemImage;
 class ProgressTimer;
+class Sprite;
 }  // namespace engine
 
 namespace game {
@@ -129,6 +131,9 @@ private:
     engine::Menu* makePauseMenu(float ox, float oy, float W, float H);
     void addJoystick(float ox, float oy, float H);
     void addGauges(float ox, float oy, float W, float H);
+    void addFighterGauges(engine::Sprite* leftBack, engine::Size back, float H);
+    void addComputerGauges(engine::Sprite* rightBack, float H);
+    void addWinMarker(float H, const std::function<float(float)>& xFor, float y);
     void addBanners(float ox, float oy, float W, float H);
     void addPauseExtras(engine::Menu* menu, float ox, float oy, float W, float H);
     void addHints();
