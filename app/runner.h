@@ -84,7 +84,6 @@ public:
     void quit();
 
     // ---- settings (settings.ini, or --settings) ----------------------------------------
-    const SettingsFile& settingsFile() const { return _settings; }
     // The settings in force: the file's, with what the player changed while playing (a
     // change that could not be saved still lasts for this run).
     const Settings& settings() const { return _live; }

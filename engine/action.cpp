@@ -182,21 +182,6 @@ void ScaleBy::startWithTarget(Node* target) {
     _deltaY = _startY * _endY - _startY;
 }
 
-RotateTo* RotateTo::create(float d, float degrees) { return engine::create<RotateTo>(d, degrees); }
-
-void RotateTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    _start = std::fmod(target->getRotation(), 360.0f);
-    float diff = _end - _start;
-    if (diff > 180) diff -= 360;
-    if (diff < -180) diff += 360;
-    _delta = diff;
-}
-
-void RotateTo::update(float t) {
-    if (_target) _target->setRotation(_start + _delta * t);
-}
-
 RotateBy* RotateBy::create(float d, float degrees) { return engine::create<RotateBy>(d, degrees); }
 
 void RotateBy::startWithTarget(Node* target) {

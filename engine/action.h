@@ -236,20 +236,6 @@ public:
     void startWithTarget(Node* target) override;
 };
 
-class RotateTo : public ActionInterval {
-public:
-    static RotateTo* create(float d, float degrees);
-    bool init(float d, float degrees) {
-        _end = degrees;
-        return initWithDuration(d);
-    }
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-
-private:
-    float _end = 0, _start = 0, _delta = 0;
-};
-
 class RotateBy : public ActionInterval {
 public:
     static RotateBy* create(float d, float degrees);

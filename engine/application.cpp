@@ -2,14 +2,7 @@
 
 namespace engine {
 
-namespace {
-Application* g_instance = nullptr;
-}
-
-Application::Application() { g_instance = this; }
-Application::~Application() {
-    if (g_instance == this) g_instance = nullptr;
-}
-Application* Application::getInstance() { return g_instance; }
+Application::Application() = default;
+Application::~Application() = default;
 
 }  // namespace engine

@@ -7,7 +7,6 @@ class Application {
 public:
     Application();
     virtual ~Application();
-    static Application* getInstance();
 
     // Sets up the view and runs the first scene; false aborts the start.
     virtual bool applicationDidFinishLaunching() = 0;

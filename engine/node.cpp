@@ -311,9 +311,6 @@ void Node::cleanup() {
     }
 }
 
-void Node::pause() { _paused = true; }
-void Node::resume() { _paused = false; }
-
 // ---- drawing -----------------------------------------------------------------------------
 
 AffineTransform Node::getOrbitViewTransform() const {
@@ -342,12 +339,11 @@ void Node::visit(RenderContext& ctx, const AffineTransform& parentWorld, float p
     float opacity = parentOpacity * (_opacity / 255.0f);
     Color3B color{uint8_t(_color.r * parentColor.r / 255), uint8_t(_color.g * parentColor.g / 255),
                   uint8_t(_color.b * parentColor.b / 255)};
-    float childOpacity = _cascadeOpacity ? opacity : parentOpacity;
     size_t i = 0;
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
-        _children[i]->visit(ctx, world, childOpacity, parentColor);
+        _children[i]->visit(ctx, world, opacity, parentColor);
     draw(ctx, world, opacity, color);
-    for (; i < _children.size(); ++i) _children[i]->visit(ctx, world, childOpacity, parentColor);
+    for (; i < _children.size(); ++i) _children[i]->visit(ctx, world, opacity, parentColor);
 }
 
 }  // namespace engine

@@ -114,9 +114,7 @@ public:
     uint8_t getOpacity() const { return _opacity; }
     virtual void setColor(const Color3B& color) { _color = color; }
     const Color3B& getColor() const { return _color; }
-    // When on (the default) children are drawn with this node's opacity multiplied in; they
-    // never take its tint.
-    void setCascadeOpacityEnabled(bool on) { _cascadeOpacity = on; }
+    // Children are drawn with this node's opacity multiplied in; they never take its tint.
 
     // ---- identity --------------------------------------------------------------------
     void setTag(int tag) { _tag = tag; }
@@ -162,10 +160,6 @@ public:
     virtual void onExit();
     // Stops every action, schedule and listener of this node and its children.
     virtual void cleanup();
-    // Pause or resume only this node's actions and schedules.
-    void pause();
-    void resume();
-    bool isPaused() const { return _paused; }
 
     // ---- drawing ---------------------------------------------------------------------
     // Walks the tree in drawing order; `parentWorld` is the parent's node-to-world transform.
@@ -208,10 +202,8 @@ protected:
     bool _visible = true;
     uint8_t _opacity = 255;
     Color3B _color;
-    bool _cascadeOpacity = true;
     // Life in the running scene.
     bool _running = false;
-    bool _paused = false;
     std::vector<Action*> _actions;
     std::vector<EventListener*> _listeners;
     PhysicsBody* _physicsBody = nullptr;

@@ -71,10 +71,8 @@ public:
     // The vertices as they are in the world now (the parent's scale applied), relative to the
     // body's position and before its rotation. A circle has none.
     std::vector<Vec2> getPoints() const;
-    // A circle's radius and centre, a polygon's 0 and centroid, as they are in the world now
-    // (relative to the body's position).
+    // A circle's radius, a polygon's 0.
     float getRadius() const;
-    Vec2 getOffset() const;
     // Area in square points, as the shape is now.
     float getArea() const;
     // World bounds where the body is now.
@@ -159,10 +157,8 @@ public:
     // Points per second.
     void setVelocity(const Vec2& velocity);
     Vec2 getVelocity() const;
-    // The body's place in the world (the scene's coordinates) and its turn in degrees,
-    // clockwise like a node's rotation.
+    // The body's place in the world (the scene's coordinates).
     Vec2 getPosition() const;
-    float getRotation() const;
 
     Node* getNode() const { return _node; }
     // The world that holds the body now (null while it is out of every world).

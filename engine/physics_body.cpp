@@ -76,14 +76,6 @@ std::vector<Vec2> PhysicsShape::getPoints() const {
 
 float PhysicsShape::getRadius() const { return _type == Type::Circle ? float(cpCircleShapeGetRadius(_cp.get())) : 0; }
 
-Vec2 PhysicsShape::getOffset() const {
-    if (_type == Type::Circle) return fromCp(cpCircleShapeGetOffset(_cp.get()));
-    int n = cpPolyShapeGetCount(_cp.get());
-    std::vector<cpVect> v(n);
-    for (int i = 0; i < n; ++i) v[i] = cpPolyShapeGetVert(_cp.get(), i);
-    return fromCp(cpCentroidForPoly(n, v.data()));
-}
-
 float PhysicsShape::getArea() const {
     if (_type == Type::Circle) return float(cpAreaForCircle(0, cpCircleShapeGetRadius(_cp.get())));
     int n = cpPolyShapeGetCount(_cp.get());
@@ -258,7 +250,6 @@ void PhysicsBody::setVelocity(const Vec2& velocity) {
 
 Vec2 PhysicsBody::getVelocity() const { return fromCp(cpBodyGetVelocity(_cp.get())); }
 Vec2 PhysicsBody::getPosition() const { return fromCp(cpBodyGetPosition(_cp.get())); }
-float PhysicsBody::getRotation() const { return float(-cpBodyGetAngle(_cp.get()) * 180 / kPi); }
 
 // ---- node hooks and membership -----------------------------------------------------------
 

@@ -37,6 +37,4 @@ void AutoreleasePool::drain() {
     for (Ref* o : objects) o->release();
 }
 
-size_t AutoreleasePool::size() { return pool().size(); }
-
 }  // namespace engine

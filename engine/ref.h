@@ -35,7 +35,6 @@ public:
     // Releases every object handed to the pool since the last drain (objects autoreleased
     // while draining wait for the next drain).
     static void drain();
-    static size_t size();
 };
 
 // Two-phase creation: construct, set up, autorelease; null (and nothing leaked) when set-up fails.

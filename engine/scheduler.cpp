@@ -53,7 +53,7 @@ void Scheduler::update(float dt) {
         Timer* t = _timers[i];
         if (t->dead) continue;
         Node* target = t->target;
-        if (target && (!target->isRunning() || target->isPaused())) continue;
+        if (target && !target->isRunning()) continue;
         t->elapsed += dt;
         t->since += dt;
         if (t->elapsed < t->interval - kTimeEpsilon) continue;
@@ -149,7 +149,7 @@ void ActionManager::update(float dt) {
         Action* a = _actions[i];
         if (a->isStoppedInternal()) continue;
         Node* target = a->getTarget();
-        if (!target->isRunning() || target->isPaused()) continue;
+        if (!target->isRunning()) continue;
         target->retain();
         a->retain();
         a->step(dt);

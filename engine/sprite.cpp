@@ -82,7 +82,6 @@ bool Sprite::localQuad(QuadCorners& q) const {
     float x0 = (_contentSize.width - w) / 2 + _trimOffset.x;
     float y0 = (_contentSize.height - h) / 2 + _trimOffset.y;
     if (_flippedX) x0 = _contentSize.width - (x0 + w);
-    if (_flippedY) y0 = _contentSize.height - (y0 + h);
     q.pos[0] = {x0, y0};
     q.pos[1] = {x0 + w, y0};
     q.pos[2] = {x0, y0 + h};
@@ -109,10 +108,6 @@ bool Sprite::localQuad(QuadCorners& q) const {
     if (_flippedX) {
         std::swap(q.uv[BL], q.uv[BR]);
         std::swap(q.uv[TL], q.uv[TR]);
-    }
-    if (_flippedY) {
-        std::swap(q.uv[BL], q.uv[TL]);
-        std::swap(q.uv[BR], q.uv[TR]);
     }
     return true;
 }

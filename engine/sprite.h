@@ -34,7 +34,6 @@ public:
     Texture2D* getTexture() const { return _texture; }
     // The part of the texture shown, in pixels (origin top-left); sets the content size.
     void setTextureRect(const Rect& rect);
-    const Rect& getTextureRect() const { return _rect; }
     bool isTextureRectRotated() const { return _rectRotated; }
     // Shows a frame (its texture, region, trim offset and untrimmed size); null is ignored.
     void setSpriteFrame(SpriteFrame* frame);
@@ -46,7 +45,6 @@ public:
     // Mirrors the picture only; children keep their places.
     void setFlippedX(bool flipped) { _flippedX = flipped; }
     bool isFlippedX() const { return _flippedX; }
-    void setFlippedY(bool flipped) { _flippedY = flipped; }
 
     // The sprite's four corners in node coordinates and texture coordinates (bottom-left,
     // bottom-right, top-left, top-right), before the node's transform; false when it shows
@@ -60,7 +58,7 @@ protected:
     Rect _rect;
     bool _rectRotated = false;
     Vec2 _trimOffset;  // centre of the shown region relative to the content's centre, y up
-    bool _flippedX = false, _flippedY = false;
+    bool _flippedX = false;
 };
 
 }  // namespace engine

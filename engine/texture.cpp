@@ -91,12 +91,6 @@ bool Texture2D::initWithFile(const std::string& relativePath) {
     return true;
 }
 
-bool Texture2D::initWithFile(const std::string& relativePath, Image decoded) {
-    if (!initWithImage(std::move(decoded), relativePath)) return false;
-    _fromFile = true;
-    return true;
-}
-
 bool Texture2D::initWithHeader(const std::string& relativePath, int width, int height) {
     _path = relativePath;
     _fromFile = true;
@@ -132,12 +126,6 @@ const Image& Texture2D::getImage() {
         }
     }
     return _image;
-}
-
-void Texture2D::adoptPixels(Image decoded) {
-    if (!_image.empty() || decoded.width != _width || decoded.height != _height) return;
-    _image = std::move(decoded);
-    _wasDecoded = true;
 }
 
 void Texture2D::releasePixels() {

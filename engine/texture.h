@@ -38,8 +38,6 @@ public:
     // Reads an asset's header and checks its structure (no pixels are decoded); false after
     // one asset-error line naming the file and the reason.
     bool initWithFile(const std::string& relativePath);
-    // A picture read from a file whose pixels are already decoded.
-    bool initWithFile(const std::string& relativePath, Image decoded);
     // A picture whose file a worker has read and checked: its size, no pixels yet.
     bool initWithHeader(const std::string& relativePath, int width, int height);
     // Pixels made in memory; they stay for the texture's life.
@@ -58,8 +56,6 @@ public:
     // Whether its pixels have been in memory at some time (decoded, or made there).
     bool wasDecoded() const { return _wasDecoded; }
     bool isFromFile() const { return _fromFile; }
-    // Takes pixels decoded elsewhere (a worker) when it has none yet.
-    void adoptPixels(Image decoded);
     // Frees the decoded pixels of a picture read from a file; they are decoded again when
     // asked for. Pictures made in memory keep theirs.
     void releasePixels();

@@ -220,7 +220,6 @@ Fields& Fields::addRaw(std::string_view k, std::string_view json) {
 void setSink(Sink s) { sink() = std::move(s); }
 bool enabled() { return bool(sink()); }
 void setFrame(long f) { g_frame = f; }
-long frame() { return g_frame; }
 
 void emit(std::string_view event, const Fields& fields) {
     if (!sink()) return;

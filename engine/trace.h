@@ -45,7 +45,6 @@ void setSink(Sink sink);
 bool enabled();
 // The "frame" of every line: the shell's frame counter.
 void setFrame(long frame);
-long frame();
 // Writes {"frame":F,"event":"<event>",<fields>}.
 void emit(std::string_view event, const Fields& fields = Fields());
 

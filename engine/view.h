@@ -48,7 +48,6 @@ public:
         float left = 0, right = 0, top = 0, bottom = 0;
     };
     void setSafeInsets(const Insets& insets) { _safe = insets; }
-    const Insets& getSafeInsets() const { return _safe; }
     Rect getSafeArea() const;
 
 private:

@@ -49,7 +49,6 @@ public:
     void close();
     // The back key or the panel's back button: closes it unless a panel says otherwise.
     virtual void back() { close(); }
-    bool isOpen() const { return _open; }
     void setOnClose(std::function<void()> hook) { _onClose = std::move(hook); }
 
     // The panel's menu: its buttons (at (0, 0), so that the items' positions are the scene's).

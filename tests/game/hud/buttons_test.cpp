@@ -322,7 +322,8 @@ TEST(HudPause, PauseLetGoDuringTheFadeAfterAKnockOutDoesNothing) {
 // resume the direction follows the fingers actually down (the last one on an arrow), so the
 // fighter never walks on with no finger on the arrow.
 TEST(HudPause, OnResumeTheDirectionFollowsTheFingersDown) {
-    constexpr engine::Vec2 kRightArrow{198.4f, 224}, kUpArrow{112, 314.4f}, kNowhere{600, 420};
+    // static: the lambdas below are plain functions and capture nothing.
+    static constexpr engine::Vec2 kRightArrow{198.4f, 224}, kUpArrow{112, 314.4f}, kNowhere{600, 420};
     struct Case {
         const char* what;
         void (*whilePaused)(Fight&);
