@@ -55,47 +55,64 @@ std::unique_ptr<DesktopGame> DesktopGame::open(const Options& options, int* stat
     }
     auto* director = engine::Director::getInstance();
     engine::View* view = director->getView();
-    const std::string title = view ? view->getTitle() : "My Game";
 
     const Settings& settings = runner.settings();
+    int w = 0, h = 0;
+    if (!game->openWindow(options, settings, view, w, h)) return noWindow(SDL_GetError());
+    game->startMedia(settings);
+    game->connectInput(settings, view, w, h);
+    game->_clock = FrameClock(director->getAnimationInterval());
+    game->_clock.restart(game->seconds());
+    game->_finished = false;  // from here on finish() has something to close
+    *status = 0;
+    return game;
+}
+
+// The window at the view's size (the full screen when asked for), the view fitted to it; its
+// size in w x h.
+bool DesktopGame::openWindow(const Options& options, const Settings& settings, engine::View* view, int& w, int& h) {
+    const std::string title = view ? view->getTitle() : "My Game";
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen || settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    game->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1136, 640, flags);
-    if (!game->_window) return noWindow(SDL_GetError());
-    int w = 0, h = 0;
-    SDL_GetWindowSize(game->_window, &w, &h);
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1136, 640, flags);
+    if (!_window) return false;
+    SDL_GetWindowSize(_window, &w, &h);
     if (view) view->setFrameSize(float(w), float(h));
     if (view) view->setLetterbox(settings.scaling == Scaling::Letterbox);
 #ifndef __EMSCRIPTEN__
     // A thumb's 9 mm on this screen (a browser keeps the view's 48 CSS pixels).
     float dpi = 0;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(game->_window), &dpi, nullptr, nullptr) != 0 || !(dpi > 0))
-        dpi = 96;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(_window), &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) dpi = 96;
     if (view) view->setMinimumTouchPixels(9 / 25.4f * dpi);
 #endif
-    game->_renderer = createWindowRenderer(game->_window);
-    director->setRenderer(game->_renderer);
+    return true;
+}
+
+// The window's renderer and the sound device, at the settings' levels.
+void DesktopGame::startMedia(const Settings& settings) {
+    _renderer = createWindowRenderer(_window);
+    engine::Director::getInstance()->setRenderer(_renderer);
     auto* audio = engine::Audio::getInstance();
     audio->openDevice();
     audio->setPlayerLevels(float(settings.musicVolume) / 100, float(settings.effectsVolume) / 100);
     audio->setMuted(settings.muted);
+}
 
+// The window's events to the runner, the shell's keys, the settings' changes to the window and
+// the touch overlay drawn over the game.
+void DesktopGame::connectInput(const Settings& settings, engine::View* view, int w, int h) {
     loadControllerMappings();
-    game->_input = std::make_unique<SdlInput>(runner, view, float(w), float(h));
-    SdlInput* input = game->_input.get();
-    DesktopGame* self = game.get();
+    Runner& runner = *_runner;
+    _input = std::make_unique<SdlInput>(runner, view, float(w), float(h));
+    SdlInput* input = _input.get();
+    DesktopGame* self = this;
     input->setFadeControls(settings.overlay == TouchOverlay::Fade);
     input->setShellKeys({[self] { self->toggleFullscreen(); }, [self] { self->toggleMute(); }});
     runner.setApplyHook([self](const Settings& next) { self->applyWindowSettings(next); });
 #ifdef __EMSCRIPTEN__
     runner.setFullscreenRow(false);  // the page asks for the full screen at the first touch
 #endif
-    setWindowOverlay(game->_renderer, [input](engine::RenderContext& ctx) { input->draw(ctx); });
-    game->_clock = FrameClock(director->getAnimationInterval());
-    game->_clock.restart(game->seconds());
-    game->_finished = false;  // from here on finish() has something to close
-    *status = 0;
-    return game;
+    setWindowOverlay(_renderer, [input](engine::RenderContext& ctx) { input->draw(ctx); });
 }
 
 DesktopGame::~DesktopGame() {

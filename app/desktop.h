@@ -14,7 +14,8 @@ struct SDL_Window;
 
 namespace engine {
 class SceneRenderer;
-}
+class View;
+}  // namespace engine
 
 namespace app {
 
@@ -56,6 +57,10 @@ private:
     void keep(const Settings& settings);
     void applyWindowSettings(const Settings& next);
     static void loadControllerMappings();
+    // The steps of open(), once the runner has started.
+    bool openWindow(const Options& options, const Settings& settings, engine::View* view, int& w, int& h);
+    void startMedia(const Settings& settings);
+    void connectInput(const Settings& settings, engine::View* view, int w, int h);
 
     struct SdlSession;
     std::unique_ptr<SdlSession> _sdl;  // first in, last out: SDL_Quit after everything else

@@ -51,6 +51,44 @@ const char* kindName(ScriptEvent::Kind k) {
     return "?";
 }
 
+// Reads a line's command and its arguments (w[2] on) into e, or says what is wrong with them.
+std::string readCommand(const std::vector<std::string>& w, ScriptEvent& e) {
+    const std::string& cmd = w[2];
+    size_t args = w.size() - 3;
+    auto coords = [&](size_t first, engine::Vec2& p) {
+        double x = 0, y = 0;
+        // Beyond this a float is no longer a place (1e300 became infinity, which a recording
+        // wrote as "null" and could not read back).
+        constexpr double kFar = 1e6;
+        if (!toDouble(w[first], x) || !toDouble(w[first + 1], y)) return false;
+        if (std::fabs(x) > kFar || std::fabs(y) > kFar) return false;
+        p = {float(x), float(y)};
+        return true;
+    };
+    if (cmd == "began" || cmd == "moved" || cmd == "ended") {
+        long id = 0;
+        if (args != 3 || !toLong(w[3], id) || id < 0 || id > 1000000 || !coords(4, e.location))
+            return cmd + " needs ID X Y";
+        e.id = int(id);
+        e.kind = cmd == "began" ? ScriptEvent::Began : cmd == "moved" ? ScriptEvent::Moved : ScriptEvent::Ended;
+    } else if (cmd == "tap") {
+        if (args != 2 || !coords(3, e.location)) return "tap needs X Y";
+        e.kind = ScriptEvent::Tap;
+    } else {
+        static const std::pair<const char*, ScriptEvent::Kind> plain[] = {{"background", ScriptEvent::Background},
+                                                                          {"foreground", ScriptEvent::Foreground},
+                                                                          {"back", ScriptEvent::Back},
+                                                                          {"dump", ScriptEvent::Dump},
+                                                                          {"tree", ScriptEvent::Tree},
+                                                                          {"quit", ScriptEvent::Quit}};
+        auto it = std::find_if(std::begin(plain), std::end(plain), [&](auto& p) { return cmd == p.first; });
+        if (it == std::end(plain)) return "unknown command " + quoted(cmd);
+        if (args != 0) return cmd + " takes no arguments";
+        e.kind = it->second;
+    }
+    return {};
+}
+
 }  // namespace
 
 ScriptParse parseScript(const std::string& text) {
@@ -81,39 +119,7 @@ ScriptParse parseScript(const std::string& text) {
         } else {
             return fail("a line starts with \"at\" or \"frame\", not " + quoted(w[0]));
         }
-        const std::string& cmd = w[2];
-        size_t args = w.size() - 3;
-        auto coords = [&](size_t first, engine::Vec2& p) {
-            double x = 0, y = 0;
-            // Beyond this a float is no longer a place (1e300 became infinity, which a recording
-            // wrote as "null" and could not read back).
-            constexpr double kFar = 1e6;
-            if (!toDouble(w[first], x) || !toDouble(w[first + 1], y)) return false;
-            if (std::fabs(x) > kFar || std::fabs(y) > kFar) return false;
-            p = {float(x), float(y)};
-            return true;
-        };
-        if (cmd == "began" || cmd == "moved" || cmd == "ended") {
-            long id = 0;
-            if (args != 3 || !toLong(w[3], id) || id < 0 || id > 1000000 || !coords(4, e.location))
-                return fail(cmd + " needs ID X Y");
-            e.id = int(id);
-            e.kind = cmd == "began" ? ScriptEvent::Began : cmd == "moved" ? ScriptEvent::Moved : ScriptEvent::Ended;
-        } else if (cmd == "tap") {
-            if (args != 2 || !coords(3, e.location)) return fail("tap needs X Y");
-            e.kind = ScriptEvent::Tap;
-        } else {
-            static const std::pair<const char*, ScriptEvent::Kind> plain[] = {{"background", ScriptEvent::Background},
-                                                                              {"foreground", ScriptEvent::Foreground},
-                                                                              {"back", ScriptEvent::Back},
-                                                                              {"dump", ScriptEvent::Dump},
-                                                                              {"tree", ScriptEvent::Tree},
-                                                                              {"quit", ScriptEvent::Quit}};
-            auto it = std::find_if(std::begin(plain), std::end(plain), [&](auto& p) { return cmd == p.first; });
-            if (it == std::end(plain)) return fail("unknown command " + quoted(cmd));
-            if (args != 0) return fail(cmd + " takes no arguments");
-            e.kind = it->second;
-        }
+        if (std::string why = readCommand(w, e); !why.empty()) return fail(why);
         result.events.push_back(e);
     }
     std::stable_sort(result.events.begin(), result.events.end(),

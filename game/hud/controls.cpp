@@ -172,20 +172,12 @@ engine::Size minimumTouchSize() {
     return view ? view->getMinimumTouchSize() : engine::Size{48, 48};
 }
 
-}  // namespace
-
-void fitControlsToScreen(GameHud* hud) {
-    if (!hud) return;
+// Into the safe area, a group at a time; each side's avatar and gauges are the pictures in the
+// top band on its half.
+void moveIntoSafeArea(GameHud* hud, const std::vector<engine::Node*>& menuItems) {
     engine::View* view = engine::Director::getInstance()->getView();
     const engine::Size area = engine::Director::getInstance()->getVisibleSize();
     const engine::Rect safe = view ? view->getSafeArea() : engine::Rect{0, 0, area.width, area.height};
-    engine::Node* menu = hud->getChildByTag(GameHud::kPauseMenuTag);
-    std::vector<engine::Node*> menuItems;
-    if (menu)
-        for (engine::Node* item : menu->getChildren()) menuItems.push_back(item);
-
-    // Into the safe area, a group at a time; each side's avatar and gauges are the pictures
-    // in the top band on its half.
     std::vector<engine::Node*> topLeft, topRight;
     for (engine::Node* child : hud->getChildren()) {
         if (!dynamic_cast<engine::Sprite*>(child) && !dynamic_cast<engine::ProgressTimer*>(child)) continue;
@@ -200,9 +192,11 @@ void fitControlsToScreen(GameHud* hud) {
     moveTopCornerInside(topLeft, hud->fighterPowerBar, safe);
     moveTopCornerInside(topRight, hud->computerPowerBar, safe);
     for (engine::Node* item : menuItems) moveInside({item}, safe);
+}
 
-    // Touch zones: the joystick's pad takes the whole of it (arrows included); the buttons
-    // grow to the minimum where that reaches no other control.
+// Touch zones: the joystick's pad takes the whole of it (arrows included); the buttons grow to
+// the minimum where that reaches no other control.
+void growTouchZones(GameHud* hud, const std::vector<engine::Node*>& menuItems) {
     const engine::Size minimum = minimumTouchSize();
     std::vector<engine::Node*> buttons{hud->punchButton, hud->kickButton, hud->powerButton, hud->jumpButton,
                                        hud->blockButton};
@@ -241,6 +235,18 @@ void fitControlsToScreen(GameHud* hud) {
             if (j != i && together(shown[i], shown[j])) others.push_back(pictures[j]);
         buttons[i]->setTouchMargins(marginsFor(pictures[i], minimum, others));
     }
+}
+
+}  // namespace
+
+void fitControlsToScreen(GameHud* hud) {
+    if (!hud) return;
+    engine::Node* menu = hud->getChildByTag(GameHud::kPauseMenuTag);
+    std::vector<engine::Node*> menuItems;
+    if (menu)
+        for (engine::Node* item : menu->getChildren()) menuItems.push_back(item);
+    moveIntoSafeArea(hud, menuItems);
+    growTouchZones(hud, menuItems);
 }
 
 engine::Rect joystickZone(const GameHud* hud) {
