@@ -53,16 +53,22 @@ void dropCaches() {
 bool decodes(engine::Texture2D* texture) { return texture && !texture->getImage().empty(); }
 
 // What the asset contract asks of a fighter's sheet beyond what the loader checks: every
-// action frame and the three avatars, the action frames of one size.
+// action frame and the three avatars; the action frames of one height, the frames of one
+// action of one size, and that size the first frame's except for a striking action's width.
 void checkFighterSheet(Report& r, const std::string& stem) {
     auto* frames = engine::SpriteFrameCache::getInstance();
     const std::string rel = assets::sheetList(stem);
     frames->addSpriteFramesWithFile(rel);
     if (!frames->isSpriteFramesWithFileLoaded(rel)) return;  // the loader said why
     decodes(engine::TextureCache::getInstance()->getTextureForKey(assets::sheetPicture(stem)));
+    auto size = [](const engine::SpriteFrame* s) {
+        return std::to_string(int(s->getOriginalSize().width)) + "x" + std::to_string(int(s->getOriginalSize().height));
+    };
     const engine::SpriteFrame* first = nullptr;
     std::string firstName;
-    for (const assets::FighterAction& a : assets::kFighterActions)
+    for (const assets::FighterAction& a : assets::kFighterActions) {
+        const engine::SpriteFrame* actionFirst = nullptr;
+        std::string actionFirstName;
         for (int k = 1; k <= a.frames; ++k) {
             const std::string name = assets::actionFrame(stem, a.action, k);
             const engine::SpriteFrame* f = frames->findSpriteFrame(name);
@@ -70,18 +76,18 @@ void checkFighterSheet(Report& r, const std::string& stem) {
                 r.problem(rel, "missing frame " + name);
                 continue;
             }
-            if (!first) {
-                first = f;
-                firstName = name;
-            } else if (f->getOriginalSize() != first->getOriginalSize()) {
-                auto size = [](const engine::SpriteFrame* s) {
-                    return std::to_string(int(s->getOriginalSize().width)) + "x" +
-                           std::to_string(int(s->getOriginalSize().height));
-                };
+            if (!first) first = f, firstName = name;
+            if (!actionFirst) actionFirst = f, actionFirstName = name;
+            const engine::Size s = f->getOriginalSize();
+            if (s.height != first->getOriginalSize().height || (!a.striking && s != first->getOriginalSize()))
                 r.problem(rel, "frame " + name + " is " + size(f) + " but " + firstName + " is " + size(first) +
-                                   "; all action frames of a fighter share one size");
-            }
+                                   (a.striking ? "; all action frames of a fighter share one height"
+                                               : "; a fighter's frames share one size but an attack's width"));
+            else if (s != actionFirst->getOriginalSize())
+                r.problem(rel, "frame " + name + " is " + size(f) + " but " + actionFirstName + " is " +
+                                   size(actionFirst) + "; the frames of one action share one size");
         }
+    }
     for (const char* variant : assets::kAvatarVariants)
         if (!frames->findSpriteFrame(assets::avatarFrame(stem, variant)))
             r.problem(rel, "missing frame " + assets::avatarFrame(stem, variant));

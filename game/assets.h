@@ -23,15 +23,16 @@ inline constexpr const char* kStems[kStemCount] = {"yoran", "lumek", "orvid", "n
 struct FighterAction {
     const char* action;
     int frames;
-    float delay;  // seconds per frame
+    float delay;            // seconds per frame
+    bool striking = false;  // an attack with a hit box: its frames may have a width of their own
 };
 inline constexpr int kFighterActionCount = 17;
 // In registration order.
 inline constexpr FighterAction kFighterActions[kFighterActionCount] = {
-    {"idle", 3, 0.18f},    {"walk", 5, 0.15f},     {"power", 6, 0.2f},      {"kick", 3, 0.1f},
-    {"punch", 2, 0.08f},   {"jump", 5, 0.15f},     {"sit", 2, 0.1f},        {"sitpunch", 2, 0.1f},
-    {"sitkick", 2, 0.1f},  {"blocklow", 2, 0.15f}, {"blockhigh", 2, 0.15f}, {"powerhit", 4, 0.2f},
-    {"kickhit", 2, 0.15f}, {"punchhit", 2, 0.15f}, {"sithit", 2, 0.15f},    {"lost", 2, 0.4f},
+    {"idle", 3, 0.18f},         {"walk", 5, 0.15f},     {"power", 6, 0.2f},      {"kick", 3, 0.1f, true},
+    {"punch", 2, 0.08f, true},  {"jump", 5, 0.15f},     {"sit", 2, 0.1f},        {"sitpunch", 2, 0.1f, true},
+    {"sitkick", 2, 0.1f, true}, {"blocklow", 2, 0.15f}, {"blockhigh", 2, 0.15f}, {"powerhit", 4, 0.2f},
+    {"kickhit", 2, 0.15f},      {"punchhit", 2, 0.15f}, {"sithit", 2, 0.15f},    {"lost", 2, 0.4f},
     {"won", 4, 0.4f},
 };
 

@@ -196,7 +196,7 @@ void HelloWorld::react(const Side& side, const char* action) {
     // from the player, so that the player has to close in again: to the left when the player
     // faces left (the computer stands on its left), else to the right. The player is not
     // pushed back.
-    const float w = side.sprite->getBoundingBox().size.width;
+    const float w = combatantBox(side.sprite).width;
     side.sprite->runAction(engine::MoveBy::create(d / 2, {fighterSprite->isFlippedX() ? -w / 2 : w / 2, 0}));
 }
 
@@ -233,9 +233,8 @@ bool HelloWorld::sweepReaches(const engine::Node* hitBox) const {
     const engine::Rect box = hitBox->getBoundingBox();
     const engine::Vec2 a = computerSprite->getNodeToParentTransform().apply({box.getMinX(), box.getMidY()});
     const engine::Vec2 b = computerSprite->getNodeToParentTransform().apply({box.getMaxX(), box.getMidY()});
-    const engine::Rect body = fighterSprite->getBoundingBox();
-    const float half = 0.4f * body.size.width;
-    return std::max(a.x, b.x) >= body.getMidX() - half && std::min(a.x, b.x) <= body.getMidX() + half;
+    const float mid = fighterSprite->getPositionX(), half = 0.4f * combatantBox(fighterSprite).width;
+    return std::max(a.x, b.x) >= mid - half && std::min(a.x, b.x) <= mid + half;
 }
 
 void HelloWorld::makeComputerQuetChan() {

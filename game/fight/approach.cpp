@@ -123,8 +123,8 @@ void approach(HelloWorld* layer, const std::array<BandRows, 3>& bands) {
     if (!hud) return;
     const float xC = layer->computerSprite->getPositionX();
     const float xF = layer->fighterSprite->getPositionX();
-    const float reach = layer->fighterSprite->getBoundingBox().size.width / 2 +
-                        layer->computerSprite->getBoundingBox().size.width * 60 / 100;
+    const float reach =
+        combatantBox(layer->fighterSprite).width / 2 + combatantBox(layer->computerSprite).width * 60 / 100;
     auto inBand = [&](Band b) {
         switch (b) {
             case Band::FarRight: return xC > xF + reach;

@@ -1,6 +1,8 @@
 // The two combatants: a scaled body sprite with a seven-sided body, four hidden attack hit
 // boxes riding on it, a shadow on the floor and two aura effects the layer keeps.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/particles.h"
@@ -72,6 +74,21 @@ engine::Sprite* addShadow(HelloWorld* layer, engine::Sprite* owner, bool compute
 }
 
 }  // namespace
+
+engine::Size combatantBox(const engine::Sprite* sprite) {
+    if (!sprite) return {};
+    // The body is the outline of that box: 0.8 of its width at the widest, all of its height.
+    if (const engine::PhysicsBody* body = sprite->getPhysicsBody())
+        if (const engine::PhysicsShape* shape = body->getFirstShape()) {
+            float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+            for (const engine::Vec2& p : shape->getPoints()) {
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            }
+            if (x1 > x0 && y1 > y0) return {(x1 - x0) / 0.8f, y1 - y0};
+        }
+    return sprite->getBoundingBox().size;
+}
 
 void setHitBoxLive(engine::Node* hitBox, bool live) {
     if (!hitBox) return;

@@ -1,6 +1,6 @@
 // A combatant's body: the seven-sided outline its physics body is made of, from the sprite's
-// box, and the questions asked of it (is a point inside, how far one would come down onto the
-// other).
+// box, and the questions asked of it (is a point inside, how far outside a point lies, how far
+// one would come down onto the other).
 // Header-only, so that the asset generator and the tests measure the art against the very
 // outline the fight uses.
 #pragma once
@@ -31,6 +31,20 @@ inline bool outlineContains(const BodyOutline& o, engine::Vec2 p) {
         if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0) return false;
     }
     return true;
+}
+
+// How far p lies from the outline's edge (0 inside): the generator keeps every hit-box point
+// this far out of its fighter's body.
+inline float outlineDistance(const BodyOutline& o, engine::Vec2 p) {
+    if (outlineContains(o, p)) return 0;
+    float best = INFINITY;
+    for (size_t i = 0; i < o.size(); ++i) {
+        const engine::Vec2 a = o[i], ab = o[(i + 1) % o.size()] - a, ap = p - a;
+        const float len2 = ab.x * ab.x + ab.y * ab.y;
+        const float t = len2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0;
+        best = std::min(best, (ap - ab * t).length());
+    }
+    return best;
 }
 
 // The outline's lowest and highest y on the vertical line at x (false when x is outside it).

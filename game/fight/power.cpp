@@ -39,7 +39,7 @@ void HelloWorld::throwPower(bool computer) {
     }
 
     const engine::Vec2 at = thrower->getPosition();
-    const engine::Size box = thrower->getBoundingBox().size;
+    const engine::Size box = combatantBox(thrower);
     auto* projectile = engine::ParticleSystem::create(info->powerParticleFile ? info->powerParticleFile : "");
     projectile->setScale(box.height * 0.4f / 100);
     // A thrower whose picture did not load still throws something to collide with.

@@ -25,7 +25,7 @@ void liftIfSunk(engine::Sprite* sprite, bool jumping, bool idle, float ground) {
 // Only x changes, whatever the combatant is doing: walks, knock-backs and slides stop here.
 void keepInside(engine::Sprite* sprite, float L, float R) {
     const float x = sprite->getPositionX();
-    const float w = sprite->getBoundingBox().size.width;
+    const float w = combatantBox(sprite).width;
     if (x - w / 2 < L) sprite->setPositionX(L + w * 50 / 100);
     else if (x + w / 2 > R) sprite->setPositionX(R - w * 50 / 100);
 }
@@ -53,8 +53,8 @@ Strip stripOf(const engine::Sprite* stage) {
 }
 
 BodyOutline outlineOf(const engine::Sprite* sprite) {
-    return bodyOutline(sprite->getBoundingBox().size.width, sprite->getBoundingBox().size.height,
-                       sprite->getPosition());
+    const engine::Size box = combatantBox(sprite);
+    return bodyOutline(box.width, box.height, sprite->getPosition());
 }
 
 bool atRestVertically(const engine::Sprite* sprite) {
@@ -91,7 +91,7 @@ void slideOff(engine::Sprite* top, bool jumping, float ground, const engine::Spr
 
 float stepInsideStrip(const HelloWorld* layer, const engine::Sprite* walker, float dx) {
     const Strip strip = stripOf(layer->stageSprite);
-    const float x = walker->getPositionX(), half = walker->getBoundingBox().size.width / 2;
+    const float x = walker->getPositionX(), half = combatantBox(walker).width / 2;
     if (dx > 0) return std::max(0.0f, std::min(dx, strip.R - half - x));
     if (dx < 0) return std::min(0.0f, std::max(dx, strip.L + half - x));
     return 0;

@@ -115,7 +115,7 @@ TEST(Replays, EveryMatchPlaysBackToTheSameTrace) {
     } cases[] = {
         {"from the menus", "", "at 1 tap 568 128\nat 2 tap 150 480\nat 3.2 tap 270 480\n", "normal", 5, 130, 1, false},
         {"won, and the next", "iruun,hakkor", "", "easy", 11, 200, 2, false},
-        {"as links", "iruun,hakkor", "", "easy", 11, 140, 2, true},
+        {"as links", "iruun,hakkor", "", "easy", 11, 200, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -60,6 +60,13 @@ fs::path scratch(const std::string& name) {
     return p;
 }
 
+// A sheet's list with the frame `name` given another untrimmed size.
+std::string resizeFrame(std::string list, const std::string& name, const std::string& size) {
+    const size_t key = list.find("<key>" + name + "</key>");
+    const size_t at = list.find("<string>", list.find("<key>sourceSize</key>", key)) + 8;
+    return list.replace(at, list.find("</string>", at) - at, size);
+}
+
 std::map<std::string, std::string> treeContents(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(root))
@@ -139,17 +146,16 @@ struct Sheet {
     int alpha(int x, int y) const { return static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]; }
 };
 
-// Every fighter's blows can land: the hit-box points of the game's roster table lie at the
-// fist or foot its frames draw, for both facings (one picture, mirrored for the left: the
-// Left point is measured from the frame's right edge), and the standing punch's and kick's
-// lie outside the fighter's own body (the outline of its frame the fight gives it), so that
-// the box reaches past it to the other's. The crouching points are drawn as near as the
-// frame allows, which for some fighters is inside the body or away from the foot: one frame
-// width cannot hold every point of the table (ezzrak's crouching points lie 40 units further
-// out than its standing ones), and the standing blows decide it.
+// Every fighter's blows can land: each hit-box point of the game's roster table, standing and
+// crouching, for both facings, lies outside the fighter's own body and at the fist or foot its
+// frame draws. The points are in the pixels of the frame on show (one picture, mirrored for the
+// left: the Left point is measured from that frame's right edge), the frame is centred on the
+// sprite, and the body is the outline of the idle frame the fight makes it from; a box whose
+// point lies inside the body reaches the other, whose body stops at this one's, only by what
+// sticks out of it.
 TEST(FighterFrames, AttacksLandOnTheHitBoxPoints) {
     ASSERT_TRUE(fs::exists(kAssetgen)) << kAssetgen;
-    // "<stem> <action> <frame> fist|foot <x> <y>" for every striking frame.
+    // "<stem> <action> <frame> fist|foot <x> <y>" for every striking frame, in its frame's pixels.
     std::istringstream report(run(kAssetgen + " --limb-points"));
     std::map<std::string, std::pair<double, double>> got;
     std::string line;
@@ -160,16 +166,14 @@ TEST(FighterFrames, AttacksLandOnTheHitBoxPoints) {
         if (std::sscanf(line.c_str(), "%31s %31s %d %7s %lf %lf", stem, action, &frame, limb, &x, &y) == 6)
             got[std::string(stem) + action + std::to_string(frame)] = {x, y};
     }
+    // The frames whose hit box is live (the second half of each attack).
     struct Attack {
         const char* frame;
         game::RosterPoint left, right;
-        bool standing;
     } attacks[] = {
-        {"punch2", game::kPunchLeft, game::kPunchRight, true},
-        {"kick2", game::kKickLeft, game::kKickRight, true},
-        {"kick3", game::kKickLeft, game::kKickRight, true},
-        {"sitpunch2", game::kSitPunchLeft, game::kSitPunchRight, false},
-        {"sitkick2", game::kSitKickLeft, game::kSitKickRight, false},
+        {"punch2", game::kPunchLeft, game::kPunchRight},       {"kick2", game::kKickLeft, game::kKickRight},
+        {"kick3", game::kKickLeft, game::kKickRight},          {"sitpunch2", game::kSitPunchLeft, game::kSitPunchRight},
+        {"sitkick2", game::kSitKickLeft, game::kSitKickRight},
     };
     // The hit box (30 x 30 around its point) touches the drawn fist or foot: the strike's
     // centre lies within half the box and the limb's own half thickness (3 at the least) of it.
@@ -177,29 +181,29 @@ TEST(FighterFrames, AttacksLandOnTheHitBoxPoints) {
     for (int i = 0; i < game::kRosterSize; ++i) {
         const std::string stem = game::assets::kStems[i];
         auto frames = sheetFrames(stem);
-        ASSERT_TRUE(frames.count(stem + "punch2.png")) << stem;
-        const double w = frames[stem + "punch2.png"].sw, h = frames[stem + "punch2.png"].sh;
-        const game::BodyOutline body = game::bodyOutline(float(w), float(h), {float(w / 2), float(h / 2)});
+        ASSERT_TRUE(frames.count(stem + "idle1.png")) << stem;
+        const SheetFrame idle = frames[stem + "idle1.png"];
+        const game::BodyOutline body = game::bodyOutline(float(idle.sw), float(idle.sh));
         for (const Attack& a : attacks) {
             SCOPED_TRACE(stem + " " + a.frame);
+            ASSERT_TRUE(frames.count(stem + a.frame + ".png"));
+            const SheetFrame shown = frames[stem + a.frame + ".png"];
             auto it = got.find(stem + a.frame);
             ASSERT_NE(it, got.end()) << "not reported";
-            const engine::Vec2 left = game::kRoster[i].points[a.left], right = game::kRoster[i].points[a.right];
-            const double x = it->second.first, y = it->second.second;
-            const double missRight = std::hypot(x - right.x, y - right.y),
-                         missLeft = std::hypot(w - x - left.x, y - left.y);
-            if (!a.standing) {
-                EXPECT_LE(x, w) << "drawn outside the frame";
-                continue;
+            const double x = it->second.first, y = it->second.second, w = shown.sw;
+            for (bool facingLeft : {false, true}) {
+                const engine::Vec2 point = game::kRoster[i].points[facingLeft ? a.left : a.right];
+                // The strike as this facing shows it, and the point from the sprite's centre.
+                const double sx = facingLeft ? w - x : x;
+                EXPECT_LE(std::hypot(sx - point.x, y - point.y), kTouching)
+                    << (facingLeft ? "mirrored, " : "") << "strikes at (" << sx << ", " << y << ") of its " << w
+                    << "-wide frame; the box is at (" << point.x << ", " << point.y << ")";
+                const engine::Vec2 fromCentre{float(point.x - w / 2), float(point.y - shown.sh / 2)};
+                EXPECT_FALSE(game::outlineContains(body, fromCentre))
+                    << "the " << (facingLeft ? "left" : "right") << " point (" << point.x << ", " << point.y
+                    << ") of its " << w << " x " << shown.sh << " frame lies inside its own " << idle.sw << " x "
+                    << idle.sh << " body";
             }
-            EXPECT_LE(missRight, kTouching) << "strikes at (" << x << ", " << y << "), the box facing right is at ("
-                                            << right.x << ", " << right.y << ")";
-            EXPECT_LE(missLeft, kTouching) << "strikes mirrored at (" << w - x << ", " << y
-                                           << "), the box facing left is at (" << left.x << ", " << left.y << ")";
-            EXPECT_FALSE(game::outlineContains(body, right))
-                << "the right point lies inside its own " << w << " x " << h << " body";
-            EXPECT_FALSE(game::outlineContains(body, left))
-                << "the left point lies inside its own " << w << " x " << h << " body";
         }
         // And the fist is drawn there: the pixel at the punch point of the second punch frame
         // is part of the fighter.
@@ -210,7 +214,8 @@ TEST(FighterFrames, AttacksLandOnTheHitBoxPoints) {
         const auto [fx, fy] = got[stem + "punch2"];
         // Between the strike's centre and the point, within the fist.
         const double px0 = fx + std::clamp(punch.x - fx, -4.0, 4.0), py0 = fy;
-        int px = f.x + static_cast<int>(px0 - f.left), py = f.y + f.h - 1 - static_cast<int>(py0 - f.bottom);
+        int px = f.x + static_cast<int>(std::floor(px0 - f.left)),
+            py = f.y + f.h - 1 - static_cast<int>(py0 - f.bottom);
         EXPECT_GT(sheet.alpha(px, py), 128) << stem << ": nothing drawn at the punch";
     }
 }
@@ -259,6 +264,12 @@ TEST(AssetCheck, DamagedTreeFailsNamingTheFile) {
              s.replace(s.find("<key>lumekpunch2.png</key>"), 26, "<key>lumekpunch9.png</key>");
              spit(p, s);
          }},
+        // A frame of another size than the idle one's, and one attack frame of another width than
+        // the attack's first.
+        {"res/images/lumek.plist", "lumekwalk2.png is 120x86 but lumekidle1.png is 113x86",
+         [](const fs::path& p) { spit(p, resizeFrame(slurp(p), "lumekwalk2.png", "{120,86}")); }},
+        {"res/images/lumek.plist", "lumeksitpunch2.png is 100x86 but lumeksitpunch1.png is 90x86",
+         [](const fs::path& p) { spit(p, resizeFrame(slurp(p), "lumeksitpunch2.png", "{100,86}")); }},
         {"fonts/arial-unicode-26.fnt", ": line ",
          [](const fs::path& p) {
              std::string s = slurp(p);

@@ -62,11 +62,23 @@ struct FighterDef {
     HitPoints hp;         // the game's roster table
     Build b;
     Look look;
+    // The body's frame: every frame but the attacks' is this size, and the fight makes the
+    // fighter's body from it.
     int frameW = 0, frameH = 0;
-    // Where each attack's fist or foot is drawn (unmirrored): as near its Right point and,
-    // mirrored, its Left one as the frame's width allows.
+    // The attacks' frames are as high, and each as wide as its Left and Right points' x added
+    // up: one picture, mirrored about its middle for the left, then strikes at both points.
+    int punchW = 0, kickW = 0, sitPunchW = 0, sitKickW = 0;
+    // Where each attack's fist or foot is drawn (unmirrored), in the body's frame: its Right
+    // point, moved by where the attack's frame lies against the body's (frameShift).
     Vec2 aimPunch, aimKick, aimSitPunch, aimSitKick;
 };
+
+// The width of an action's frames (action index into actions()).
+int frameWidth(const FighterDef& f, int action);
+// How far the body's frame lies inside an action's frame: poses are made in the body's
+// frame, and an action's frame is centred on it, so a point x of the action's frame is
+// x - frameShift of the body's.
+double frameShift(const FighterDef& f, int action);
 
 // The roster in the game's order (yoran first, ezzrak last), frame sizes and aims filled in.
 const std::vector<FighterDef>& roster();
@@ -124,8 +136,14 @@ bool expectedStrike(const FighterDef& f, int action, int frame, Vec2& out, Strik
 
 // Draws the posed fighter; the view maps frame pixels (y up) to the picture.
 void drawFighter(Image& img, const View& view, const FighterDef& f, const Pose& pose, const Skeleton& s);
-// One animation frame, frameW x frameH.
-Image renderFrame(const FighterDef& f, int action, int frame);
+// One animation frame: its picture, with room around the frame for a fist or foot that
+// strikes beyond it (the sheet's offsets put the trimmed picture there), and where the frame
+// lies in it.
+struct FramePicture {
+    Image img;
+    int frameLeft = 0, frameW = 0;  // the frame is x frameLeft .. frameLeft + frameW, all of img's height
+};
+FramePicture renderFrame(const FighterDef& f, int action, int frame);
 
 // ---- files -----------------------------------------------------------------
 

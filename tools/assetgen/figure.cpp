@@ -629,13 +629,17 @@ void drawFighter(Image& img, const View& view, const FighterDef& f, const Pose& 
     p.energy();
 }
 
-Image renderFrame(const FighterDef& f, int action, int frame) {
-    Image img(f.frameW, f.frameH);
+FramePicture renderFrame(const FighterDef& f, int action, int frame) {
+    constexpr int kRoom = 40;  // frame pixels either side
+    FramePicture out;
+    out.frameLeft = kRoom;
+    out.frameW = frameWidth(f, action);
+    out.img = Image(out.frameW + 2 * kRoom, f.frameH);
     Pose pose = poseFor(f, action, frame);
     Skeleton s = solve(f, pose);
-    View v{1.0, 0.0, static_cast<double>(f.frameH), true};
-    drawFighter(img, v, f, pose, s);
-    return img;
+    View v{1.0, kRoom + frameShift(f, action), static_cast<double>(f.frameH), true};
+    drawFighter(out.img, v, f, pose, s);
+    return out;
 }
 
 }  // namespace ag

@@ -59,7 +59,9 @@ int limbPoints() {
                 ag::Strike which;
                 if (!ag::expectedStrike(f, static_cast<int>(a), k, want, which)) continue;
                 ag::Pose p = ag::poseFor(f, static_cast<int>(a), k);
-                ag::Vec2 got = ag::strikePoint(f, ag::solve(f, p), which);
+                // In the action's own frame, whose pixels the hit-box points are in.
+                const ag::Vec2 got =
+                    ag::strikePoint(f, ag::solve(f, p), which) + ag::Vec2{ag::frameShift(f, static_cast<int>(a)), 0};
                 std::printf("%s %s %d %s %.2f %.2f\n", f.stem.c_str(), ag::actions()[a].name, k,
                             which == ag::Strike::Fist ? "fist" : "foot", got.x, got.y);
             }
@@ -127,7 +129,7 @@ int main(int argc, char** argv) {
         int a = actionIndex(argv[3]);
         int k = std::atoi(argv[4]);
         if (!f || a < 0 || k < 1 || k > ag::actions()[a].frames) return usage();
-        ag::Image img = ag::renderFrame(*f, a, k);
+        ag::Image img = ag::renderFrame(*f, a, k).img;
         ag::Image big(img.width() * 4, img.height() * 4);
         big.fill(ag::hex(0xe0e4ea));
         big.drawScaled(img, 0, 0, 4);

@@ -2,6 +2,7 @@
 // its own for each of the twelve.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "fighter.h"
@@ -47,69 +48,40 @@ HitPoints pointsOf(int i) {
             at(game::kSitPunchLeft), at(game::kSitPunchRight), at(game::kSitKickLeft), at(game::kSitKickRight)};
 }
 
-// Where a strike of points (left, right) is drawn in a frame w wide: halfway between the Right
-// point and the mirror image of the Left one (one picture serves both facings, mirrored for
-// the left), so that the fist or foot lies as near both as the width allows; `inside` in
-// from the frame's edges.
-Vec2 aimFor(Vec2 left, Vec2 right, double w, double inside) {
-    return {std::clamp((right.x + (w - left.x)) / 2, inside, w - inside), (right.y + left.y) / 2};
-}
+// How far outside its own body every hit-box point lies at the least: a box whose point lies
+// inside the body reaches the other only by what sticks out of it.
+constexpr double kClearOfBody = 2;
 
-// How far the drawn strike lies from the farther of its two points.
-double missOf(Vec2 aim, Vec2 left, Vec2 right, double w) {
-    return std::max(std::hypot(aim.x - right.x, aim.y - right.y), std::hypot(w - aim.x - left.x, aim.y - left.y));
-}
-
-// The frame's width. The body the game gives a fighter is the outline of its frame (the
-// frame's width and height, game/fight/body_outline.h), so the width decides both where the
-// points lie against the body and how near one picture can bring the fist to both facings'
-// points. The standing punch and kick must lie outside the body (a box inside it never
-// reaches the other, whose body stops at this one's); of those widths, the one whose standing
-// strikes lie nearest their points (within a unit), then whose crouching ones do. One width
-// cannot serve every point of every fighter: ezzrak's crouching points lie 40 units further
-// out than its standing ones, which its body must not hold.
-void chooseFrameWidth(FighterDef& f) {
+// The frames' sizes and where each attack strikes. An attack's frame is as wide as its Left and
+// Right points' x added up: the picture, mirrored about the frame's middle while the sprite
+// faces left, then strikes at the Left point just as it strikes at the Right one unmirrored.
+// The frame's size is the sprite's while it shows, and the points are in its pixels, so the
+// box lies (Right - Left) / 2 from the sprite's centre either way. The body is made from the
+// other frames' size: its width is the fighter's own unless a point would lie inside the
+// body, then the widest that leaves every point outside.
+void fitFrames(FighterDef& f) {
     const HitPoints& h = f.hp;
-    // The widths are judged with every strike's centre 5 % of the height inside the frame (the
-    // bodies the fight plays with are those widths); it is drawn as far in as the whole fist or
-    // foot needs, toe included, which moves a strike at the frame's edge by a few units.
-    const double judged = 0.05 * f.b.F;
-    const double fist = std::max(judged, f.b.handR + 1), foot = std::max(judged, 0.6 * f.b.footLen + f.b.footR + 1);
     struct Attack {
         Vec2 left, right;
-        double inside;  // where it is drawn
+        int* width;
+        Vec2* aim;
     };
-    const Attack punch{h.punchL, h.punchR, fist}, kick{h.kickL, h.kickR, foot},
-        sitPunch{h.sitPunchL, h.sitPunchR, fist}, sitKick{h.sitKickL, h.sitKickR, foot};
-    const Attack standing[] = {punch, kick}, crouching[] = {sitPunch, sitKick};
-    auto worst = [&](const auto& attacks, int w) {
-        double miss = 0;
-        for (const Attack& a : attacks)
-            miss = std::max(miss, missOf(aimFor(a.left, a.right, w, judged), a.left, a.right, w));
-        return miss;
-    };
-    std::vector<int> widths;
-    for (int w = static_cast<int>(0.6 * f.b.F); w <= 200; ++w) {
+    const Attack attacks[] = {{h.punchL, h.punchR, &f.punchW, &f.aimPunch},
+                              {h.kickL, h.kickR, &f.kickW, &f.aimKick},
+                              {h.sitPunchL, h.sitPunchR, &f.sitPunchW, &f.aimSitPunch},
+                              {h.sitKickL, h.sitKickR, &f.sitKickW, &f.aimSitKick}};
+    for (const Attack& a : attacks) *a.width = std::max(8, static_cast<int>(std::lround(a.left.x + a.right.x)));
+    auto clear = [&](int w) {
         const game::BodyOutline body = game::bodyOutline(float(w), float(f.frameH), {w / 2.0f, f.frameH / 2.0f});
-        bool outside = true;
-        for (const Attack& a : standing)
+        for (const Attack& a : attacks) {
+            const double shift = (*a.width - w) / 2.0;
             for (Vec2 p : {a.left, a.right})
-                outside = outside && !game::outlineContains(body, {float(p.x), float(p.y)});
-        if (outside) widths.push_back(w);
-    }
-    double nearest = 1e9;
-    for (int w : widths) nearest = std::min(nearest, worst(standing, w));
-    int best = widths.empty() ? static_cast<int>(f.b.F) : widths.front();
-    double bestCrouching = 1e9;
-    for (int w : widths)
-        if (worst(standing, w) <= nearest + 1 && worst(crouching, w) < bestCrouching - 1e-9)
-            best = w, bestCrouching = worst(crouching, w);
-    f.frameW = best;
-    auto aim = [best](const Attack& a) { return aimFor(a.left, a.right, best, a.inside); };
-    f.aimPunch = aim(punch);
-    f.aimKick = aim(kick);
-    f.aimSitPunch = aim(sitPunch);
-    f.aimSitKick = aim(sitKick);
+                if (game::outlineDistance(body, {float(p.x - shift), float(p.y)}) < kClearOfBody) return false;
+        }
+        return true;
+    };
+    while (f.frameW > 8 && !clear(f.frameW)) --f.frameW;
+    for (const Attack& a : attacks) *a.aim = {a.right.x - (*a.width - f.frameW) / 2.0, (a.right.y + a.left.y) / 2};
 }
 
 std::vector<FighterDef> makeRoster() {
@@ -119,6 +91,7 @@ std::vector<FighterDef> makeRoster() {
         FighterDef f;
         f.stem = "yoran";
         f.display = "YORAN";
+        f.frameW = 118;
         f.b = human(114);
         f.b.chestR = 0.083 * f.b.F;
         f.b.waistR = 0.058 * f.b.F;
@@ -138,6 +111,7 @@ std::vector<FighterDef> makeRoster() {
         FighterDef f;
         f.stem = "lumek";
         f.display = "LUMEK";
+        f.frameW = 113;
         f.b = human(80);
         f.b.headR = 0.09 * f.b.F;
         f.b.chestR = 0.085 * f.b.F;
@@ -157,6 +131,7 @@ std::vector<FighterDef> makeRoster() {
         FighterDef f;
         f.stem = "orvid";
         f.display = "ORVID";
+        f.frameW = 150;
         f.b = human(94);
         f.b.chestR = 0.135 * f.b.F;
         f.b.waistR = 0.125 * f.b.F;
@@ -183,6 +158,7 @@ std::vector<FighterDef> makeRoster() {
         FighterDef f;
         f.stem = "nivrek";
         f.display = "NIVREK";
+        f.frameW = 168;
         f.b = human(116);
         f.b.headR = 0.068 * f.b.F;
         f.b.upperArm = 0.215 * f.b.F;
@@ -205,6 +181,7 @@ std::vector<FighterDef> makeRoster() {
         FighterDef f;
         f.stem = "dravon";
         f.display = "DRAVON";
+        f.frameW = 126;
         f.b = human(96);
         f.b.chestR = 0.11 * f.b.F;
         f.b.waistR = 0.085 * f.b.F;
@@ -226,6 +203,7 @@ std::vector<FighterDef> makeRoster() {
         FighterDef f;
         f.stem = "hakkor";
         f.display = "HAKKOR";
+        f.frameW = 128;
         f.b = human(104);
         f.b.chestR = 0.12 * f.b.F;
         f.b.waistR = 0.095 * f.b.F;
@@ -247,6 +225,7 @@ std::vector<FighterDef> makeRoster() {
         FighterDef f;
         f.stem = "iruun";
         f.display = "IRUUN";
+        f.frameW = 168;
         f.b = human(116);
         f.b.chestR = 0.13 * f.b.F;
         f.b.waistR = 0.08 * f.b.F;
@@ -269,6 +248,7 @@ std::vector<FighterDef> makeRoster() {
         FighterDef f;
         f.stem = "medro";
         f.display = "MEDRO";
+        f.frameW = 77;
         f.b = human(78);
         f.b.headR = 0.108 * f.b.F;
         f.b.neck = 0.02 * f.b.F;
@@ -292,6 +272,7 @@ std::vector<FighterDef> makeRoster() {
         FighterDef f;
         f.stem = "ulbek";
         f.display = "ULBEK";
+        f.frameW = 153;
         f.b = human(92);
         f.b.headR = 0.072 * f.b.F;
         f.b.chestR = 0.13 * f.b.F;
@@ -319,6 +300,7 @@ std::vector<FighterDef> makeRoster() {
         FighterDef f;
         f.stem = "wobba";
         f.display = "WOBBA";
+        f.frameW = 150;
         f.b = human(116);
         f.b.chestR = 0.135 * f.b.F;
         f.b.waistR = 0.13 * f.b.F;
@@ -342,6 +324,7 @@ std::vector<FighterDef> makeRoster() {
         FighterDef f;
         f.stem = "quorran";
         f.display = "QUORRAN";
+        f.frameW = 128;
         f.b = human(100);
         f.b.thigh = 0.27 * f.b.F;
         f.b.shin = 0.27 * f.b.F;
@@ -363,6 +346,7 @@ std::vector<FighterDef> makeRoster() {
         FighterDef f;
         f.stem = "ezzrak";
         f.display = "EZZRAK";
+        f.frameW = 115;
         f.b = human(114);
         f.b.chestR = 0.105 * f.b.F;
         f.b.waistR = 0.075 * f.b.F;
@@ -388,7 +372,7 @@ std::vector<FighterDef> makeRoster() {
         FighterDef& f = r[i];
         f.hp = pointsOf(static_cast<int>(i));
         f.frameH = static_cast<int>(std::lround(f.b.F * 1.08));
-        chooseFrameWidth(f);
+        fitFrames(f);
     }
     return r;
 }
@@ -408,6 +392,17 @@ const std::vector<ActionDef>& actions() {
     }();
     return a;
 }
+
+int frameWidth(const FighterDef& f, int action) {
+    const std::string name = actions()[action].name;
+    if (name == "punch") return f.punchW;
+    if (name == "kick") return f.kickW;
+    if (name == "sitpunch") return f.sitPunchW;
+    if (name == "sitkick") return f.sitKickW;
+    return f.frameW;
+}
+
+double frameShift(const FighterDef& f, int action) { return (frameWidth(f, action) - f.frameW) / 2.0; }
 
 int totalActionFrames() {
     int n = 0;

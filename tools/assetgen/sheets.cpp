@@ -121,16 +121,25 @@ Packed packShelves(std::vector<Placed>& frames) {
     return out;
 }
 
+// A picture for the sheet: the frame is x frameLeft .. frameLeft + frameW of it (all of it by
+// default); what it shows beyond the frame stays, and the offset puts it there.
+struct SheetPicture {
+    Image img;
+    int frameLeft = 0, frameW = 0;
+};
+
 // Trims every picture to what it shows, packs them and writes the sheet and its list.
 void writeSheet(const std::string& root, const std::string& stem, const std::vector<std::string>& names,
-                const std::vector<Image>& pictures) {
+                const std::vector<SheetPicture>& pictures) {
     std::vector<Placed> placed;
     std::vector<Image> trimmed;
     for (size_t i = 0; i < pictures.size(); ++i) {
+        const Image& img = pictures[i].img;
         int x0, y0, w, h;
-        visibleBox(pictures[i], x0, y0, w, h);
-        trimmed.push_back(pictures[i].crop(x0, y0, w, h));
-        placed.push_back({names[i], 0, 0, w, h, x0, y0, pictures[i].width(), pictures[i].height()});
+        visibleBox(img, x0, y0, w, h);
+        trimmed.push_back(img.crop(x0, y0, w, h));
+        const int frameW = pictures[i].frameW ? pictures[i].frameW : img.width();
+        placed.push_back({names[i], 0, 0, w, h, x0 - pictures[i].frameLeft, y0, frameW, img.height()});
     }
     const Packed size = packShelves(placed);
     Image sheet(size.w, size.h);
@@ -213,15 +222,16 @@ Image renderAvatar(const FighterDef& f, int kind) {
 
 void writeFighterSheet(const std::string& root, const FighterDef& f) {
     std::vector<std::string> names;
-    std::vector<Image> pictures;
+    std::vector<SheetPicture> pictures;
     for (size_t a = 0; a < actions().size(); ++a)
         for (int k = 1; k <= actions()[a].frames; ++k) {
             names.push_back(game::assets::actionFrame(f.stem, actions()[a].name, k));
-            pictures.push_back(renderFrame(f, static_cast<int>(a), k));
+            FramePicture fr = renderFrame(f, static_cast<int>(a), k);
+            pictures.push_back({std::move(fr.img), fr.frameLeft, fr.frameW});
         }
     for (int i = 0; i < 3; ++i) {
         names.push_back(game::assets::avatarFrame(f.stem, game::assets::kAvatarVariants[i]));
-        pictures.push_back(renderAvatar(f, i));
+        pictures.push_back({renderAvatar(f, i)});
     }
     writeSheet(root, f.stem, names, pictures);
 }
@@ -230,7 +240,7 @@ void writeFighterSheet(const std::string& root, const FighterDef& f) {
 void writeMonsterSheet(const std::string& root) {
     const int w = 64, h = 64, n = 4;
     std::vector<std::string> names;
-    std::vector<Image> pictures;
+    std::vector<SheetPicture> pictures;
     for (int k = 0; k < n; ++k) {
         Image fr(w, h);
         double squash = 1.0 + 0.12 * dm::sin(k * dm::kPi / 2);
@@ -251,7 +261,7 @@ void writeMonsterSheet(const std::string& root) {
         paint(fr, v, polygon({c + Vec2{14, -ry + 4}, c + Vec2{9, -ry - 9}, c + Vec2{5, -ry + 2}}),
               shaded(hex(0xf0d070), 3, 1.2, hex(0x1a0c24)));
         names.push_back("mon1_" + std::to_string(k + 1) + ".png");
-        pictures.push_back(std::move(fr));
+        pictures.push_back({std::move(fr)});
     }
     writeSheet(root, game::assets::kMonsterStem, names, pictures);
 }
@@ -260,10 +270,10 @@ void writeContactSheet(const std::string& file) {
     const auto& R = roster();
     int cellW = 0, cellH = 0;
     for (const FighterDef& f : R) {
-        cellW = std::max(cellW, f.frameW);
+        for (size_t a = 0; a < actions().size(); ++a) cellW = std::max(cellW, frameWidth(f, static_cast<int>(a)));
         cellH = std::max(cellH, f.frameH);
     }
-    cellW += 10;
+    cellW += 30;  // room for a strike beyond its frame
     int labelH = 16;
     cellH += labelH + 6;
     const int cols = 18;
@@ -287,16 +297,18 @@ void writeContactSheet(const std::string& file) {
                 int cx = 10 + (index % cols) * cellW, cy = by + headerH + (index / cols) * cellH;
                 Image cell(cellW - 4, cellH - 4);
                 cell.fill(hex(0xd8dce4));
-                int ox = (cell.width() - f.frameW) / 2, oy = cell.height() - labelH - f.frameH - 2;
-                Image frameBg(f.frameW, f.frameH);
+                // The frame, centred in the cell (the body's frame is centred in it too).
+                const int fw = frameWidth(f, static_cast<int>(a));
+                int ox = (cell.width() - fw) / 2, oy = cell.height() - labelH - f.frameH - 2;
+                Image frameBg(fw, f.frameH);
                 frameBg.fill(hex(0xeef0f4));
                 cell.draw(frameBg, ox, oy);
-                Image fr = renderFrame(f, static_cast<int>(a), k);
-                cell.draw(fr, ox, oy);
+                FramePicture fr = renderFrame(f, static_cast<int>(a), k);
+                cell.draw(fr.img, ox - fr.frameLeft, oy);
                 Vec2 target;
                 Strike which;
                 if (expectedStrike(f, static_cast<int>(a), k, target, which)) {
-                    Vec2 p{ox + target.x, oy + f.frameH - target.y};
+                    Vec2 p{ox + target.x + frameShift(f, static_cast<int>(a)), oy + f.frameH - target.y};
                     paint(cell, pixelView(), ring(p, 4, 1.2), flat(hex(0xff2020)));
                 }
                 Image label =

@@ -17,13 +17,18 @@ namespace {
 
 constexpr const char* kIdle = "lumekidlecomputer";
 
-// The two stand in reach (gap 316, reach 330) unless placed otherwise; the walking tick is
+// The brain's reach: half the player's width and 0.6 of the computer's.
+float reachOf(Fight& f) {
+    return f.player()->getBoundingBox().size.width / 2 + f.computer()->getBoundingBox().size.width * 60 / 100;
+}
+
+// The two stand in reach (the gap 0.95 of it) unless placed otherwise; the walking tick is
 // off, so that nobody turns round behind the test's back.
-void quietRound(Fight& f, float playerX = 284, float computerX = 600) {
+void quietRound(Fight& f, float playerX = 284, float computerX = 0) {
     f.fresh();
     f.layer()->unschedule("walkingTick");
     f.player()->setPositionX(playerX);
-    f.computer()->setPositionX(computerX);
+    f.computer()->setPositionX(computerX ? computerX : playerX + reachOf(f) * 0.95f);
 }
 
 }  // namespace
@@ -152,12 +157,11 @@ TEST(FightBrain, ApproachPicksItsRowByBandAndDraw) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         quietRound(f);
-        const float reach =
-            f.player()->getBoundingBox().size.width / 2 + f.computer()->getBoundingBox().size.width * 60 / 100;
+        const float reach = reachOf(f);
         switch (c.band) {
             case FarRight: f.player()->setPositionX(284), f.computer()->setPositionX(852); break;
             case FarLeft: f.player()->setPositionX(852), f.computer()->setPositionX(284); break;
-            case InReach: f.player()->setPositionX(284), f.computer()->setPositionX(600); break;
+            case InReach: f.player()->setPositionX(284), f.computer()->setPositionX(284 + reach * 0.95f); break;
             case ExactlyReach: f.player()->setPositionX(284), f.computer()->setPositionX(284 + reach); break;
         }
         f.player()->setFlippedX(c.playerFacesLeft);
