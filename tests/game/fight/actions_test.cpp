@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/menu.h"
@@ -83,6 +84,50 @@ TEST(FightActions, AttacksSwitchTheirHitBoxOnForTheSecondHalfAtTheFacingPoint) {
             }
         }
     }
+}
+
+// An attack's frames are as wide as its Left and Right points' x added up, so that its box
+// lies as far out either way: (Right - Left) / 2 frame pixels from the centre. A frame wider
+// or narrower than the idle one moves nobody: with its edge on the strip's end, the attacker
+// is kept there by the walking tick while the frame shows, not put off by the frame's width
+// (the strip's ends are measured with the box its body was made from).
+TEST(FightActions, AttacksReachAsFarEitherWayAndMoveNobodyAtTheStripsEnd) {
+    constexpr float kStripLeft = -340.8f;
+    Fight f;
+    int ownWidths = 0;
+    for (const Attack& a : kAttacks) {
+        for (bool mirrored : {false, true}) {
+            SCOPED_TRACE(std::string(a.what) + (mirrored ? ", facing left" : ", facing right"));
+            f.fresh();
+            HelloWorld* layer = f.layer();
+            layer->unschedule("walkingTick");  // it runs once, below
+            engine::Sprite* attacker = a.computer ? f.computer() : f.player();
+            engine::Sprite* other = a.computer ? f.player() : f.computer();
+            const Fighter* info = a.computer ? layer->computerInfo : layer->fighterInfo;
+            const float idleWidth = attacker->getBoundingBox().size.width, scale = attacker->getScaleX();
+            const float x = kStripLeft + idleWidth / 2;
+            attacker->setPositionX(x);
+            other->setPositionX(1200);
+            attacker->setFlippedX(mirrored);
+            (a.computer ? game::computerSitting : game::sitting) = a.crouching;
+            (layer->*a.routine)();
+            f.step(a.onFrame);
+            engine::Node* hitBox = attacker->getChildByTag(a.tag);
+            ASSERT_TRUE(fighttest::live(hitBox));
+            const engine::Vec2 left = info->*a.left, right = info->*a.right;
+            const float reach = (right.x - left.x) / 2 * scale;
+            const engine::Vec2 box = attacker->getParent()->convertToNodeSpace(
+                hitBox->getParent()->convertToWorldSpace(hitBox->getPosition()));
+            EXPECT_NEAR(box.x - attacker->getPositionX(), mirrored ? -reach : reach, 0.01);
+            ownWidths += attacker->getBoundingBox().size.width != idleWidth;
+            // Its own box nudges it back a little (every pair the contact rules do not name
+            // collides); the tick puts it back with its edge on the end, or leaves it inside.
+            const float before = attacker->getPositionX();
+            layer->walkingTick(0);
+            EXPECT_NEAR(attacker->getPositionX(), std::max(before, x), 0.01);
+        }
+    }
+    EXPECT_GT(ownWidths, 0) << "no attack showed a frame of its own width";
 }
 
 // Walks: the player 18 % of the visible width per step, the computer 15 % and one step only.
