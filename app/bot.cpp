@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <string>
 
 #include "engine/animation.h"
 #include "engine/menu.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"
+#include "engine/sprite_frame.h"
 #include "game/fight/hello_world.h"
 #include "game/fight/match_state.h"
 #include "game/hud/controls.h"
@@ -41,20 +43,25 @@ bool look(Bot::View& v) {
     v.playerX = player->getPositionX();
     v.computerX = computer->getPositionX();
     v.gap = v.computerX - v.playerX;
-    // A hit box (30 units of the sprite's frame, centred on the record's point for the facing)
-    // reaches the computer's body, 0.8 of its box wide.
+    // A hit box (30 units of the sprite's frame, centred on the record's point for the facing,
+    // in the pixels of the attack's own frame, centred on the sprite) reaches the computer's
+    // body, 0.8 of its box wide.
     const game::Fighter* info = layer->fighterInfo;
     const bool left = player->isFlippedX();
-    const float half = player->getContentSize().width / 2, scale = std::fabs(player->getScaleX());
-    const float body = 0.4f * computer->getBoundingBox().size.width;
-    auto reachOf = [&](engine::Vec2 game::Fighter::*l, engine::Vec2 game::Fighter::*r) {
+    const float scale = std::fabs(player->getScaleX());
+    const float body = 0.4f * game::combatantBox(computer).width;
+    auto reachOf = [&](const char* action, engine::Vec2 game::Fighter::*l, engine::Vec2 game::Fighter::*r) {
         if (!info) return 0.0f;
+        float half = game::combatantBox(player).width / scale / 2;
+        const engine::Animation* a =
+            engine::AnimationCache::getInstance()->getAnimation(std::string(game::fighterName) + action);
+        if (a && !a->getFrames().empty()) half = a->getFrames().front()->getOriginalSize().width / 2;
         return (std::fabs((info->*(left ? l : r)).x - half) + 15) * scale + body;
     };
-    v.reachPunch = reachOf(&game::Fighter::punchPointLeft, &game::Fighter::punchPointRight);
-    v.reachKick = reachOf(&game::Fighter::kickPointLeft, &game::Fighter::kickPointRight);
-    v.reachSitPunch = reachOf(&game::Fighter::sitPunchPointLeft, &game::Fighter::sitPunchPointRight);
-    v.reachSitKick = reachOf(&game::Fighter::sitKickPointLeft, &game::Fighter::sitKickPointRight);
+    v.reachPunch = reachOf("punch", &game::Fighter::punchPointLeft, &game::Fighter::punchPointRight);
+    v.reachKick = reachOf("kick", &game::Fighter::kickPointLeft, &game::Fighter::kickPointRight);
+    v.reachSitPunch = reachOf("sitpunch", &game::Fighter::sitPunchPointLeft, &game::Fighter::sitPunchPointRight);
+    v.reachSitKick = reachOf("sitkick", &game::Fighter::sitKickPointLeft, &game::Fighter::sitKickPointRight);
     v.reach = std::max({v.reachPunch, v.reachKick, v.reachSitPunch, v.reachSitKick});
     v.playerFree = game::fighterIdle && !game::fighterJumping;
     v.crouching = game::sitting;

@@ -102,13 +102,6 @@ inline const HelloWorld::Attack kSitKickAttack{"sitkick",
 // the end walks on the spot instead of stepping out and being put back by the walking tick.
 float stepInsideStrip(const HelloWorld* layer, const engine::Sprite* walker, float dx);
 
-// A combatant's box: the size its body was made from (its idle frame's, scaled). An attack's
-// frames may be wider or narrower than the others (each as its hit-box points need), so the
-// rules that measure a combatant (the strip's ends, the head slide, the reach, the
-// knock-back, the projectile) read this box, which no frame changes; the sprite's own box
-// where it has no body.
-engine::Size combatantBox(const engine::Sprite* sprite);
-
 // Switches a hit box on (visible, body enabled) or off.
 void setHitBoxLive(engine::Node* hitBox, bool live);
 

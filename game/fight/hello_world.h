@@ -255,4 +255,11 @@ private:
     std::vector<engine::RefPtr<Fighter>> _standInRecords;
 };
 
+// A combatant's box: the size its body was made from (its idle frame's, scaled). An attack's
+// frames may be wider or narrower than the others (each as its hit-box points need), so what
+// measures a combatant (the strip's ends, the head slide, the reach, the knock-back, the
+// projectile, the bots) reads this box, which no frame changes; the sprite's own box where it
+// has no body.
+engine::Size combatantBox(const engine::Sprite* sprite);
+
 }  // namespace game
