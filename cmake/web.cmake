@@ -25,6 +25,7 @@ tf_web_library(PkgConfig::SDL2_MIXER SDL2_mixer)
 tf_web_library(PkgConfig::SDL2_TTF SDL2_ttf freetype z)
 tf_web_library(PkgConfig::SDL2 SDL2)
 tf_web_library(pugixml::pugixml pugixml)
+tf_web_library(PkgConfig::WEBP webp)
 tf_web_library(ZLIB::ZLIB z)
 # A build without threads: nothing to link for them.
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <webp/decode.h>
 #include <zlib.h>
 
 #include <csetjmp>
@@ -93,6 +94,22 @@ bool checkJpegEnd(std::string_view bytes, std::string& error) {
     return false;
 }
 
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// A WebP file is one RIFF chunk: the file must hold all the bytes its header announces (the
+// decoder would refuse a cut file too, but only after the pixels were allocated).
+bool checkWebpLength(std::string_view bytes, std::string& error) {
+    const uint64_t announced = uint64_t(le32(reinterpret_cast<const unsigned char*>(bytes.data()) + 4)) + 8;
+    if (announced > bytes.size()) {
+        error = "truncated WebP (" + std::to_string(bytes.size()) + " of the " + std::to_string(announced) +
+                " bytes its header announces)";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ImageFormat detectImageFormat(std::string_view b) {
@@ -100,6 +117,7 @@ ImageFormat detectImageFormat(std::string_view b) {
     if (b.size() >= 8 && std::memcmp(b.data(), png, 8) == 0) return ImageFormat::PNG;
     if (b.size() >= 3 && (unsigned char)b[0] == 0xff && (unsigned char)b[1] == 0xd8 && (unsigned char)b[2] == 0xff)
         return ImageFormat::JPEG;
+    if (b.size() >= 12 && b.substr(0, 4) == "RIFF" && b.substr(8, 4) == "WEBP") return ImageFormat::WebP;
     return ImageFormat::Unknown;
 }
 
@@ -147,15 +165,33 @@ bool peekImageSize(std::string_view bytes, int& width, int& height, std::string&
             error = "truncated JPEG (no frame header)";
             return false;
         }
+        case ImageFormat::WebP: {
+            // The first chunk (VP8, VP8L or VP8X) carries the size; the decoder's own reader of
+            // it looks at nothing else.
+            int w = 0, h = 0;
+            if (!WebPGetInfo(p, n, &w, &h)) {
+                error = uint64_t(le32(p + 4)) + 8 > n ? "truncated WebP (no picture header)"
+                                                      : "damaged WebP (no readable picture header)";
+                return false;
+            }
+            width = w, height = h;
+            return true;
+        }
         case ImageFormat::Unknown: break;
     }
-    error = bytes.empty() ? "empty file, expected a PNG or JPEG picture" : "not a PNG or JPEG picture";
+    error = bytes.empty() ? "empty file, expected a PNG, JPEG or WebP picture" : "not a PNG, JPEG or WebP picture";
     return false;
 }
 
 bool checkImage(std::string_view bytes, int& width, int& height, std::string& error) {
     if (!peekImageSize(bytes, width, height, error) || !checkSize(width, height, error)) return false;
-    return detectImageFormat(bytes) == ImageFormat::PNG ? checkPngChunks(bytes, error) : checkJpegEnd(bytes, error);
+    switch (detectImageFormat(bytes)) {
+        case ImageFormat::PNG: return checkPngChunks(bytes, error);
+        case ImageFormat::JPEG: return checkJpegEnd(bytes, error);
+        case ImageFormat::WebP: return checkWebpLength(bytes, error);
+        case ImageFormat::Unknown: break;
+    }
+    return false;
 }
 
 namespace {
@@ -272,15 +308,35 @@ Decoded decodeJpeg(std::string_view bytes, int w, int h, Image& out, std::string
     return Decoded::Done;
 }
 
+// WebP (the browser build's pictures): B, G, R, A bytes are 0xAARRGGBB words on a
+// little-endian machine, A, R, G, B bytes on a big-endian one.
+Decoded decodeWebp(std::string_view bytes, int w, int h, Image& out, std::string& error) {
+    out.pixels.resize(size_t(w) * size_t(h));
+    auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    auto* pixels = reinterpret_cast<uint8_t*>(out.pixels.data());
+    const size_t size = out.pixels.size() * 4;
+    const uint8_t* done = kLittleEndian ? WebPDecodeBGRAInto(data, bytes.size(), pixels, size, w * 4)
+                                        : WebPDecodeARGBInto(data, bytes.size(), pixels, size, w * 4);
+    if (!done) {
+        out.pixels = {};
+        error = "could not decode the picture: damaged WebP";
+        return Decoded::Failed;
+    }
+    return Decoded::Done;
+}
+
 }  // namespace
 
 bool decodeImage(std::string_view bytes, Image& out, std::string& error) {
     int w = 0, h = 0;
     if (!checkImage(bytes, w, h, error)) return false;
-    const bool png = detectImageFormat(bytes) == ImageFormat::PNG;
+    const ImageFormat format = detectImageFormat(bytes);
+    const bool png = format == ImageFormat::PNG;
     out.pixels.clear();
     out.pixels.shrink_to_fit();
-    switch (png ? decodePng(bytes, w, h, out, error) : decodeJpeg(bytes, w, h, out, error)) {
+    switch (png                           ? decodePng(bytes, w, h, out, error)
+            : format == ImageFormat::WebP ? decodeWebp(bytes, w, h, out, error)
+                                          : decodeJpeg(bytes, w, h, out, error)) {
         case Decoded::Done:
             out.width = w;
             out.height = h;

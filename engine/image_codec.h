@@ -48,19 +48,21 @@ struct Image {
 inline constexpr int kMaxImageSide = 8192;
 inline constexpr int64_t kMaxImagePixels = 32ll << 20;
 
-enum class ImageFormat { Unknown, PNG, JPEG };
+enum class ImageFormat { Unknown, PNG, JPEG, WebP };
 ImageFormat detectImageFormat(std::string_view bytes);
 
-// Reads the width and height a PNG or JPEG file announces, without decoding it.
+// Reads the width and height a PNG, JPEG or WebP file announces, without decoding it.
 bool peekImageSize(std::string_view bytes, int& width, int& height, std::string& error);
 
 // Checks what can be checked without decoding pixels: the format, the announced size
 // against the limits, and for a PNG that its chunks fit in the file up to the end chunk, for
-// a JPEG that it has its end-of-image marker (a cut-off file fails here). Gives the size.
+// a JPEG that it has its end-of-image marker, for a WebP that the file holds the bytes its
+// header announces (a cut-off file fails here). Gives the size.
 bool checkImage(std::string_view bytes, int& width, int& height, std::string& error);
 
-// Decodes a PNG or JPEG (detected from its content, never from a name). On failure `error`
-// says why ("not a PNG or JPEG picture", "picture too large (100000 x 100000)", ...).
+// Decodes a PNG, JPEG or WebP (detected from its content, never from a name). On failure
+// `error` says why ("not a PNG, JPEG or WebP picture", "picture too large (100000 x
+// 100000)", ...).
 bool decodeImage(std::string_view bytes, Image& out, std::string& error);
 
 // Writes a PNG file.

@@ -6,7 +6,7 @@
 // worker, and the first ask takes those pixels), and a renderer that holds its own copy frees
 // them again (they are decoded anew if another renderer asks). An asynchronous load reads
 // the file, not its pixels. Headless runs draw nothing, so they decode nothing.
-// Pictures are PNG or JPEG, told apart by content.
+// Pictures are PNG, JPEG or WebP, told apart by content.
 #pragma once
 
 #include <cstdint>

@@ -74,6 +74,19 @@ std::string pngHeader(uint32_t w, uint32_t h) {
     return s;
 }
 
+std::string le32(uint32_t v) {
+    std::string s;
+    for (int k = 0; k < 32; k += 8) s += char((v >> k) & 0xff);
+    return s;
+}
+
+std::string riff(const std::string& body) { return "RIFF" + le32(uint32_t(body.size())) + body; }
+
+// A lossless WebP's header alone: its size is 14 bits of width - 1 and 14 of height - 1.
+std::string webpHeader(uint32_t w, uint32_t h) {
+    return riff("WEBPVP8L" + le32(5) + "\x2f" + le32((w - 1) | (h - 1) << 14) + std::string(1, '\0'));
+}
+
 std::string fnt(const std::string& common, const std::string& rest = "") {
     return "info face=\"x\" size=8\n" + common + "\n" + rest;
 }
@@ -97,6 +110,8 @@ TEST_F(Malformed, EveryParserRefusesItsBrokenFilesWithOneMessage) {
     }
     const std::string jpeg = readFixture("small.jpg");  // 16 x 8, from any JPEG encoder
     ASSERT_FALSE(jpeg.empty());
+    const std::string webp = readFixture("quad.webp");
+    ASSERT_FALSE(webp.empty());
     // A valid header, then a chunk claiming 16 MB in a file of 48 bytes.
     const std::string shortRead = quad.substr(0, 33) + std::string("\x01\0\0\0tIME\0\0\0\0\0\0\0", 15);
     std::string manyTags;
@@ -105,7 +120,7 @@ TEST_F(Malformed, EveryParserRefusesItsBrokenFilesWithOneMessage) {
     const std::vector<Broken> cases = {
         // pictures
         {"empty.png", "", Kind::Picture, "empty file"},
-        {"text.png", "this is not a picture", Kind::Picture, "not a PNG or JPEG"},
+        {"text.png", "this is not a picture", Kind::Picture, "not a PNG, JPEG or WebP"},
         {"truncated.png", quad.substr(0, 45), Kind::Picture, "truncated PNG"},
         {"shortread.png", shortRead, Kind::Picture, "truncated PNG (chunk \\\"tIME\\\""},
         {"noend.png", quad.substr(0, quad.size() - 12), Kind::Picture, "no end chunk"},
@@ -117,6 +132,10 @@ TEST_F(Malformed, EveryParserRefusesItsBrokenFilesWithOneMessage) {
         {"huge.jpg", std::string("\xff\xd8\xff\xc0\0\x11\x08\xff\xff\xff\xff\x03", 12), Kind::Picture, "too large"},
         {"noframe.jpg", std::string("\xff\xd8\xff\xd9", 4), Kind::Picture, "JPEG"},
         {"badsegment.jpg", std::string("\xff\xd8\xff\xe0\0\x01", 6), Kind::Picture, "damaged JPEG"},
+        {"truncated.webp", webp.substr(0, webp.size() - 10), Kind::Picture, "truncated WebP"},
+        {"header-only.webp", webp.substr(0, 16), Kind::Picture, "truncated WebP"},
+        {"huge.webp", webpHeader(9000, 1), Kind::Picture, "too large"},
+        {"damaged.webp", riff("WEBP" + std::string(40, 'x')), Kind::Picture, "damaged WebP"},
         // sprite sheets
         {"notxml.plist", "garbage <<< >", Kind::Sheet, "not a readable XML"},
         {"noplist.plist", "<?xml version=\"1.0\"?><dict/>", Kind::Sheet, "no <plist>"},

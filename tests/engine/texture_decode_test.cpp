@@ -251,6 +251,36 @@ TEST_F(Decode, AQueuedLoadCompletesWithTheTextureASheetAlreadyMadeFromItsHeader)
     EXPECT_EQ(TextureCache::getInstance()->size(), 1u);
 }
 
+// The page's pictures are WebP under their PNG names: the same pixels, alpha and all, from
+// the bytes alone, and the same sprite on the screen.
+TEST_F(Decode, AWebPGivesThePixelsOfItsPngWhateverItsName) {
+    for (const char* name : {"quad", "fade"}) {
+        SCOPED_TRACE(name);
+        Image fromPng, fromWebp;
+        std::string error;
+        ASSERT_TRUE(decodeImage(readFixture(std::string(name) + ".png"), fromPng, error)) << error;
+        ASSERT_TRUE(decodeImage(readFixture(std::string(name) + ".webp"), fromWebp, error)) << error;
+        ASSERT_EQ(fromWebp.width, fromPng.width);
+        ASSERT_EQ(fromWebp.height, fromPng.height);
+        for (int y = 0; y < fromPng.height; ++y)
+            for (int x = 0; x < fromPng.width; ++x)
+                ASSERT_EQ(fromWebp.at(x, y), fromPng.at(x, y)) << std::hex << "at " << x << "," << y;
+    }
+    useScratchAssets({{"quad.png", readFixture("quad.webp")}});
+    RefPtr<Sprite> sprite(Sprite::create("quad.png"));
+    ASSERT_EQ(sprite->getContentSize().width, 8);  // from the header, before any pixels
+    sprite->setPosition(568, 320);                 // the middle of the screen, 800 points a side
+    sprite->setScale(100);
+    Scene* scene = Scene::create();
+    scene->addChild(sprite.get());
+    auto renderer = Renderer::createOffscreen(64, 64);
+    renderer->render(scene);
+    Image shot;
+    ASSERT_TRUE(renderer->readPixels(shot));
+    EXPECT_EQ(shot.at(22, 22) & 0xffffffu, 0xff0000u);  // red top-left
+    EXPECT_EQ(shot.at(42, 42) & 0xffffffu, 0xffffffu);  // white bottom-right
+}
+
 TEST_F(Decode, EveryKindOfPngComesOutAsStraightArgb) {
     struct Case {
         const char* kind;

@@ -1,4 +1,4 @@
-// Pictures (PNG or JPEG, whatever the bytes): decoding ends, with a reason or with exactly the
+// Pictures (PNG, JPEG or WebP, whatever the bytes): decoding ends, with a reason or with exactly the
 // pixels the header announced, within the size limits.
 #include "engine/image_codec.h"
 #include "tests/fuzz/fuzz_support.h"
