@@ -12,8 +12,8 @@ with the DevTools protocol's CPU and network throttling, each run in a fresh pro
 
 The profiles are interleaved, each repeated (--repeats, default 3); the median is printed,
 with the repeats, as a table, each figure against its budget on the slow-4G profile. Also:
-the program's and the data's sizes compressed (gzip -9, as a web server sends them) and the
-frames a second in a fight (a bot mashing the buttons; five seconds, unthrottled). Exits 1
+the program's and the data's sizes compressed (gzip -9, as a web server sends them), the
+sizes by kind (program, pictures, sounds, the rest) and the frames a second in a fight (a bot mashing the buttons; five seconds, unthrottled). Exits 1
 when a budget is missed.
 
 Usage: bench/web_bench.py [SITE_DIR] [--repeats N] [--profiles NAME,...]
@@ -57,6 +57,23 @@ CARD_1, CARD_2 = (150, 480), (270, 480)
 def compressed(path):
     with open(path, "rb") as f:
         return len(gzip.compress(f.read(), 9))
+
+
+# What the page's asset tree holds, by kind: its pictures and sounds are told by content (the
+# page's have WebP and Ogg under the game's PNG, JPEG and MP3 names).
+def asset_kinds(tree):
+    """{kind: bytes, each file gzip -9} of the asset tree the site's data was packed from."""
+    kinds = {"pictures": 0, "sounds": 0, "rest": 0}
+    for folder, _, files in os.walk(tree):
+        for name in files:
+            with open(os.path.join(folder, name), "rb") as f:
+                data = f.read()
+            picture = data[:8] == b"\x89PNG\r\n\x1a\n" or data[:3] == b"\xff\xd8\xff" or \
+                (data[:4] == b"RIFF" and data[8:12] == b"WEBP")
+            sound = data[:4] in (b"OggS", b"fLaC", b"ID3\x03", b"ID3\x04") or \
+                (data[:4] == b"RIFF" and data[8:12] == b"WAVE")
+            kinds["pictures" if picture else "sounds" if sound else "rest"] += len(gzip.compress(data, 9))
+    return kinds
 
 
 def throttle(phone, cpu, bits, latency):
@@ -238,6 +255,12 @@ def main():
         print(f"{name:32} {size / 1e6:.2f} MB (limit {limit / 1e6:.1f} MB) {'ok' if ok else 'MISSED'}")
         if not ok:
             missed.append(name)
+    tree = os.path.join(site, "..", "assets")
+    if os.path.isdir(tree):
+        kinds = asset_kinds(tree)
+        print(f"{'by kind (each file gzip -9)':32} program {program / 1e6:.2f} MB, " +
+              ", ".join(f"{k} {v / 1e6:.2f} MB" for k, v in kinds.items()) +
+              f"; all {(program + sum(kinds.values())) / 1e6:.2f} MB")
     print(f"{'frames a second in a fight':32} {fps:.1f} (goal {FPS_GOAL}) {'ok' if fps >= FPS_FLOOR else 'MISSED'}")
     if fps < FPS_FLOOR:
         missed.append("frames a second")

@@ -4,6 +4,11 @@
 set(TF_WEB_DEPS "${PROJECT_SOURCE_DIR}/build-web/deps" CACHE PATH "The web build's libraries")
 set(TF_ASSET_DIR "${PROJECT_SOURCE_DIR}/build/assets" CACHE PATH "The asset tree to ship (from a native build)")
 set(TF_NATIVE_ICON_DIR "${PROJECT_SOURCE_DIR}/build/icons" CACHE PATH "The program's icons (from a native build)")
+# The program is downloaded over a phone's network before anything runs: size before speed,
+# as for the libraries (scripts/build-web-deps). Same arithmetic as any other level: no fast
+# maths, and -ffp-contract=off stays (CMakeLists.txt).
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
 if(NOT EXISTS "${TF_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "No web libraries in ${TF_WEB_DEPS}: run scripts/install-deps-web first")
 endif()

@@ -4,6 +4,7 @@ port, serving a small site folder with links out of it, checked with plain socke
 
 Usage: serve_test.py"""
 import concurrent.futures
+import gzip
 import http.client
 import os
 import socket
@@ -31,6 +32,7 @@ def free_port(host="127.0.0.1"):
 class Serving:
     def __init__(self, site, *args):
         self.port = free_port()
+        self.site = site
         self.proc = subprocess.Popen([sys.executable, SERVE, site, "--port", str(self.port), *args],
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.banner = [self.proc.stdout.readline() for _ in range(1 + (args.count("--lan")))]
@@ -43,13 +45,13 @@ class Serving:
                 time.sleep(0.05)
         raise RuntimeError(f"serve-web never listened: {self.stop()}")
 
-    def get(self, path, host="127.0.0.1"):
+    def get(self, path, host="127.0.0.1", encoding="identity"):
         c = http.client.HTTPConnection(host, self.port, timeout=5)
-        c.request("GET", path, headers={"Accept-Encoding": "identity"})
+        c.request("GET", path, headers={"Accept-Encoding": encoding})
         r = c.getresponse()
         body = r.read()
         c.close()
-        return r.status, body
+        return (r.status, body, r.getheader("Content-Encoding")) if encoding != "identity" else (r.status, body)
 
     def stop(self):
         """Stops the server; its standard error."""
@@ -70,6 +72,12 @@ def make_site(root):
         f.write("<html>the page</html>")
     with open(os.path.join(site, "big.data"), "wb") as f:
         f.write(os.urandom(8 << 20))
+    # A program much like the real one (its instructions repeat), in the site and in a folder.
+    program = b"".join(bytes([i % 7, i % 251, 0x20, 0x41]) for i in range(1 << 16))
+    os.makedirs(os.path.join(site, "parts"))
+    for name in ("game.wasm", os.path.join("parts", "menu.data")):
+        with open(os.path.join(site, name), "wb") as f:
+            f.write(program)
     with open(os.path.join(outside, "secret.txt"), "w") as f:
         f.write("not for the phone")
     os.symlink(os.path.join(outside, "secret.txt"), os.path.join(site, "secret.txt"))
@@ -94,6 +102,19 @@ def files_and_folders(s):
             continue
         check(status == expected, f"{path}: status {status}, expected {expected}")
         check(b"not for the phone" not in body, f"{path}: the file outside the site was served")
+
+
+def compressed(s):
+    """The program and the data go gzipped to a browser that takes it, plain to one that does
+    not, the same bytes either way."""
+    with open(os.path.join(s.site, "game.wasm"), "rb") as f:
+        program = f.read()
+    for path in ("/game.wasm", "/parts/menu.data"):
+        status, body, encoding = s.get(path, encoding="gzip, deflate")
+        check(status == 200 and encoding == "gzip", f"{path}: status {status}, encoding {encoding}")
+        check(encoding != "gzip" or gzip.decompress(body) == program, f"{path}: the gzipped bytes are not the file")
+        check(len(body) < len(program) / 4, f"{path}: {len(body)} bytes gzipped of {len(program)}")
+        check(s.get(path) == (200, program), f"{path}: not the file without compression")
 
 
 def held_open(s, payload):
@@ -175,6 +196,7 @@ def main():
         s = Serving(site)
         try:
             files_and_folders(s)
+            compressed(s)
             with concurrent.futures.ThreadPoolExecutor(4) as pool:
                 idle = pool.submit(held_open, s, b"")
                 half = pool.submit(held_open, s, b"GET /index.html HTTP/1.1\r\nHost: x\r\n")
