@@ -141,16 +141,30 @@ double DesktopGame::seconds() const {
 // or its letterbox), kept in the settings for the next start.
 void DesktopGame::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        engine::log("fullscreen: %s", SDL_GetError());
-        return;
-    }
-    int w = 0, h = 0;
-    SDL_GetWindowSize(_window, &w, &h);
-    if (engine::View* view = engine::Director::getInstance()->getView()) view->setFrameSize(float(w), float(h));
+    if (!setFullscreen(!full)) return;
     Settings next = _runner->settings();
     next.fullscreen = !full;
     keep(next);
+}
+
+// Out of full screen the window gets its size from before back. Under an X server with no
+// window manager nothing resizes the window either way, but SDL takes the screen's size for
+// it and keeps it on leaving: the renderer went on drawing a picture of the screen's size,
+// of which the window showed the top-left part until the player resized it.
+bool DesktopGame::setFullscreen(bool on) {
+    if (on) SDL_GetWindowSize(_window, &_windowedW, &_windowedH);
+    if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine::log("fullscreen: %s", SDL_GetError());
+        return false;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    if (!on && _windowedW > 0 && _windowedH > 0 && (w != _windowedW || h != _windowedH)) {
+        SDL_SetWindowSize(_window, _windowedW, _windowedH);
+        SDL_GetWindowSize(_window, &w, &h);
+    }
+    if (engine::View* view = engine::Director::getInstance()->getView()) view->setFrameSize(float(w), float(h));
+    return true;
 }
 
 void DesktopGame::toggleMute() {
@@ -170,15 +184,7 @@ void DesktopGame::keep(const Settings& settings) { _runner->applySettings(settin
 // The settings screen's full screen and touch overlay (the runner applies the rest).
 void DesktopGame::applyWindowSettings(const Settings& next) {
     const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (full != next.fullscreen) {
-        if (SDL_SetWindowFullscreen(_window, next.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            engine::log("fullscreen: %s", SDL_GetError());
-        } else {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(_window, &w, &h);
-            if (engine::View* view = engine::Director::getInstance()->getView()) view->setFrameSize(float(w), float(h));
-        }
-    }
+    if (full != next.fullscreen) setFullscreen(next.fullscreen);
     if (_input) _input->setFadeControls(next.overlay == TouchOverlay::Fade);
 }
 

@@ -53,6 +53,8 @@ public:
 private:
     DesktopGame() = default;
     void toggleFullscreen();
+    // Into or out of the desktop's full screen; false (said in the log) when SDL refuses.
+    bool setFullscreen(bool on);
     void toggleMute();
     void keep(const Settings& settings);
     void applyWindowSettings(const Settings& next);
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<SdlSession> _sdl;  // first in, last out: SDL_Quit after everything else
     std::unique_ptr<Runner> _runner;
     SDL_Window* _window = nullptr;
+    int _windowedW = 0, _windowedH = 0;  // the window's size before full screen
     engine::SceneRenderer* _renderer = nullptr;
     std::unique_ptr<SdlInput> _input;
     double seconds() const;  // the steady clock

@@ -213,7 +213,18 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(v) || !parseSeconds(v, o.seconds)) return fail("--seconds needs a number of seconds");
         } else if (a == "--seed") {
             uint64_t seed = 0;
-            if (!value(v) || !parseSeed(v, seed)) return fail("--seed needs a whole number");
+            if (!value(v)) return fail("--seed needs a whole number from 0 to 18446744073709551615");
+            if (!parseSeed(v, seed)) {
+                // What is wrong with it, and what a seed may be.
+                const bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
+                const bool negative =
+                    v.size() > 1 && v[0] == '-' && v.find_first_not_of("0123456789", 1) == std::string::npos;
+                return fail(
+                    "--seed needs a whole number from 0 to 18446744073709551615 in plain digits: " + engine::quoted(v) +
+                    (negative ? " is negative"
+                     : digits ? " is too large"
+                              : " is not one"));
+            }
             o.seed = seed;
         } else if (a == "--start") {
             if (!value(v) || (v != "splash" && v != "load")) return fail("--start takes \"splash\" or \"load\"");

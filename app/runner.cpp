@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -26,6 +27,7 @@
 #include "game/shell/app_delegate.h"
 #include "game/shell/menu_scene.h"
 #include "game/shell/scene_flow.h"
+#include "game/ui/panel.h"
 
 namespace app {
 
@@ -197,7 +199,13 @@ void Runner::startWatching(const std::string& path) {
     std::optional<Replay> read = readReplayFrom(path, error);
     const std::string folder = read ? makeResultFolder(*read) : "";
     if (!read || folder.empty()) {
-        engine::warn("twelvefists: %s", read ? "cannot make a folder for the replay's results" : error.c_str());
+        if (read) error = "cannot make a folder for the replay's results";
+        engine::warn("twelvefists: %s", error.c_str());
+        // Said on the screen too (the list stays under it), the file by its name alone.
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (const size_t at = error.find(path); at != std::string::npos) error.replace(at, path.size(), name);
+        if (!error.empty()) error[0] = char(std::toupper((unsigned char)error[0]));
+        game::showProblem("Cannot play this replay", error);
         return;
     }
     auto* files = engine::FileUtils::getInstance();

@@ -68,7 +68,12 @@ TraceWriter::TraceWriter(FILE* file) : _file(file) {
     const sigset_t blocked = endSignals();
     sigset_t previous;
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    _thread = std::thread([this] { run(); });
+    _thread = std::thread([this] {
+#ifdef __linux__
+        pthread_setname_np(pthread_self(), "trace writer");  // as profilers show it
+#endif
+        run();
+    });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     g_active = this;
     // Only where nobody else answers the signal (the window's library turns Ctrl-C into a
@@ -149,15 +154,9 @@ void TraceWriter::run() {
     }
 }
 
-// One write per line: a run killed during a write loses at most the line being written, and
-// the file never ends inside a line that was written whole.
-void TraceWriter::drain(const std::string& batch) {
-    const int fd = fileno(_file);
-    for (size_t start = 0; start < batch.size();) {
-        const size_t end = batch.find('\n', start) + 1;  // every line ends in one
-        writeWhole(fd, std::string_view(batch).substr(start, end - start));
-        start = end;
-    }
-}
+// The whole batch in one write: whole lines, in order. A kill during it may leave the line at
+// the kernel's cut unfinished (Linux stops a write to a file between two pages for a kill);
+// the lines before it are whole.
+void TraceWriter::drain(const std::string& batch) { writeWhole(fileno(_file), batch); }
 
 }  // namespace app

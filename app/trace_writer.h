@@ -1,12 +1,13 @@
 // Writes the trace's lines to a file from a thread of its own, so that a traced frame costs
 // the game little more than building its lines.
 //
-// Each line goes out in a write() of its own, whole, at most about a millisecond after the
-// game gave it: a hung game keeps its trace up to its last line, and a killed one up to that
-// last millisecond, never half a line; one ended by a signal (TERM, INT, HUP, QUIT, ABRT) with
-// no handler of its own first lets the writer write what waits. A reader slower than the game
-// holds it back once 16 MB wait besides those being written. close() (or the destructor)
-// writes what is left.
+// Every millisecond the writer takes all the whole lines that wait and writes them in one
+// write(): a hung game keeps its trace up to its last line, and a killed one up to that last
+// millisecond (in a game at 60 frames a second, the frame being played at most); a kill during
+// the write may cut the line at the kernel's stop, never one before it. One ended by a signal
+// (TERM, INT, HUP, QUIT, ABRT) with no handler of its own first lets the writer write what
+// waits. A reader slower than the game holds it back once 16 MB wait besides those being
+// written. close() (or the destructor) writes what is left.
 #pragma once
 
 #include <atomic>

@@ -243,6 +243,19 @@ int clipToRect(V* poly, int n, float w, float h) {
 }
 
 template <class V>
+bool onScreen(const V* q, float w, float h) {
+    for (int i = 0; i < 4; ++i)
+        if (q[i].x < 0 || q[i].x > w || q[i].y < 0 || q[i].y > h) return false;
+    return true;
+}
+
+// A plain quad whose picture runs right to left or bottom to top on the screen.
+template <class V>
+bool mirrored(const V* q) {
+    return (q[1].x - q[0].x) * (q[1].u - q[0].u) < 0 || (q[2].y - q[0].y) * (q[2].v - q[0].v) < 0;
+}
+
+template <class V>
 bool sameColour(const V* q) {
     for (int i = 1; i < 4; ++i)
         if (q[i].r != q[0].r || q[i].g != q[0].g || q[i].b != q[0].b || q[i].a != q[0].a) return false;
@@ -287,6 +300,35 @@ void Renderer::copyTurned(SDL_Texture* sdl, const Vertex* q, BlendMode blend) {
     ++_batches;
 }
 
+// A mirrored upright quad reaching outside the screen (the ground under the arena: its strip
+// turned upside down, wider than the screen) as SDL's copy with a flip. The software
+// renderer's triangles lose their precision far outside the picture (the strip came out a
+// row off on one side of its diagonal) and took nearly 2 ms a frame for it against 0.15 ms.
+// One inside the screen (a fighter facing left) stays on the triangles, which draw it right.
+void Renderer::copyMirrored(SDL_Texture* sdl, const Vertex* q, BlendMode blend) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(sdl, nullptr, nullptr, &tw, &th);
+    const float left = std::min(q[0].x, q[1].x), right = std::max(q[0].x, q[1].x);
+    const float top = std::min(q[0].y, q[2].y), bottom = std::max(q[0].y, q[2].y);
+    SDL_Rect src;
+    src.x = int(std::lround(std::min(q[0].u, q[1].u) * float(tw)));
+    src.w = int(std::lround(std::fabs(q[1].u - q[0].u) * float(tw)));
+    src.y = int(std::lround(std::min(q[0].v, q[2].v) * float(th)));
+    src.h = int(std::lround(std::fabs(q[2].v - q[0].v) * float(th)));
+    if (src.w <= 0 || src.h <= 0) return;
+    int flip = SDL_FLIP_NONE;
+    if ((q[1].x - q[0].x) * (q[1].u - q[0].u) < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if ((q[2].y - q[0].y) * (q[2].v - q[0].v) < 0) flip |= SDL_FLIP_VERTICAL;
+    const SDL_FRect dst{left, top, right - left, bottom - top};
+    SDL_SetTextureBlendMode(sdl, sdlBlend(blend));
+    SDL_SetTextureColorMod(sdl, q[0].r, q[0].g, q[0].b);
+    SDL_SetTextureAlphaMod(sdl, q[0].a);
+    SDL_RenderCopyExF(_renderer, sdl, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    SDL_SetTextureColorMod(sdl, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdl, 255);
+    ++_batches;
+}
+
 void Renderer::drawQuads(Texture2D* texture, const QuadVertex* v, size_t count, BlendMode blend) {
     if (!texture || count == 0) return;
     SDL_Texture* sdl = textureFor(texture);
@@ -305,6 +347,12 @@ void Renderer::drawQuads(Texture2D* texture, const QuadVertex* v, size_t count, 
                 ++_quads;
                 continue;
             }
+            if (shape == QuadShape::Plain && mirrored(q) && sameColour(q) && !onScreen(q, _outW, _outH)) {
+                flush();
+                copyMirrored(sdl, q, blend);
+                ++_quads;
+                continue;
+            }
             // An upright quad of any other mapping would be copied wrongly as a rectangle: a
             // thousandth of a pixel keeps it on the triangle path.
             if (shape != QuadShape::Plain && q[0].x == q[2].x && q[0].y == q[1].y) q[2].x += 1e-3f;
@@ -316,9 +364,7 @@ void Renderer::drawQuads(Texture2D* texture, const QuadVertex* v, size_t count, 
         const int b = int(_vertices.size());
         // Upright quads keep SDL's own handling (the software renderer copies them as
         // rectangles); only turned or skewed ones are cut.
-        bool inside = true;
-        for (const Vertex& c : q) inside = inside && c.x >= 0 && c.x <= _outW && c.y >= 0 && c.y <= _outH;
-        if (inside || shapeOf(q) != QuadShape::Other) {
+        if (onScreen(q, _outW, _outH) || shapeOf(q) != QuadShape::Other) {
             _vertices.insert(_vertices.end(), q, q + 4);
             const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
             _indices.insert(_indices.end(), idx, idx + 6);

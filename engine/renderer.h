@@ -81,6 +81,7 @@ private:
     void flush();
     struct Vertex;
     void copyTurned(SDL_Texture* sdl, const Vertex* quad, BlendMode blend);
+    void copyMirrored(SDL_Texture* sdl, const Vertex* quad, BlendMode blend);
 
     struct Vertex {  // laid out as SDL_Vertex
         float x, y;

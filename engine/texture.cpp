@@ -199,6 +199,23 @@ struct TextureCache::Worker {
     }
 };
 
+namespace {
+// Jobs nobody will take any more (their textures let go, their loads cancelled): a worker that
+// has not begun one skips it. With `finish`, those a worker has begun are waited for, so that
+// nothing of them is still being decoded once the caller returns (a new run counts its own
+// decodes). All are marked first: waiting for one at a time would let the workers begin the
+// next ones meanwhile.
+void dropJobs(const std::vector<TextureCache::AsyncJob*>& jobs, bool finish) {
+    std::vector<TextureCache::AsyncJob*> begun;
+    // Claimed already: a worker took it (the main thread takes back only jobs it removed
+    // from its lists first), and it sets `decoded` when it is done.
+    for (TextureCache::AsyncJob* job : jobs)
+        if (job->claimed.exchange(true)) begun.push_back(job);
+    if (finish)
+        for (TextureCache::AsyncJob* job : begun) job->decoded.wait(false, std::memory_order_acquire);
+}
+}  // namespace
+
 // ---- TextureCache ----------------------------------------------------------------------------
 
 TextureCache* TextureCache::getInstance() {
@@ -246,6 +263,7 @@ void TextureCache::decodeAhead(Texture2D* t) {
     for (auto it = _decodedAhead.begin(); it != _decodedAhead.end();) {
         Texture2D* held = getTextureForKey(it->first);
         if (!held || held->getReferenceCount() == 1) {
+            it->second->claimed = true;  // a worker that has not begun it skips it
             it = _decodedAhead.erase(it);
         } else {
             ++it;
@@ -275,7 +293,13 @@ bool TextureCache::takeDecodedAhead(const std::string& path, Image& out) {
     return true;
 }
 
-void TextureCache::forgetDecodedAhead(const std::string& path) { _decodedAhead.erase(path); }
+void TextureCache::forgetDecodesAhead(const std::vector<std::string>& paths) {
+    std::vector<AsyncJob*> jobs;
+    for (const std::string& path : paths)
+        if (auto it = _decodedAhead.find(path); it != _decodedAhead.end()) jobs.push_back(it->second.get());
+    dropJobs(jobs, true);
+    for (const std::string& path : paths) _decodedAhead.erase(path);
+}
 
 Texture2D* TextureCache::addImage(Image image, const std::string& key) {
     if (auto* t = getTextureForKey(key)) return t;
@@ -319,7 +343,12 @@ void TextureCache::ensureRoutine() {
 }
 
 void TextureCache::cancelAsyncLoads() {
+    std::vector<AsyncJob*> jobs;
+    for (auto& job : _queue) jobs.push_back(job.get());
+    for (auto& [path, job] : _decodedAhead) jobs.push_back(job.get());
+    dropJobs(jobs, true);
     _queue.clear();
+    _decodedAhead.clear();
     frameServices().getScheduler()->unschedule(nullptr, kAsyncRoutine);
 }
 
@@ -360,9 +389,12 @@ void TextureCache::deliverCompletions() {
 }
 
 void TextureCache::removeUnusedTextures() {
+    std::vector<std::string> unused;
+    for (const auto& [path, t] : _textures)
+        if (t->getReferenceCount() == 1) unused.push_back(path);
+    forgetDecodesAhead(unused);
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {
-            forgetDecodedAhead(it->first);
             it->second->release();
             it = _textures.erase(it);
         } else {
@@ -375,6 +407,9 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     auto textures = std::move(_textures);
     _textures.clear();
+    std::vector<AsyncJob*> jobs;
+    for (auto& [path, job] : _decodedAhead) jobs.push_back(job.get());
+    dropJobs(jobs, true);
     _decodedAhead.clear();
     for (auto& [path, t] : textures) t->release();
     _failed.clear();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/image_codec.h"
@@ -108,7 +109,11 @@ public:
     // Pictures decoded from files since the program started (on any thread).
     static size_t decodedPictureCount();
     size_t pendingAsyncCount() const { return _queue.size(); }
-    // Forgets queued loads without calling back (the scene runner was reset).
+    // Forgets queued loads without calling back, and the decodes ahead with them (the scene
+    // runner was reset): a worker begins none of them any more, and those it has begun are
+    // finished before this returns, so a new run decodes and counts only its own pictures.
+    // Letting a texture go (removeUnusedTextures, removeAllTextures) does the same for its
+    // decode ahead.
     void cancelAsyncLoads();
 
     // Drops textures that nothing but the cache holds.
@@ -128,7 +133,8 @@ private:
     friend class Texture2D;
     // The pixels a worker decoded ahead for a texture, when they are ready (moved into `out`).
     bool takeDecodedAhead(const std::string& path, Image& out);
-    void forgetDecodedAhead(const std::string& path);
+    // Those paths' decodes ahead, dropped (their textures are let go).
+    void forgetDecodesAhead(const std::vector<std::string>& paths);
 
     std::map<std::string, Texture2D*> _textures;
     // Pictures being decoded ahead (addImageToDraw), so that the frame that first draws one

@@ -1,5 +1,6 @@
 #include "engine/trace.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -123,34 +124,41 @@ std::string escape(std::string_view text) {
 }
 
 namespace {
-// Appends the shortest form of `v` that reads back as the same float (the game's values are
-// floats); whole numbers without a point; null for what JSON cannot hold.
-void appendNumber(std::string& out, double v) {
+// The most any number takes below ("null", a whole number under 1e15, or the shortest form of
+// a float or double).
+constexpr size_t kNumberRoom = 32;
+
+// Writes the shortest form of `v` that reads back as the same float (the game's values are
+// floats) at `p`; whole numbers without a point; null for what JSON cannot hold. Returns the
+// end of what it wrote, at most kNumberRoom bytes on.
+char* writeNumber(char* p, double v) {
+    char* const end = p + kNumberRoom;
     if (!std::isfinite(v)) {
-        out += "null";
-        return;
+        std::memcpy(p, "null", 4);
+        return p + 4;
     }
-    char buf[64];
-    std::to_chars_result r;
-    if (v == std::floor(v) && std::fabs(v) < 1e15) {
-        r = std::to_chars(buf, buf + sizeof buf, (long long)v);
-        out.append(buf, r.ptr);
-        return;
-    }
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_chars(p, end, (long long)v).ptr;
 #if defined(__cpp_lib_to_chars)
-    if (std::fabs(v) <= std::numeric_limits<float>::max()) r = std::to_chars(buf, buf + sizeof buf, float(v));
-    else r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
+    if (std::fabs(v) <= std::numeric_limits<float>::max()) return std::to_chars(p, end, float(v)).ptr;
+    return std::to_chars(p, end, v).ptr;
 #else
     // A C++ library without floating-point to_chars (the browser build's): the fewest digits
     // that read back as the same value, as to_chars gives.
+    char buf[64];
     const bool single = std::fabs(v) <= std::numeric_limits<float>::max();
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, v);
         if (single ? std::strtof(buf, nullptr) == float(v) : std::strtod(buf, nullptr) == v) break;
     }
-    out += buf;
+    const size_t n = std::min(std::strlen(buf), kNumberRoom);
+    std::memcpy(p, buf, n);
+    return p + n;
 #endif
+}
+
+void appendNumber(std::string& out, double v) {
+    char buf[kNumberRoom];
+    out.append(buf, writeNumber(buf, v));
 }
 }  // namespace
 
@@ -169,51 +177,67 @@ std::string box(const Rect& r) {
     return out += ']';
 }
 
-// A state line has some fifty fields, written every frame of a traced fight: a key (a name of
-// the code's own, plain ASCII; debug builds check it) is copied in one go with its comma,
-// quotes and colon.
-void Fields::key(std::string_view k) {
+// A state line has some fifty fields, written every frame of a traced fight: each field is
+// written straight into room made once for it, a key (a name of the code's own, plain ASCII;
+// debug builds check it) with its comma, quotes and colon in one go.
+char* Fields::room(size_t n) {
+    if (_body.size() - _size < n) _body.resize(std::max(_body.size() * 2, _size + n + 256));
+    return _body.data() + _size;
+}
+
+char* Fields::key(char* p, std::string_view k) {
     assert(isPlain(k) && "trace keys are plain ASCII names");
-    const size_t at = _body.size();
-    const size_t comma = at ? 1 : 0;
-    _body.resize(at + comma + k.size() + 3);
-    char* p = _body.data() + at;
-    if (comma) *p++ = ',';
+    if (_size) *p++ = ',';
     *p++ = '"';
     std::memcpy(p, k.data(), k.size());
     p += k.size();
     p[0] = '"';
     p[1] = ':';
+    return p + 2;
+}
+
+// The key, then `text` as it is.
+void Fields::keyThen(std::string_view k, std::string_view text) {
+    char* p = key(room(k.size() + 4 + text.size()), k);
+    std::memcpy(p, text.data(), text.size());
+    _size = size_t(p + text.size() - _body.data());
 }
 
 Fields& Fields::add(std::string_view k, std::string_view value) {
-    key(k);
-    appendEscaped(_body, value);
+    if (plainPrefix(value) != value.size()) {
+        std::string quoted;
+        appendEscaped(quoted, value);
+        keyThen(k, quoted);
+        return *this;
+    }
+    char* p = key(room(k.size() + 6 + value.size()), k);
+    *p++ = '"';
+    std::memcpy(p, value.data(), value.size());
+    p += value.size();
+    *p++ = '"';
+    _size = size_t(p - _body.data());
     return *this;
 }
 
 Fields& Fields::add(std::string_view k, double value) {
-    key(k);
-    appendNumber(_body, value);
+    char* p = key(room(k.size() + 4 + kNumberRoom), k);
+    _size = size_t(writeNumber(p, value) - _body.data());
     return *this;
 }
 
 Fields& Fields::add(std::string_view k, long long value) {
-    key(k);
-    char buf[24];
-    _body.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+    char* p = key(room(k.size() + 4 + kNumberRoom), k);
+    _size = size_t(std::to_chars(p, p + kNumberRoom, value).ptr - _body.data());
     return *this;
 }
 
 Fields& Fields::add(std::string_view k, bool value) {
-    key(k);
-    _body += value ? "true" : "false";
+    keyThen(k, value ? "true" : "false");
     return *this;
 }
 
 Fields& Fields::addRaw(std::string_view k, std::string_view json) {
-    key(k);
-    _body += json;
+    keyThen(k, json);
     return *this;
 }
 

@@ -28,12 +28,18 @@ public:
     Fields& add(std::string_view key, bool value);
     // A value that is already JSON (an object or array).
     Fields& addRaw(std::string_view key, std::string_view json);
-    const std::string& body() const { return _body; }  // "k":v,"k2":v2 (no braces)
-    void clear() { _body.clear(); }
+    std::string_view body() const { return {_body.data(), _size}; }  // "k":v,"k2":v2 (no braces)
+    void clear() { _size = 0; }
 
 private:
-    void key(std::string_view k);
+    // Room for at least `n` more bytes after the body; the body's end.
+    char* room(size_t n);
+    char* key(char* at, std::string_view k);
+    void keyThen(std::string_view k, std::string_view text);
+    // The buffer only grows (a state line every frame allocates nothing once it has grown),
+    // and only its first _size bytes are the body.
     std::string _body;
+    size_t _size = 0;
 };
 
 std::string escape(std::string_view text);  // quoted JSON string

@@ -94,7 +94,9 @@ void describe(std::string& out, const Node& node, const AffineTransform& parentT
     if (auto* item = dynamic_cast<const MenuItem*>(&node)) f.add("enabled", item->isEnabled());
     if (auto* menu = dynamic_cast<const Menu*>(&node)) f.add("enabled", menu->isEnabled());
     f.addRaw("running", runningOf(node));
-    out += "{" + f.body() + ",\"children\":[";
+    out += '{';
+    out += f.body();
+    out += ",\"children\":[";
     bool first = true;
     for (const Node* child : node.getChildren()) {
         if (!first) out += ',';

@@ -83,6 +83,8 @@ void HelloWorld::roundTransition(float) {
 }
 
 void HelloWorld::showResultCard(bool playerWon, int playerRounds, int computerRounds, std::function<void()> next) {
+    // The stars behind the card count the round just won, as the card does.
+    if (_hud) _hud->markWin(!playerWon, playerWon ? playerRounds : computerRounds);
     ResultCard* card = ResultCard::create(playerWon, playerRounds, computerRounds, std::move(next));
     if (card) card->open(this);
 }

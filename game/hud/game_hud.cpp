@@ -236,14 +236,6 @@ void GameHud::addGauges(float ox, float oy, float W, float H) {
     addComputerGauges(rightBack, H);
 }
 
-// A round-win marker at height y, placed by its own width: `xFor(bw)`.
-void GameHud::addWinMarker(float H, const std::function<float(float)>& xFor, float y) {
-    auto* marker = engine::Sprite::create(assets::kWinMarker);
-    resizeNode(marker, H * 4 / 100, H * 4 / 100);
-    marker->setPosition(xFor(marker->getBoundingBox().size.width), y);
-    addChild(marker, 15);
-}
-
 // The player's side: attached to the end nearer the screen centre, the right one.
 // `back`: the size of its gauge's back, taken before the back was placed.
 void GameHud::addFighterGauges(engine::Sprite* leftBack, engine::Size back, float H) {
@@ -261,15 +253,7 @@ void GameHud::addFighterGauges(engine::Sprite* leftBack, engine::Size back, floa
         leftBack->getPositionY() - H * 4 / 100);
     addChild(fighterPowerBar, 10);
 
-    const engine::Rect fighterBar = fighterHealthBar->getBoundingBox();
-    for (int i = 1; i <= currentFighterWon; ++i) {
-        addWinMarker(
-            H,
-            [&](float bw) {
-                return fighterHealthBar->getPositionX() - fighterBar.size.width / 2 + bw * 75 / 100 * float(i);
-            },
-            fighterPowerBar->getPositionY());
-    }
+    for (int i = 1; i <= currentFighterWon; ++i) markWin(false, i);
 }
 
 // The computer's side, mirrored: attached to its left end.
@@ -289,15 +273,24 @@ void GameHud::addComputerGauges(engine::Sprite* rightBack, float H) {
                                   rightBack->getPositionY() - H * 4 / 100);
     addChild(computerPowerBar, 10);
 
-    const engine::Rect computerBar = computerHealthBar->getBoundingBox();
-    for (int i = 1; i <= currentComputerWon; ++i) {
-        addWinMarker(
-            H,
-            [&](float bw) {
-                return computerHealthBar->getPositionX() + computerBar.size.width / 2 - bw * 75 / 100 * float(i);
-            },
-            computerPowerBar->getPositionY());
-    }
+    for (int i = 1; i <= currentComputerWon; ++i) markWin(true, i);
+}
+
+// The i-th round-win marker of a side: stepping inwards from its health gauge's outer end,
+// three quarters of a marker apart, on its power gauge's line.
+void GameHud::markWin(bool computer, int i) {
+    engine::ProgressTimer* health = computer ? computerHealthBar : fighterHealthBar;
+    engine::ProgressTimer* power = computer ? computerPowerBar : fighterPowerBar;
+    if (!health || !power || i < 1) return;
+    auto* marker = engine::Sprite::create(assets::kWinMarker);
+    if (!marker) return;
+    const float H = engine::Director::getInstance()->getVisibleSize().height;
+    resizeNode(marker, H * 4 / 100, H * 4 / 100);
+    const float half = health->getBoundingBox().size.width / 2;
+    const float step = marker->getBoundingBox().size.width * 75 / 100 * float(i);
+    marker->setPosition(computer ? health->getPositionX() + half - step : health->getPositionX() - half + step,
+                        power->getPositionY());
+    addChild(marker, 15);
 }
 
 // The "K.O" overlay, the round label, the "Game Paused" label, the fight music and the fight

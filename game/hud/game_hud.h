@@ -56,6 +56,10 @@ public:
 
     // Scales a node so that its bounding box becomes w x h (design units).
     void resizeNode(engine::Node* node, float w, float h);
+    // Shows the i-th round-win marker (from 1) of the player's or the computer's side. The HUD
+    // shows those of the rounds won before its own at its creation; the match's last round is
+    // marked when the result card comes.
+    void markWin(bool computer, int i);
 
     // ---- gauges (gauges.cpp) ---------------------------------------------------------
     // The player's power changes only here: amount > 0 is a gain (counted for the computer
@@ -133,7 +137,6 @@ private:
     void addGauges(float ox, float oy, float W, float H);
     void addFighterGauges(engine::Sprite* leftBack, engine::Size back, float H);
     void addComputerGauges(engine::Sprite* rightBack, float H);
-    void addWinMarker(float H, const std::function<float(float)>& xFor, float y);
     void addBanners(float ox, float oy, float W, float H);
     void addPauseExtras(engine::Menu* menu, float ox, float oy, float W, float H);
     void addHints();

@@ -9,6 +9,7 @@
 #include "game/assets.h"
 #include "game/fight/match_hooks.h"
 #include "game/layout.h"
+#include "game/ui/panel.h"
 #include "game/shell/scene_flow.h"
 
 namespace game {
@@ -67,6 +68,11 @@ bool ReplaysScene::init() {
     menu->setPosition(0, 0);
     addChild(menu, 2);
     return true;
+}
+
+void ReplaysScene::keyBackClicked() {
+    if (Panel::takeBack(this)) return;
+    sceneflow::replaysToMenu();
 }
 
 }  // namespace game

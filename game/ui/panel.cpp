@@ -151,4 +151,56 @@ void showSign(const std::string& text) {
     scene->addChild(sign, kSignZ);
 }
 
+std::vector<std::string> wrapText(const std::string& text, size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t space = text.find(' ', at);
+        const std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        if (word.empty()) continue;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+namespace {
+
+class ProblemPanel : public Panel {
+public:
+    static ProblemPanel* create(const std::string& title, const std::string& text) {
+        return engine::create<ProblemPanel>(title, text);
+    }
+    bool init(const std::string& titleText, const std::string& text) {
+        constexpr float kW = 860, kLine = 36;
+        const std::vector<std::string> lines = wrapText(text, 52);
+        const float h = 190 + kLine * float(lines.size());
+        if (!initPanel(titleText, 150, kW, h)) return false;
+        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+        const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+        const float cx = origin.x + size.width / 2, top = origin.y + size.height / 2 + h / 2;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (auto* label = makeText(lines[i], 28)) {
+                label->setPosition(cx, top - 100 - kLine * float(i));
+                addChild(label, 2);
+            }
+        addButton("OK", cx, top - h + 50, 180, 60, [this](engine::Ref*) { close(); });
+        return true;
+    }
+};
+
+}  // namespace
+
+void showProblem(const std::string& title, const std::string& text) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    if (auto* panel = ProblemPanel::create(title, text)) panel->open(scene);
+}
+
 }  // namespace game

@@ -75,4 +75,12 @@ private:
 // second of play.
 void showSign(const std::string& text);
 
+// A problem the player's action met (a kept replay that cannot be played), said on the
+// screen: a panel over the running screen with `title`, `text` wrapped into lines and an "OK"
+// button (or the back key) that closes it; the screen under it stays as it was.
+void showProblem(const std::string& title, const std::string& text);
+// `text` cut into lines of at most `width` characters at its spaces (a longer word stands
+// alone on its line).
+std::vector<std::string> wrapText(const std::string& text, size_t width);
+
 }  // namespace game

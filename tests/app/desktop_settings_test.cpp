@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -161,6 +162,40 @@ TEST(DesktopSettings, ShellKeysAreKeptForTheNextStart) {
     }
     EXPECT_NE(readAll(dir + "/settings.ini").find("fullscreen = no"), std::string::npos);
     engine::Audio::getInstance()->setMuted(false);
+}
+
+// F11 into full screen and back: the window and the picture drawn into it are the size the
+// window had, whatever size full screen gave them (with no window manager, X resizes
+// nothing while SDL takes the screen's size for the window, and kept it on leaving).
+TEST(DesktopSettings, LeavingFullScreenGivesTheWindowItsSizeBack) {
+    DummyVideo video;
+    const std::string dir = testing::TempDir() + "tf_desktop_fullscreen";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    app::Options o;
+    o.seed = 1;
+    o.writableDir = dir;
+    int status = 0;
+    auto game = app::DesktopGame::open(o, &status);
+    ASSERT_NE(game, nullptr) << status;
+    auto sizes = [&] {
+        int w = 0, h = 0, rw = 0, rh = 0;
+        SDL_GetWindowSize(game->window(), &w, &h);
+        SDL_GetRendererOutputSize(SDL_GetRenderer(game->window()), &rw, &rh);
+        return std::array<int, 4>{w, h, rw, rh};
+    };
+    game->step(1);
+    const auto before = sizes();
+    EXPECT_EQ(before, (std::array<int, 4>{1136, 640, 1136, 640}));
+    for (int press = 0; press < 2; ++press) {
+        SDL_Event f11 = keyDown(SDLK_F11);
+        SDL_PushEvent(&f11);
+        for (int i = 0; i < 3; ++i) game->step(1);
+    }
+    EXPECT_FALSE(SDL_GetWindowFlags(game->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_EQ(sizes(), before) << "window, then the renderer's picture";
+    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getView()->getFrameSize().width, 1136);
+    game->finish();
 }
 
 // A gamecontrollerdb.txt the game can take nothing from is said on standard error, naming

@@ -65,6 +65,12 @@ TEST(CommandLine, BadUsageNamesTheProblem) {
         {{"--frames", "-3"}, "--frames needs a whole number"},
         {{"--seconds", "1e999"}, "--seconds needs a number"},
         {{"--seed", "x1"}, "--seed needs a whole number"},
+        // What is wrong, and what a seed may be.
+        {{"--seed"}, "--seed needs a whole number from 0 to 18446744073709551615"},
+        {{"--seed", "-5"}, "from 0 to 18446744073709551615 in plain digits: \"-5\" is negative"},
+        {{"--seed", "18446744073709551616"}, "in plain digits: \"18446744073709551616\" is too large"},
+        {{"--seed", "1.5"}, "in plain digits: \"1.5\" is not one"},
+        {{"--seed", ""}, "in plain digits: \"\" is not one"},
         {{"--trace"}, "--trace needs a file name or -"},
         {{"--settings"}, "--settings needs a file name"},
         {{"--start", "menu"}, "--start takes"},

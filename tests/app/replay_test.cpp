@@ -420,11 +420,13 @@ TEST(Replays, TheMenusListRefusesACutReplayNamingIt) {
     const std::string whole = readAll(path);
     std::ofstream(path, std::ios::trunc) << whole.substr(0, whole.find("frame 180"));
     const fs::path script = writable / "list.script";
-    std::ofstream(script) << "at 1 tap 681.6 44.8\nat 2.5 tap 318 499.2\n";
+    // The list, the cut replay, then the problem's "OK" and the back key.
+    std::ofstream(script) << "at 1 tap 681.6 44.8\nat 2.5 tap 318 499.2\nat 4.2 tap 568 221\nat 5 back\n";
     app::Options o = headless(writable);
     o.seed = 4;
     o.script = script.string();
-    o.seconds = 5;
+    o.seconds = 6;
+    o.treeAt = {4, 4.6};
     app::Runner session(o, true);
     ASSERT_TRUE(session.ok()) << session.error();
     session.run();
@@ -432,11 +434,25 @@ TEST(Replays, TheMenusListRefusesACutReplayNamingIt) {
     for (const std::string& line : session.traceEvents("scene")) scenes += line.substr(line.find("\"scene\":\"")) + " ";
     EXPECT_EQ(scenes.find("FightAgainst"), std::string::npos) << scenes;
     EXPECT_NE(scenes.find("ReplaysScene"), std::string::npos) << scenes;
+    EXPECT_EQ(scenes.substr(scenes.rfind("\"scene\":")).rfind("\"scene\":\"MenuScene\"", 0), 0u)
+        << "the back key leaves the list last: " << scenes;
+    const std::string name = fs::path(path).filename().string();
     bool said = false;
     for (const std::string& line : session.traceEvents("log"))
-        said |= line.find(fs::path(path).filename().string()) != std::string::npos &&
-                line.find("it is cut short") != std::string::npos;
+        said |= line.find(name) != std::string::npos && line.find("it is cut short") != std::string::npos;
     EXPECT_TRUE(said) << "the reason, naming the file";
+    // And on the screen, over the list, for a player who sees no standard error: the file by
+    // its name and the reason.
+    const std::vector<std::string> trees = session.traceEvents("tree");
+    ASSERT_EQ(trees.size(), 2u);
+    const std::string& tree = trees[0];
+    EXPECT_NE(tree.find("\"text\":\"Cannot play this replay\""), std::string::npos);
+    EXPECT_NE(tree.find("\\\"" + name + "\\\""), std::string::npos) << "the file by its name";
+    EXPECT_EQ(tree.find(writable.string()), std::string::npos) << "not its whole path";
+    EXPECT_NE(tree.find("cut short"), std::string::npos);
+    EXPECT_NE(tree.find("\"text\":\"OK\""), std::string::npos);
+    EXPECT_EQ(trees[1].find("Cannot play this replay"), std::string::npos) << "OK closes it";
+    EXPECT_NE(trees[1].find("yoran vs lumek"), std::string::npos) << "the list stays";
 }
 
 // "Watch replay" on the result card plays the match just played, kept at that moment; the

@@ -2,6 +2,7 @@
 // the game back instead of the queue growing without end.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,36 @@ TEST(TraceWriter, ASlowReaderHoldsTheGameBackAndGetsEveryLineInOrder) {
         start = end + 1;
     }
     EXPECT_EQ(expected, kLines);
+}
+
+// Lines given together go out together: a burst of short lines (a millisecond of a traced
+// headless fight) takes a handful of write() calls, each of whole lines. A socket of packets
+// keeps each write() apart for the reader.
+TEST(TraceWriter, LinesGoOutManyToAWriteAndEachWriteEndsALine) {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
+    constexpr int kLines = 2000;
+    std::string text;
+    int writes = 0;
+    bool eachEndsALine = true;
+    std::thread reader([&] {
+        char buf[1 << 17];
+        for (ssize_t n; (n = recv(fds[0], buf, sizeof buf, 0)) > 0; ++writes) {
+            eachEndsALine = eachEndsALine && buf[n - 1] == '\n';
+            text.append(buf, size_t(n));
+        }
+    });
+    {
+        app::TraceWriter writer(fdopen(fds[1], "w"));
+        for (int i = 0; i < kLines; ++i) writer.write("{\"n\":" + std::to_string(i) + "}");
+    }
+    reader.join();
+    EXPECT_TRUE(eachEndsALine);
+    close(fds[0]);
+    std::string expected;
+    for (int i = 0; i < kLines; ++i) expected += "{\"n\":" + std::to_string(i) + "}\n";
+    EXPECT_EQ(text, expected);
+    EXPECT_LE(writes, 20) << "lines are written one by one";
 }
 
 // A run ended by a signal (timeout's TERM, a Ctrl-C, an abort) still writes the lines it had

@@ -323,4 +323,48 @@ TEST_F(Render, ATurnedQuadReachingFarOutsideTheScreenShowsInOnePiece) {
     }
 }
 
+// An upright picture mirrored and stretched past both sides of the screen (as the ground
+// under the arena is: its lowest strip, upside down, wider than the screen) shows each of its
+// pixels where the mirror puts them, on both sides of the diagonal the quad would be cut along.
+TEST_F(Render, AMirroredQuadWiderThanTheScreenShowsEachPixelWhereTheMirrorPutsIt) {
+    // 64 x 16, every pixel a colour of its own: red counts the columns, green the rows.
+    Image grid;
+    grid.width = 64;
+    grid.height = 16;
+    grid.pixels.resize(64 * 16);
+    auto colour = [](int column, int row) {
+        return 0xff000080u | uint32_t(column * 4) << 16 | uint32_t(row * 16) << 8;
+    };
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x) grid.pixels[size_t(y * 64 + x)] = colour(x, y);
+    RefPtr<Texture2D> texture(engine::create<Texture2D>(std::move(grid), std::string("grid")));
+    struct Case {
+        const char* name;
+        float scaleX, scaleY;
+    } cases[] = {{"upside down", 40, -10}, {"mirrored", -40, 10}, {"both", -40, -10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        Sprite* s = Sprite::createWithTexture(texture.get());
+        s->setScale(c.scaleX, c.scaleY);  // 2560 x 160 around (568, 100): pixels 40 x 10
+        s->setPosition(568, 100);
+        scene->addChild(s);
+        step();
+        const Image img = shot();
+        int wrong = 0;
+        for (int column = 0; column < 64; ++column)
+            for (int row = 0; row < 16; ++row) {
+                // The middle of that pixel on the screen (design units, y up).
+                const float fromLeft = (float(column) + 0.5f) * 40, fromTop = (float(row) + 0.5f) * 10;
+                const float x = c.scaleX > 0 ? 568 - 1280 + fromLeft : 568 + 1280 - fromLeft;
+                const float y = c.scaleY > 0 ? 180 - fromTop : 20 + fromTop;
+                if (x < 1 || x > 1135) continue;
+                if (at(img, x, y) != hex(colour(column, row)) && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << column << ", " << row << " shows " << at(img, x, y) << " at " << x
+                                  << ", " << y;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,24 +70,48 @@ TEST(AssetErrors, EachProblemIsSaidOnceOnStandardErrorAndTracedEveryTime) {
     EXPECT_EQ(traced.size(), 3u);
 }
 
+namespace {
+// Sets an environment variable for a test's length (unset: null), the old value back after.
+class EnvFor {
+public:
+    EnvFor(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvFor() {
+        if (_old) setenv(_name, _old->c_str(), 1);
+        else unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+}  // namespace
+
 // The writable folder by default: an empty or relative XDG_DATA_HOME counts as unset, so the
-// counts go to ~/.local/share/twelvefists/, never to /twelvefists/ or the working folder.
+// counts go to ~/.local/share/twelvefists/, never to /twelvefists/ or the working folder. All
+// under a home of the test's own: the default folder is made when it is first asked for, and
+// nothing may be made in the home of whoever runs the tests.
 TEST(WritablePath, AnEmptyOrRelativeDataHomeMeansTheDefault) {
     FileUtils* files = FileUtils::getInstance();
-    const std::string before = files->getWritablePath();
-    const char* oldHome = std::getenv("HOME");
-    const std::string home = oldHome ? oldHome : "";
     const std::string fakeHome = testing::TempDir() + "tf_xdg_home";
-    setenv("HOME", fakeHome.c_str(), 1);
-    for (const char* data : {"", "relative/data"}) {
-        SCOPED_TRACE(std::string("XDG_DATA_HOME=\"") + data + "\"");
-        setenv("XDG_DATA_HOME", data, 1);
-        files->setWritablePath("");
-        EXPECT_EQ(files->getWritablePath(), fakeHome + "/.local/share/twelvefists/");
+    std::filesystem::remove_all(fakeHome);
+    std::filesystem::create_directories(fakeHome);
+    {
+        EnvFor home("HOME", fakeHome.c_str());
+        for (const char* data : {"", "relative/data"}) {
+            SCOPED_TRACE(std::string("XDG_DATA_HOME=\"") + data + "\"");
+            EnvFor dataHome("XDG_DATA_HOME", data);
+            files->setWritablePath("");
+            EXPECT_EQ(files->getWritablePath(), fakeHome + "/.local/share/twelvefists/");
+        }
     }
-    unsetenv("XDG_DATA_HOME");
-    if (oldHome) setenv("HOME", home.c_str(), 1);
-    files->setWritablePath(before);
+    EXPECT_FALSE(std::filesystem::exists("relative")) << "nothing made in the working folder";
+    // As at the start: found again (in the real home) only when asked for.
+    files->setWritablePath("");
+    std::filesystem::remove_all(fakeHome);
 }
 
 // No fallback to the working folder: a data folder SDL cannot make (XDG_DATA_HOME naming a

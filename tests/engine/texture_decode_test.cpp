@@ -5,6 +5,8 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <fstream>
+#include <filesystem>
 #include <thread>
 
 #include "engine/particles.h"
@@ -231,6 +233,55 @@ TEST_F(Decode, APictureLoadedToBeDrawnIsDecodedAheadOnceInAWindowAndASheetsIsNot
         renderer->render(scene);
         EXPECT_EQ(decoded(), before + 2) << "the sheet decoded once in all";
     }
+}
+
+// Pictures let go before their decode ahead is done are not decoded behind the next run's
+// back: a worker begins none of them any more, and those it has begun are finished before
+// the cache is emptied, so the count of decoded pictures stands still from then on.
+TEST_F(Decode, DecodesAheadOfPicturesLetGoStopWithThem) {
+    // Eight pictures of 2048 x 1024 (a few ms each to decode, small as files).
+    const std::string dir = testing::TempDir() + "tf_decode_ahead/";
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> files;
+    for (int k = 0; k < 8; ++k) {
+        constexpr int w = 2048, h = 1024;
+        std::string raw;
+        raw.reserve(size_t(h) * (w * 4 + 1));
+        for (int y = 0; y < h; ++y) {
+            raw += '\0';
+            for (int x = 0; x < w; ++x) raw += {char(x + k), char(y), char(x ^ y), '\xff'};
+        }
+        uLongf size = compressBound(uLong(raw.size()));
+        std::string packed(size, '\0');
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                  uLong(raw.size()), 1);
+        packed.resize(size);
+        std::string header;
+        for (int v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8) header += char((v >> shift) & 0xff);
+        header += std::string("\x08\x06\0\0\0", 5);  // 8 bits, RGBA
+        files.push_back(dir + "big" + std::to_string(k) + ".png");
+        std::ofstream(files.back(), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << chunkOf("IHDR", header)
+                                                      << chunkOf("IDAT", packed) << chunkOf("IEND", "");
+    }
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "the scene runner reset" : "the textures let go");
+        resetEngine();
+        TextureCache::setDeterministic(false);
+        auto* cache = TextureCache::getInstance();
+        std::vector<RefPtr<Texture2D>> textures;
+        for (const std::string& file : files) textures.emplace_back(cache->addImage(file));  // headers
+        const size_t before = decoded();
+        for (auto& t : textures) cache->decodeAhead(t.get());  // all queued at once
+        if (reset) cache->cancelAsyncLoads();
+        else cache->removeAllTextures();
+        const size_t after = decoded();
+        EXPECT_LE(after - before, 2u) << "the two workers' own, at most; the others never begun";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(decoded(), after) << "nothing decoded once they were let go";
+        textures.clear();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Decode, AQueuedLoadCompletesWithTheTextureASheetAlreadyMadeFromItsHeader) {

@@ -427,6 +427,29 @@ def case_replay(s):
     check("recorded by twelvefists 9.9" in (shown or ""), f"the page said: {shown!r}")
     check(s.phone.evaluate("document.getElementById('playback').hidden"), "the replay's controls stayed")
 
+    # A kept replay cut short, touched in the list, is said on the screen over the list (the
+    # player sees no standard error), naming the file; the list stays.
+    s.open("--seed=1", "--trace=-", "--dump-every=5", "--tree-at=8")
+    menu = s.scene("MenuScene")
+    cut = s.phone.evaluate("(function(){var d='/save/replays/';var n=FS.readdir(d).filter(function(f){"
+                           "return f.endsWith('.replay');}).sort();if(!n.length)return null;var f=d+n[n.length-1];"
+                           "var t=FS.readFile(f,{encoding:'utf8'});FS.writeFile(f,t.slice(0,t.lastIndexOf('\\nend ')+1));"
+                           "return n[n.length-1];})()")
+    check(cut, "no kept replay to cut")
+    s.until_frame(menu["frame"] + 30)
+    s.phone.tap(*REPLAYS)
+    s.until_frame(menu["frame"] + 90)
+    s.phone.tap(*FIRST_REPLAY)
+    said = s.phone.wait_trace(lambda e: e.get("event") == "log" and cut in e.get("text", "")
+                              and "cut short" in e.get("text", ""), 15)
+    check(said, f"the cut replay was not refused (trace: {s.tail()})")
+    tree = s.phone.wait_trace(lambda e: e.get("event") == "tree", 30)
+    check(tree, "no tree at 8 s")
+    shown = json.dumps(tree)
+    check("Cannot play this replay" in shown and cut in shown, "the refusal is not on the screen")
+    check(not any(e.get("event") == "scene" and e.get("scene") == "FightAgainst" for e in s.phone.trace()),
+          "the cut replay was played")
+
 
 def case_address(s):
     """An address the game cannot take says what is wrong on the page, naming the part of the

@@ -79,6 +79,21 @@ TEST(ResultCard, ShowsTheWinnerTheRoundsAndTheRecordThenTheMatchGoesOn) {
         EXPECT_TRUE(testgame::hasText(card, c.title)) << c.title;
         EXPECT_TRUE(testgame::hasText(card, c.rounds)) << c.rounds;
         EXPECT_TRUE(testgame::hasText(card, c.record)) << c.record;
+        // The HUD's stars behind the card count the same rounds, the last one included, each
+        // where the next round's HUD would have put it.
+        std::vector<float> playerStars, computerStars;
+        for (engine::Node* child : f.hud()->getChildren())
+            if (child->getLocalZOrder() == 15)
+                (child->getPositionX() < 568 ? playerStars : computerStars).push_back(child->getPositionX());
+        std::sort(playerStars.begin(), playerStars.end());
+        std::sort(computerStars.rbegin(), computerStars.rend());
+        const size_t playerRounds = size_t(c.fighterWins + c.playerWins),
+                     computerRounds = size_t(c.computerWins + !c.playerWins);
+        ASSERT_EQ(playerStars.size(), playerRounds);
+        ASSERT_EQ(computerStars.size(), computerRounds);
+        for (size_t i = 0; i < playerRounds; ++i) EXPECT_NEAR(playerStars[i], 113.6f + 19.2f * float(i + 1), 0.01f);
+        for (size_t i = 0; i < computerRounds; ++i)
+            EXPECT_NEAR(computerStars[i], 1022.4f - 19.2f * float(i + 1), 0.01f);
         auto* pauseMenu = dynamic_cast<engine::Menu*>(f.hud()->getChildByTag(game::GameHud::kPauseMenuTag));
         ASSERT_NE(pauseMenu, nullptr);
         EXPECT_FALSE(pauseMenu->isEnabled()) << "the pause menu waits under the card";
