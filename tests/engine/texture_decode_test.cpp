@@ -57,6 +57,8 @@ protected:
 };
 
 TEST_F(Decode, ASheetsFramesAnswerBeforeItsPixelsAreDecodedAndDrawTheSameAfterwards) {
+    // No decoding ahead here (a worker would race the counts below); that has its own test.
+    TextureCache::setHeadless(true);
     const size_t before = decoded();
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
     Texture2D* texture = TextureCache::getInstance()->getTextureForKey("sheet.png");
