@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/asset_stream.h"
 #include "engine/system.h"
 #include "engine/trace.h"
 
@@ -258,6 +259,7 @@ bool checkSoundAsset(const std::string& file) {
 }
 
 void Audio::checkOnce(const std::string& file) {
+    if (stream::isComing(file)) return;
     if (_checked.insert(file).second) checkSoundAsset(file);
 }
 
@@ -275,6 +277,7 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
             _music.reset();
         }
         _musicFile = file;
+        if (stream::isComing(file)) return;  // the page is still bringing it
         auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes);
         if (!data) return;
         _musicBytes = std::move(*data);
@@ -335,6 +338,7 @@ void Audio::setMuted(bool muted) {
 
 Mix_Chunk* Audio::effect(const std::string& file) {
     if (auto it = _effects.find(file); it != _effects.end()) return it->second.get();
+    if (stream::isComing(file)) return nullptr;  // silent until the page has brought it
     Mix_Chunk* chunk = nullptr;
     if (auto data = FileUtils::getInstance()->readAsset(file, kMaxSoundBytes)) {
         std::string error;

@@ -150,6 +150,8 @@ SDL_Texture* Renderer::textureFor(Texture2D* texture) {
         return it->second.sdl;
     }
     const Image& image = texture->getImage();
+    // Drawn as nothing until the page has brought its file, then uploaded as any other.
+    if (image.empty() && texture->isComing()) return nullptr;
     const int width = image.width, height = image.height;  // the pixels go once uploaded
     SDL_Texture* sdl = nullptr;
     if (!image.empty() && (_maxTextureW <= 0 || image.width <= _maxTextureW) &&

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/asset_stream.h"
 #include "engine/frame_services.h"
 #include "engine/scheduler.h"
 #include "engine/system.h"
@@ -82,6 +83,11 @@ Texture2D::~Texture2D() {
 bool Texture2D::initWithFile(const std::string& relativePath) {
     _path = relativePath;
     _fromFile = true;
+    // A picture the page is still bringing: its size from the page's list, its pixels once in.
+    if (stream::isComing(relativePath) && stream::pictureSize(relativePath, _width, _height)) {
+        _coming = true;
+        return _width > 0 && _height > 0;
+    }
     std::string error;
     auto data = readPicture(FileUtils::getInstance()->fullPathForFilename(relativePath), error);
     if (!data || !checkImage(*data, _width, _height, error)) {
@@ -109,8 +115,13 @@ bool Texture2D::initWithImage(Image image, const std::string& name) {
     return true;
 }
 
+bool Texture2D::isComing() {
+    if (_coming && !stream::isComing(_path)) _coming = false;
+    return _coming;
+}
+
 const Image& Texture2D::getImage() {
-    if (_image.empty() && _fromFile && !_decodeFailed) {
+    if (_image.empty() && _fromFile && !_decodeFailed && !isComing()) {
         _wasDecoded = true;
         if (TextureCache::getInstance()->takeDecodedAhead(_path, _image)) return _image;
         std::string error;

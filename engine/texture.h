@@ -57,6 +57,9 @@ public:
     // Whether its pixels have been in memory at some time (decoded, or made there).
     bool wasDecoded() const { return _wasDecoded; }
     bool isFromFile() const { return _fromFile; }
+    // In the browser: a picture whose file the page has not brought yet (engine/asset_stream.h).
+    // Its size is known; it has no pixels (getImage is empty, and no error) until the file is in.
+    bool isComing();
     // Frees the decoded pixels of a picture read from a file; they are decoded again when
     // asked for. Pictures made in memory keep theirs.
     void releasePixels();
@@ -65,7 +68,7 @@ private:
     std::string _path;
     Image _image;
     int _width = 0, _height = 0;
-    bool _fromFile = false, _decodeFailed = false, _wasDecoded = false;
+    bool _fromFile = false, _decodeFailed = false, _wasDecoded = false, _coming = false;
 };
 
 class TextureCache {

@@ -1,4 +1,5 @@
-# Fills in the sizes of the program's files in SITE/shell.js, and writes SITE/sw.js from
+# Fills in the sizes of the program's files in SITE/shell.js and the list of the files it
+# brings in later (LATER, split_assets.py's: path -> [bytes, width, height]), and writes SITE/sw.js from
 # TEMPLATE: @FILES@ becomes the list of the site's files to cache for
 # offline play, @VERSION@ a hash of their contents.
 # The page's shell is told the sizes of what it downloads, for its progress.
@@ -9,6 +10,9 @@ foreach(f twelvefists.wasm twelvefists.data twelvefists.js)
 endforeach()
 file(READ ${SITE}/shell.js shell)
 string(REPLACE "{/*SIZES*/}" "{${sizes}}" shell "${shell}")
+file(READ ${LATER} later)
+string(STRIP "${later}" later)
+string(REPLACE "{/*LATER*/}" "${later}" shell "${shell}")
 file(WRITE ${SITE}/shell.js "${shell}")
 
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)

@@ -259,12 +259,116 @@
     if (bar) bar.parentNode.removeChild(bar);
   }
 
+  // The files the page brings after the program has started (the fighters' sheets, the
+  // selection's backdrop, the arenas, the fight's sounds: app/web/split_assets.py), in the
+  // order they are wanted: path -> [bytes, width, height]. Filled in when the site is assembled.
+  var LATER = {/*LATER*/};
+  var LATER_ORDER = Object.keys(LATER);
+  // An address that opens a match at once or plays timed inputs gets every file before the
+  // program starts: its frames must not wait for a download.
+  var bringAllFirst = (query.args || []).some(function (a) { return /^--(fight|replay|script|start)(=|$)/.test(a); }) ||
+                      watching;
+
+  // Module.tfStream, which the program asks (engine/asset_stream.cpp): whether a file is still
+  // coming, a coming picture's size, bring these first, how far a set of files is.
+  function makeStream() {
+    var queue = LATER_ORDER.slice(), landed = {}, got = {}, arrived = [], failed = null;
+    var running = 0, PARALLEL = 2, fsReady = false, fetched = 0, onAllFetched = [];
+    var stream = {
+      coming: function (path) { return LATER.hasOwnProperty(path) && !landed[path]; },
+      pending: function () { return LATER_ORDER.filter(function (p) { return !landed[p]; }); },
+      pictureSize: function (path) {
+        var e = LATER.hasOwnProperty(path) && LATER[path];
+        return e && e[1] > 0 ? [e[1], e[2]] : null;
+      },
+      bringFirst: function (paths) {
+        var wanted = paths.filter(function (p) { return queue.indexOf(p) >= 0; });
+        queue = wanted.concat(queue.filter(function (p) { return wanted.indexOf(p) < 0; }));
+      },
+      progressOf: function (paths) {
+        var p = { bytesIn: 0, bytesTotal: 0, allIn: true, failed: failed };
+        paths.forEach(function (path) {
+          if (!LATER.hasOwnProperty(path)) return;
+          p.bytesTotal += LATER[path][0];
+          p.bytesIn += landed[path] ? LATER[path][0] : Math.min(got["assets/" + path] || 0, LATER[path][0]);
+          if (!landed[path]) p.allIn = false;
+        });
+        return p;
+      },
+      // Bytes of all of them in so far.
+      bytesIn: function () {
+        return Object.keys(got).reduce(function (sum, k) { return sum + got[k]; }, 0);
+      },
+      // The program's file system is there: what came before it is written now.
+      fsReady: function () {
+        fsReady = true;
+        arrived.splice(0).forEach(function (a) { land(a[0], a[1]); });
+      },
+      // Calls f once every file has come over the network (written or about to be).
+      whenAllFetched: function (f) {
+        if (fetched === LATER_ORDER.length) f();
+        else onAllFetched.push(f);
+      },
+      start: next,
+      progress: function () {},
+    };
+    function land(path, bytes) {
+      if (!fsReady) {
+        arrived.push([path, bytes]);
+        return;
+      }
+      var fs = Module.FS || window.FS, full = "/assets/" + path;
+      fs.mkdirTree(full.slice(0, full.lastIndexOf("/")));
+      // Written whole under another name and renamed: the program never reads half a file.
+      fs.writeFile(full + ".part", bytes);
+      fs.rename(full + ".part", full);
+      landed[path] = true;
+    }
+    function fail(path, why) {
+      failed = "The game could not download " + path + " (" + why + "): reload the page to try again.";
+      showProblem(failed);
+    }
+    // One file, tried again after 1, 2 and 4 s when the network failed it (not when the
+    // server said it has no such file).
+    function bring(path, tries) {
+      running++;
+      // (The asset paths are plain: letters, digits, "/", "." and "_".)
+      counted("assets/" + path, got, function () { stream.progress(); }).then(function (response) {
+        return response.arrayBuffer();
+      }).then(function (buffer) {
+        running--;
+        land(path, new Uint8Array(buffer));
+        stream.progress();
+        if (++fetched === LATER_ORDER.length) onAllFetched.splice(0).forEach(function (f) { f(); });
+        next();
+      }, function (e) {
+        running--;
+        var status = /\((\d{3}) /.exec(e.message);
+        if (!status && tries < 3) {
+          setTimeout(function () { bring(path, tries + 1); }, 1000 << tries);
+        } else {
+          fail(path, status ? e.message.replace(/^.*\((.*)\)$/, "$1") : "no answer from the server");
+        }
+      });
+    }
+    function next() {
+      while (running < PARALLEL && queue.length && !failed) bring(queue.shift(), 0);
+    }
+    return stream;
+  }
+  var stream = makeStream();
+  Module.tfStream = stream;
+  Module.onRuntimeInitialized = function () { stream.fsReady(); };
+
   function loadProgram() {
     var got = {};
-    var total = Object.keys(SIZES).reduce(function (sum, k) { return sum + SIZES[k]; }, 0);
+    var sizes = Object.assign({}, SIZES);
+    if (bringAllFirst) LATER_ORDER.forEach(function (p) { sizes["assets/" + p] = LATER[p][0]; });
+    var total = Object.keys(sizes).reduce(function (sum, k) { return sum + sizes[k]; }, 0);
     function progress() {
-      if (window.tfProblem) return;
+      if (window.tfProblem || window.tfStarted) return;
       var bytes = Object.keys(got).reduce(function (sum, k) { return sum + got[k]; }, 0);
+      if (bringAllFirst) bytes += stream.bytesIn();
       var text = "Loading\u2026 " + (bytes / MB).toFixed(1) + " MB";
       if (total) {
         text += " of " + (total / MB).toFixed(1) + " MB, " + Math.min(100, Math.floor(100 * bytes / total)) + " %";
@@ -273,6 +377,7 @@
       window.tfProgress = { bytes: bytes, total: total };
     }
     progress();
+    stream.progress = progress;
     var compiled = counted("twelvefists.wasm", got, progress).then(function (response) {
       return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
                                           : response.arrayBuffer().then(WebAssembly.compile);
@@ -280,7 +385,12 @@
     var data = counted("twelvefists.data", got, progress).then(function (response) { return response.arrayBuffer(); });
     // The script is small: fetched meanwhile and run as it came, so no round trip is left.
     var script = counted("twelvefists.js", got, progress).then(function (response) { return response.text(); });
-    Promise.all([compiled, data, script]).then(function (all) {
+    var waits = [compiled, data, script];
+    if (bringAllFirst) {
+      stream.start();
+      waits.push(new Promise(function (resolve) { stream.whenAllFetched(resolve); }));
+    }
+    Promise.all(waits).then(function (all) {
       Module.getPreloadedPackage = function (name) {
         if (name !== "twelvefists.data") return null;
         var buffer = all[1];
@@ -295,7 +405,11 @@
       var tag = document.createElement("script");
       tag.textContent = all[2] + "\n//# sourceURL=twelvefists.js";
       document.body.appendChild(tag);
-      keepOffline();
+      window.tfStarted = true;
+      // The rest comes while the player is on the menu; the offline cache is filled once it
+      // is all in, so that it never competes with the game's own download.
+      if (!bringAllFirst) stream.start();
+      stream.whenAllFetched(keepOffline);
     }).catch(function (e) { showProblem("The game could not start: " + e.message); });
   }
 

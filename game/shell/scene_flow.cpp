@@ -36,6 +36,15 @@ bool prepareFight(const std::string& stem1, const std::string& stem2, engine::Sc
     return *out != nullptr;
 }
 
+std::vector<std::string> filesOfAMatch(const std::string& stem1, const std::string& stem2) {
+    std::vector<std::string> files{assets::sheetPicture(stem1), assets::sheetPicture(stem2)};
+    for (const char* f : assets::kArenas) files.push_back(f);
+    for (const char* f : assets::kPictures) files.push_back(f);
+    for (const auto& b : assets::kButtons) files.insert(files.end(), {b.up, b.down});
+    for (const char* f : assets::kSounds) files.push_back(f);
+    return files;
+}
+
 namespace sceneflow {
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/scene.h"
 
@@ -17,6 +18,12 @@ engine::Scene* splashScene();
 // fills the registry's player and computer slots and builds the versus scene into *out.
 // False (and *out untouched) when either stem is not in the roster.
 bool prepareFight(const std::string& stem1, const std::string& stem2, engine::Scene** out);
+
+// The asset files a match of these two fighters needs, from the versus screen to the result:
+// their sheets first, then every picture and sound the versus screen and the fight may use.
+// In the browser some come in after the start (engine/asset_stream.h), and a match opens only
+// once all of these are in.
+std::vector<std::string> filesOfAMatch(const std::string& stem1, const std::string& stem2);
 
 // Every change of screen, one function a row: each builds the next screen and opens it
 // through its transition. The screens call these for their exits and include none of the

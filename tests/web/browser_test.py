@@ -492,7 +492,113 @@ def case_progress(s):
     check(s.poll("!document.getElementById('progress')", 5), "the progress stayed over the game")
 
 
-CASES = {"address": case_address, "progress": case_progress, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "newcomer": case_newcomer, "lifecycle": case_lifecycle, "storage": case_storage}
+class HeldFiles:
+    """The page's requests of the files it brings after the start (site/assets/...), held in
+    the browser (the DevTools protocol's Fetch domain) until the test lets each go."""
+
+    def __init__(self, s):
+        self.s = s
+        self.seen = []  # asset paths in the order the page asked for them
+        self.ids = {}  # path -> the held request's id
+        self.start = len(s.browser.events)
+        s.phone.send("Fetch.enable", {"patterns": [{"urlPattern": "*/assets/*", "requestStage": "Request"}]})
+
+    def poll(self):
+        for session, method, params in self.s.browser.events[self.start:]:
+            if session == self.s.phone.session and method == "Fetch.requestPaused":
+                path = params["request"]["url"].split("/assets/", 1)[1]
+                if path not in self.ids and path not in self.seen:
+                    self.seen.append(path)
+                    self.ids[path] = params["requestId"]
+        self.start = len(self.s.browser.events)
+        return self.seen
+
+    def wait(self, count, timeout=20):
+        deadline = time.monotonic() + timeout
+        while len(self.poll()) < count and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return self.seen
+
+    def release(self, path):
+        self.s.phone.send("Fetch.continueRequest", {"requestId": self.ids.pop(path)})
+
+
+def sheet(stem):
+    return f"res/images/{stem}.png"
+
+
+def case_stream(s):
+    """The page starts the game with the menu's files; the fighters' sheets come while the
+    player is on the menu, the two picked first, and no match opens before its files are in
+    (every request of a file brought later is held here until the test lets it go)."""
+    held = HeldFiles(s)
+    s.open("--seed=1", "--trace=-", "--dump-every=5")
+    menu = s.scene("MenuScene", timeout=60)
+    coming = s.phone.evaluate("['yoran', 'lumek', 'ezzrak'].map(f => Module.tfStream.coming('res/images/' + f + '.png'))")
+    check(coming == [True, True, True], f"the menu showed with the sheets not coming, or already in: {coming}")
+    first = held.wait(2)
+    check(first[:2] == ["res/images/backscape/kelvarroBack.png", "res/images/backscape/text-select-hero.png"],
+          f"the selection's backdrop was not asked for first: {first}")
+    shots = {"menu": s.phone.screenshot()}
+
+    s.until_frame(menu["frame"] + 10)
+    s.phone.tap(*PLAY)
+    choose = s.scene("ChooseFighter", timeout=10, after=menu["frame"])
+    s.until_frame(choose["frame"] + 30)
+    s.phone.tap(*CARD_1)  # yoran
+    picked = s.phone.wait_trace(lambda e: e.get("event") == "sound" and "zap" in e.get("file", ""), 10)
+    check(picked, "the first card was not picked")
+    s.until_frame(picked["frame"] + 50)
+    s.phone.tap(*CARD_2)  # lumek
+    second = s.phone.wait_trace(lambda e: e.get("event") == "sound" and "zap" in e.get("file", "")
+                                and e["frame"] > picked["frame"], 10)
+    check(second, "the second card was not picked")
+    # Past the 3-s wait after the second pick: the screen waits for the held files.
+    s.until_frame(second["frame"] + 4 * 60, timeout=30)
+    shots["waiting"] = s.phone.screenshot()
+    check(not any(e.get("scene") == "FightAgainst" for e in s.phone.trace()),
+          "the versus screen opened before the fighters' sheets were in")
+
+    # The two held first requests go; the next two are the picked fighters' sheets.
+    for path in first[:2]:
+        held.release(path)
+    order = held.wait(4)
+    check(order[2:4] == [sheet("yoran"), sheet("lumek")], f"the picked sheets were not brought first: {order}")
+
+    # Everything but lumek's sheet goes: still no match, the wait shows the download.
+    held.release(sheet("yoran"))
+    left = "Module.tfStream.pending().join()"
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and s.phone.evaluate(left) != sheet("lumek"):
+        held.poll()
+        for path in [p for p in held.ids if p != sheet("lumek")]:
+            held.release(path)
+        time.sleep(0.1)
+    check(s.phone.evaluate(left) == sheet("lumek"), f"the other files never came in: {s.phone.evaluate(left)}")
+    stems = ["orvid", "nivrek", "dravon", "hakkor", "iruun", "medro", "ulbek", "wobba", "quorran", "ezzrak"]
+    others = [p for p in held.seen if p in [sheet(f) for f in stems]]
+    fight = [p for p in held.seen if "/sounds/" in p or "test" in p]
+    if others:
+        check(all(held.seen.index(f) < held.seen.index(others[0]) for f in fight),
+              f"another fighter's sheet came before the match's files: {held.seen}")
+    time.sleep(1)
+    shots["held"] = s.phone.screenshot()
+    check(not any(e.get("scene") == "FightAgainst" for e in s.phone.trace()),
+          "the versus screen opened without lumek's sheet")
+    text = s.phone.evaluate("Module.tfStream.progressOf(['res/images/lumek.png'])")
+    check(text and not text["allIn"], f"lumek's sheet was not still coming: {text}")
+
+    held.release(sheet("lumek"))
+    versus = s.scene("FightAgainst", timeout=20, after=second["frame"])
+    s.scene("HelloWorld", timeout=20, after=versus["frame"])
+    shots["fight"] = s.phone.screenshot()
+    if os.environ.get("TF_WEB_SHOTS"):
+        for name, png in shots.items():
+            with open(os.path.join(os.environ["TF_WEB_SHOTS"], f"stream-{name}.png"), "wb") as f:
+                f.write(png)
+
+
+CASES = {"stream": case_stream, "address": case_address, "progress": case_progress, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "newcomer": case_newcomer, "lifecycle": case_lifecycle, "storage": case_storage}
 
 
 def main(cases=None):
