@@ -598,7 +598,23 @@ def case_stream(s):
                 f.write(png)
 
 
-CASES = {"stream": case_stream, "address": case_address, "progress": case_progress, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "newcomer": case_newcomer, "lifecycle": case_lifecycle, "storage": case_storage}
+def case_missing(s):
+    """A file brought after the start that the server does not have: the page says which, and
+    the game goes on running (no hang with nothing said, no crash)."""
+    held = HeldFiles(s)
+    s.open("--seed=1", "--trace=-", "--dump-every=5")
+    menu = s.scene("MenuScene", timeout=60)
+    first = held.wait(1)[0]
+    s.phone.send("Fetch.fulfillRequest", {"requestId": held.ids.pop(first), "responseCode": 404,
+                                          "responsePhrase": "Not Found", "body": ""})
+    said = s.poll("(() => { const p = document.getElementById('status'); "
+                  "return p && p.className === 'problem' ? p.textContent : null; })()", 10)
+    print(f"  the page says: {said}")
+    check(said and first in said and "404" in said, f"the page did not name the missing file: {said}")
+    s.until_frame(menu["frame"] + 60)  # the game still runs
+
+
+CASES = {"stream": case_stream, "missing": case_missing, "address": case_address, "progress": case_progress, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "newcomer": case_newcomer, "lifecycle": case_lifecycle, "storage": case_storage}
 
 
 def main(cases=None):
