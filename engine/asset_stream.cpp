@@ -16,8 +16,11 @@ EM_JS(int, tf_stream_size, (const char* path, int* width, int* height), {
     HEAP32[height >> 2] = size[1];
     return 1;
 });
-EM_JS(void, tf_stream_first, (const char* paths), {
-    if (Module.tfStream) Module.tfStream.bringFirst(UTF8ToString(paths).split("\n").filter(Boolean));
+EM_JS(void, tf_stream_first, (const char* paths, int holdTheRest), {
+    if (Module.tfStream) Module.tfStream.bringFirst(UTF8ToString(paths).split("\n").filter(Boolean), !!holdTheRest);
+});
+EM_JS(void, tf_stream_rest, (), {
+    if (Module.tfStream) Module.tfStream.bringTheRest();
 });
 EM_JS(void, tf_stream_progress, (const char* paths, double* numbers, char* failed, int failedSize), {
     var s = Module.tfStream;
@@ -48,7 +51,11 @@ bool pictureSize(const std::string& path, int& width, int& height) {
     return tf_stream_size(path.c_str(), &width, &height) != 0;
 }
 
-void bringFirst(const std::vector<std::string>& paths) { tf_stream_first(joined(paths).c_str()); }
+void bringFirst(const std::vector<std::string>& paths, bool holdTheRest) {
+    tf_stream_first(joined(paths).c_str(), holdTheRest ? 1 : 0);
+}
+
+void bringTheRest() { tf_stream_rest(); }
 
 Progress progressOf(const std::vector<std::string>& paths) {
     double numbers[3] = {0, 0, 1};
@@ -66,7 +73,8 @@ Progress progressOf(const std::vector<std::string>& paths) {
 
 bool isComing(const std::string&) { return false; }
 bool pictureSize(const std::string&, int&, int&) { return false; }
-void bringFirst(const std::vector<std::string>&) {}
+void bringFirst(const std::vector<std::string>&, bool) {}
+void bringTheRest() {}
 Progress progressOf(const std::vector<std::string>&) { return {}; }
 
 #endif

@@ -14,8 +14,10 @@ namespace engine::stream {
 bool isComing(const std::string& relativePath);
 // A coming picture's size in pixels, as the page's list gives it; false for any other file.
 bool pictureSize(const std::string& relativePath, int& width, int& height);
-// Brings these files before the others still coming, in this order.
-void bringFirst(const std::vector<std::string>& relativePaths);
+// Brings these files before the others still coming, in this order; with `holdTheRest`, the
+// others only once bringTheRest is called.
+void bringFirst(const std::vector<std::string>& relativePaths, bool holdTheRest = false);
+void bringTheRest();
 
 struct Progress {
     double bytesIn = 0;     // of the files asked about that the page brings, in so far

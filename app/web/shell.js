@@ -273,7 +273,7 @@
   // coming, a coming picture's size, bring these first, how far a set of files is.
   function makeStream() {
     var queue = LATER_ORDER.slice(), landed = {}, got = {}, arrived = [], failed = null;
-    var running = 0, PARALLEL = 2, fsReady = false, fetched = 0, onAllFetched = [];
+    var running = 0, PARALLEL = 3, fsReady = false, fetched = 0, onAllFetched = [], only = null;
     var stream = {
       coming: function (path) { return LATER.hasOwnProperty(path) && !landed[path]; },
       pending: function () { return LATER_ORDER.filter(function (p) { return !landed[p]; }); },
@@ -281,9 +281,16 @@
         var e = LATER.hasOwnProperty(path) && LATER[path];
         return e && e[1] > 0 ? [e[1], e[2]] : null;
       },
-      bringFirst: function (paths) {
+      // holdTheRest: nothing else until bringTheRest (a match's files take the whole line).
+      bringFirst: function (paths, holdTheRest) {
         var wanted = paths.filter(function (p) { return queue.indexOf(p) >= 0; });
         queue = wanted.concat(queue.filter(function (p) { return wanted.indexOf(p) < 0; }));
+        only = holdTheRest ? wanted : null;
+        next();
+      },
+      bringTheRest: function () {
+        only = null;
+        next();
       },
       progressOf: function (paths) {
         var p = { bytesIn: 0, bytesTotal: 0, allIn: true, failed: failed };
@@ -309,7 +316,11 @@
         if (fetched === LATER_ORDER.length) f();
         else onAllFetched.push(f);
       },
-      start: next,
+      early: next,
+      start: function () {
+        early = false;
+        next();
+      },
       progress: function () {},
     };
     function land(path, bytes) {
@@ -351,9 +362,22 @@
         }
       });
     }
+    // Before the program runs only the frame lists come (small; the loading screen waits for
+    // them), beside the program's own files; the rest once it runs, three at a time (a large
+    // file on a slow line leaves two for the others).
+    var early = true;
     function next() {
-      while (running < PARALLEL && queue.length && !failed) bring(queue.shift(), 0);
+      if (early) {
+        queue.filter(isFrameList).forEach(function (p) {
+          queue.splice(queue.indexOf(p), 1);
+          bring(p, 0);
+        });
+        return;
+      }
+      while (running < PARALLEL && queue.length && !failed && (!only || only.indexOf(queue[0]) >= 0))
+        bring(queue.shift(), 0);
     }
+    function isFrameList(path) { return /\.plist$/.test(path); }
     return stream;
   }
   var stream = makeStream();
@@ -386,6 +410,7 @@
     // The script is small: fetched meanwhile and run as it came, so no round trip is left.
     var script = counted("twelvefists.js", got, progress).then(function (response) { return response.text(); });
     var waits = [compiled, data, script];
+    stream.early();
     if (bringAllFirst) {
       stream.start();
       waits.push(new Promise(function (resolve) { stream.whenAllFetched(resolve); }));

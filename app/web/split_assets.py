@@ -8,7 +8,7 @@ Usage: split_assets.py TREE FIRST LATER MANIFEST
   TREE      the page's asset tree (pack_assets.sh's output)
   FIRST     made anew: the files of the first package
   LATER     made anew: the files brought in later, at their asset paths
-  MANIFEST  written: a JSON object, path -> [bytes, width, height] (0, 0 for a sound), in the
+  MANIFEST  written: a JSON object, path -> [bytes, width, height] (0, 0 but for a picture), in the
             order the page brings them
 
 A picture whose size cannot be read from its header stays in the first package: the program
@@ -23,11 +23,14 @@ import sys
 
 STEMS = ["yoran", "lumek", "orvid", "nivrek", "dravon", "hakkor",
          "iruun", "medro", "ulbek", "wobba", "quorran", "ezzrak"]
-# In the order they are brought: the selection's backdrop and title (the menu's next screen),
+# In the order they are brought: the frame lists, the selection's backdrop and title (the menu's next screen),
 # the menu's chimes, the twelve sheets in roster order (the selection's grid), then what the versus screen and
 # the fight draw and play, and the splash screens' pictures.
 SELECTION = ["res/images/backscape/kelvarroBack.png", "res/images/backscape/text-select-hero.png"]
 SHEETS = ["res/images/%s.png" % s for s in STEMS]
+# The frame lists, small, which the loading screen waits for: the page fetches them beside the
+# program (the other files come once the program runs).
+FRAME_LISTS = ["res/images/%s.plist" % s for s in STEMS + ["mon1"]]
 FIGHT_PICTURES = ["res/images/backscape/test1.jpg", "res/images/backscape/test2.jpg",
                   "res/images/backscape/test3.jpg", "res/images/buttons/fight.png",
                   "res/images/buttons/finish.png"]
@@ -83,7 +86,7 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
     sounds = sorted(os.path.relpath(os.path.join(d, f), tree).replace(os.sep, "/")
                     for d, _, files in os.walk(os.path.join(tree, "res/sounds")) for f in files)
-    wanted = SELECTION + MENU_SOUNDS + SHEETS + FIGHT_PICTURES
+    wanted = FRAME_LISTS + SELECTION + MENU_SOUNDS + SHEETS + FIGHT_PICTURES
     wanted += [s for s in sounds if s not in EARLY_SOUNDS and s not in wanted] + SPLASH
     manifest = {}
     for path in wanted:
@@ -95,7 +98,7 @@ def main():
         with open(source, "rb") as f:
             data = f.read()
         size = (0, 0)
-        if not path.startswith("res/sounds/"):
+        if not path.startswith("res/sounds/") and not path.endswith(".plist"):
             size = picture_size(data)
             if not size:
                 print("split_assets: %s: size not readable, kept in the first package" % path, file=sys.stderr)

@@ -15,6 +15,7 @@
 #include "game/fight/match_state.h"
 #include "game/layout.h"
 #include "game/roster/helper_scene.h"
+#include "game/setup/file_wait.h"
 #include "game/shell/scene_flow.h"
 #include "game/ui/panel.h"
 
@@ -149,7 +150,8 @@ void ChooseFighter::fighterSelected(engine::Ref* sender) {
         item->runAction(
             engine::Sequence::create({engine::ScaleTo::create(0.2f, 1.2f), engine::MoveTo::create(0.5f, {907, 160})}));
         registry->updateFighter2(picked);
-        if (registry->fighter1) engine::stream::bringFirst(filesOfAMatch(registry->fighter1->name, picked->name));
+        // The match's files before anything else, and nothing else until its fight begins.
+        if (registry->fighter1) engine::stream::bringFirst(filesOfAMatch(registry->fighter1->name, picked->name), true);
         pickCount = 0;
         _secondPickFrame = now;
         const float half = item->getContentSize().height * 1.2f / 2;
@@ -168,45 +170,19 @@ void ChooseFighter::fighterSelected(engine::Ref* sender) {
     }
 }
 
-bool ChooseFighter::matchFilesAreIn() {
+bool ChooseFighter::versusFilesAreIn() {
     HelperScene* registry = HelperScene::getInstance();
     if (!registry->fighter1 || !registry->fighter2) return true;
-    const engine::stream::Progress progress =
-        engine::stream::progressOf(filesOfAMatch(registry->fighter1->name, registry->fighter2->name));
-    if (progress.allIn) {
-        if (_waitingForFiles) unschedule("matchFiles");
-        _waitingForFiles = false;
-        return true;
-    }
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
     const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
-    if (!_waitingForFiles) {
-        _waitingForFiles = true;
-        schedule([this](float) { goToVersus(); }, 0, "matchFiles");
-        auto* wait = engine::Sprite::create(assets::kWaitSign);
-        if (wait) {
-            resizeSprite(wait, size.height * 20 / 100, size.height * 20 / 100);
-            wait->setPosition(origin.x + size.width * 0.4f, origin.y + size.height / 2);
-            wait->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.5f, 360)));
-            addChild(wait, 100, kWaitTag);
-        }
-        if (auto* text = makeText(" ", 30, {255, 236, 190})) {
-            text->setPosition(origin.x + size.width * 0.4f, origin.y + size.height * 0.3f);
-            addChild(text, 100, kWaitTextTag);
-        }
-    }
-    std::string words = progress.failed;
-    if (words.empty()) {
-        const int percent = progress.bytesTotal > 0 ? int(100 * progress.bytesIn / progress.bytesTotal) : 0;
-        words = "Bringing the fighters in... " + std::to_string(percent) + " %";
-    }
-    if (auto* text = dynamic_cast<engine::Label*>(getChildByTag(kWaitTextTag))) text->setString(words);
-    return false;
+    _waitingForFiles = !filesAreIn(this, filesOfTheVersus(registry->fighter1->name, registry->fighter2->name),
+                                   origin.x + size.width * 0.4f, [this] { goToVersus(); });
+    return !_waitingForFiles;
 }
 
 void ChooseFighter::goToVersus() {
     if (_leaving) return;
-    if (!matchFilesAreIn()) return;  // tried again each frame until they are
+    if (!versusFilesAreIn()) return;  // tried again each frame until they are
     _leaving = true;
     engine::RefPtr<ChooseFighter> keep(this);  // the layer leaves its scene below
     removeAllChildren();

@@ -35,9 +35,6 @@ public:
     static constexpr int kPromptTag = 30;
     static constexpr int kYouTag = 31;
     static constexpr int kOpponentTag = 32;
-    // The wait sign and its words, while the match's files are still coming in.
-    static constexpr int kWaitTag = 33;
-    static constexpr int kWaitTextTag = 34;
     // A pick this soon after the one before is a second press of the same key, not a choice.
     static constexpr long kRepeatGuardFrames = 18;  // 0.3 s
 
@@ -48,10 +45,10 @@ private:
     // A tap, Enter or A after the second pick: the versus screen without the rest of the wait.
     void skipWait();
     void markPick(const char* text, int tag, float y);
-    // Whether every file of the picked match is in; if not, shows a wait sign with the
-    // download's progress and tries again each frame (in the browser, whose page brings the
-    // fighters' sheets and the fight's files while the player chooses).
-    bool matchFilesAreIn();
+    // Whether the files the versus screen shows are in; if not, shows a wait sign with the
+    // download's share and tries again each frame (in the browser, whose page brings the
+    // fighters' sheets while the player chooses).
+    bool versusFilesAreIn();
 
     long _lastPickFrame = -1000;
     long _secondPickFrame = -1;  // the frame of the second pick, while the screen waits

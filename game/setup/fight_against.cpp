@@ -16,6 +16,7 @@
 #include "game/fight/match_hooks.h"
 #include "game/fight/match_state.h"
 #include "game/layout.h"
+#include "game/setup/file_wait.h"
 #include "game/roster/helper_scene.h"
 #include "game/shell/scene_flow.h"
 
@@ -142,6 +143,13 @@ void FightAgainst::timerTick(float) {
 // Once: the growing picture's sequence repeats, and a skip may come before it.
 void FightAgainst::leave(engine::Node*) {
     if (_left) return;
+    // In the browser the fight's files may still be coming: the screen stays, with a wait
+    // sign, until they are in (tried again each frame).
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    if (!filesAreIn(this, filesOfAMatch(fighterNameAgainst, computerNameAgainst), origin.x + size.width / 2,
+                    [this] { leave(nullptr); }))
+        return;
     _left = true;
     sceneflow::versusToFight();
 }

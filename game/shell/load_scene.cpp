@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/action.h"
+#include "engine/asset_stream.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/menu.h"
@@ -105,10 +106,41 @@ void LoadScene::loadMode(engine::Ref*) {
     for (const char* stem : assets::kPreloadPictures)
         textures->addImageAsync(assets::sheetPicture(stem), [self](engine::Texture2D* t) { self->textureLoaded(t); });
 
+    // In the browser a frame list may still be on its way (the page fetches them beside the
+    // program): those are read as they come in, and the bar shows their download.
     auto* frames = engine::SpriteFrameCache::getInstance();
-    for (const char* stem : assets::kPreloadLists) frames->addSpriteFramesWithFile(assets::sheetList(stem));
+    _listsComing.clear();
+    for (const char* stem : assets::kPreloadLists) {
+        const std::string list = assets::sheetList(stem);
+        if (engine::stream::isComing(list)) _listsComing.push_back(list);
+        else frames->addSpriteFramesWithFile(list);
+    }
+    _listsAwaited = _listsComing;
+    if (!_listsComing.empty()) schedule([this](float) { readArrivedLists(); }, 0, "frameLists");
 
     textures->addImageAsync(kLastTexture, [self](engine::Texture2D* t) { self->lastTextureLoaded(t); });
+}
+
+void LoadScene::readArrivedLists() {
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    const engine::stream::Progress progress = engine::stream::progressOf(_listsAwaited);
+    for (auto it = _listsComing.begin(); it != _listsComing.end();) {
+        if (engine::stream::isComing(*it)) {
+            ++it;
+        } else {
+            frames->addSpriteFramesWithFile(*it);
+            it = _listsComing.erase(it);
+        }
+    }
+    if (_listsComing.empty()) {
+        unschedule("frameLists");
+        if (_lastLoaded) lastTextureLoaded(nullptr);
+        return;
+    }
+    if (progress.bytesTotal > 0) {
+        progressValue = std::min(99.0f, float(99 * progress.bytesIn / progress.bytesTotal));
+        showProgress(progressValue, (std::to_string(int(progressValue)) + "%").c_str());
+    }
 }
 
 // A progress-to of 0 s shows its value only from the next action step, which for the last
@@ -123,7 +155,7 @@ void LoadScene::showProgress(float percent, const char* text) {
 }
 
 void LoadScene::textureLoaded(engine::Texture2D*) {
-    if (!isRunning()) return;
+    if (!isRunning() || !_listsComing.empty()) return;  // the bar shows the lists' download
     if (progressValue < 99) {
         progressValue = std::min(progressValue + kShareOfOneLoad, 99.0f);
         showProgress(progressValue, (std::to_string(int(progressValue)) + "%").c_str());
@@ -132,6 +164,10 @@ void LoadScene::textureLoaded(engine::Texture2D*) {
 
 void LoadScene::lastTextureLoaded(engine::Texture2D*) {
     if (!isRunning()) return;
+    if (!_listsComing.empty()) {  // the selection needs every list: on once they are in
+        _lastLoaded = true;
+        return;
+    }
     engine::printOut("Done\n");
     progressValue = 100;
     showProgress(100, "100% Done");

@@ -2,6 +2,9 @@
 // sprite sheet is loaded; the last texture's completion opens the main menu.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/scene.h"
 
 namespace engine {
@@ -34,6 +37,12 @@ private:
     void textureLoaded(engine::Texture2D* texture);
     void lastTextureLoaded(engine::Texture2D* texture);
     void showProgress(float percent, const char* text);
+    // In the browser: reads the frame lists the page has brought since the last frame.
+    void readArrivedLists();
+
+    std::vector<std::string> _listsComing;   // in the browser, the frame lists not yet in
+    std::vector<std::string> _listsAwaited;  // ... and all that were not in at the start
+    bool _lastLoaded = false;                // the last load completed while lists were coming
 };
 
 }  // namespace game

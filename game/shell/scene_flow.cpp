@@ -1,5 +1,6 @@
 #include "game/shell/scene_flow.h"
 
+#include "engine/asset_stream.h"
 #include "engine/director.h"
 #include "engine/sprite_frame.h"
 #include "engine/transition.h"
@@ -89,6 +90,7 @@ void selectionToMenu(const std::function<void()>& leave) {
 }
 
 void versusToFight() {
+    engine::stream::bringTheRest();  // held for the match's files (character selection)
     fade(0.5f, HelloWorld::createScene(fighterNameAgainst, computerNameAgainst, difficultyValAgainst, 1, 0, 0));
 }
 

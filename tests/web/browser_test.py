@@ -496,8 +496,9 @@ class HeldFiles:
     """The page's requests of the files it brings after the start (site/assets/...), held in
     the browser (the DevTools protocol's Fetch domain) until the test lets each go."""
 
-    def __init__(self, s):
+    def __init__(self, s, kept_lists=()):
         self.s = s
+        self.kept_lists = kept_lists  # frame lists held; the others go at once
         self.seen = []  # asset paths in the order the page asked for them
         self.ids = {}  # path -> the held request's id
         self.start = len(s.browser.events)
@@ -507,7 +508,9 @@ class HeldFiles:
         for session, method, params in self.s.browser.events[self.start:]:
             if session == self.s.phone.session and method == "Fetch.requestPaused":
                 path = params["request"]["url"].split("/assets/", 1)[1]
-                if path not in self.ids and path not in self.seen:
+                if path.endswith(".plist") and path not in self.kept_lists:
+                    self.s.phone.send("Fetch.continueRequest", {"requestId": params["requestId"]})
+                elif path not in self.ids and path not in self.seen:
                     self.seen.append(path)
                     self.ids[path] = params["requestId"]
         self.start = len(self.s.browser.events)
@@ -531,15 +534,26 @@ def case_stream(s):
     """The page starts the game with the menu's files; the fighters' sheets come while the
     player is on the menu, the two picked first, and no match opens before its files are in
     (every request of a file brought later is held here until the test lets it go)."""
-    held = HeldFiles(s)
+    # The loading screen waits for the frame lists, its bar showing their download.
+    last_list = "res/images/medro.plist"
+    held = HeldFiles(s, kept_lists=(last_list,))
     s.open("--seed=1", "--trace=-", "--dump-every=5")
-    menu = s.scene("MenuScene", timeout=60)
+    loading = s.scene("LoadScene", timeout=60)
+    held.wait(1)
+    s.until_frame(loading["frame"] + 120)
+    state = [e for e in s.phone.trace() if e.get("event") == "state"][-1]
+    check(state["scene"] == "LoadScene" and 50 < state["progressValue"] < 100,
+          f"the loading screen did not wait for a frame list with its bar part way: {state}")
+    shots = {"loading": s.phone.screenshot()}
+    held.release(last_list)
+    held.seen.remove(last_list)
+    menu = s.scene("MenuScene", timeout=20)
     coming = s.phone.evaluate("['yoran', 'lumek', 'ezzrak'].map(f => Module.tfStream.coming('res/images/' + f + '.png'))")
     check(coming == [True, True, True], f"the menu showed with the sheets not coming, or already in: {coming}")
-    first = held.wait(2)
+    first = held.wait(3)[:3]  # the page brings three at a time
     check(first[:2] == ["res/images/backscape/kelvarroBack.png", "res/images/backscape/text-select-hero.png"],
           f"the selection's backdrop was not asked for first: {first}")
-    shots = {"menu": s.phone.screenshot()}
+    shots["menu"] = s.phone.screenshot()
 
     s.until_frame(menu["frame"] + 10)
     s.phone.tap(*PLAY)
@@ -559,39 +573,54 @@ def case_stream(s):
     check(not any(e.get("scene") == "FightAgainst" for e in s.phone.trace()),
           "the versus screen opened before the fighters' sheets were in")
 
-    # The two held first requests go; the next two are the picked fighters' sheets.
-    for path in first[:2]:
+    # The three held first requests go; the next two are the picked fighters' sheets.
+    for path in first:
         held.release(path)
-    order = held.wait(4)
-    check(order[2:4] == [sheet("yoran"), sheet("lumek")], f"the picked sheets were not brought first: {order}")
+    order = held.wait(5)
+    check(order[3:5] == [sheet("yoran"), sheet("lumek")], f"the picked sheets were not brought first: {order}")
 
-    # Everything but lumek's sheet goes: still no match, the wait shows the download.
+    # Everything but lumek's sheet and the fight's music goes: nothing opens, the wait shows
+    # the download, and no other fighter's sheet is asked for while the match's files come.
+    music = "res/sounds/orvalenshutheme1.mp3"
+    held_back = (sheet("lumek"), music)
     held.release(sheet("yoran"))
-    left = "Module.tfStream.pending().join()"
+    stems = ["orvid", "nivrek", "dravon", "hakkor", "iruun", "medro", "ulbek", "wobba", "quorran", "ezzrak"]
+    later = [sheet(f) for f in stems] + ["images/lumeqa.jpg"]  # not a match's
+    left = "Module.tfStream.pending().filter(p => !%s.includes(p)).sort().join()" % json.dumps(later)
     deadline = time.monotonic() + 60
-    while time.monotonic() < deadline and s.phone.evaluate(left) != sheet("lumek"):
+    while time.monotonic() < deadline and s.phone.evaluate(left) != ",".join(sorted(held_back)):
         held.poll()
-        for path in [p for p in held.ids if p != sheet("lumek")]:
+        for path in [p for p in held.ids if p not in held_back]:
             held.release(path)
         time.sleep(0.1)
-    check(s.phone.evaluate(left) == sheet("lumek"), f"the other files never came in: {s.phone.evaluate(left)}")
-    stems = ["orvid", "nivrek", "dravon", "hakkor", "iruun", "medro", "ulbek", "wobba", "quorran", "ezzrak"]
-    others = [p for p in held.seen if p in [sheet(f) for f in stems]]
-    fight = [p for p in held.seen if "/sounds/" in p or "test" in p]
-    if others:
-        check(all(held.seen.index(f) < held.seen.index(others[0]) for f in fight),
-              f"another fighter's sheet came before the match's files: {held.seen}")
+    check(s.phone.evaluate(left) == ",".join(sorted(held_back)),
+          f"the match's other files never came in: {s.phone.evaluate(left)}")
     time.sleep(1)
     shots["held"] = s.phone.screenshot()
+    check(not any(p in later for p in held.poll()), f"another fighter's sheet came before the match: {held.seen}")
     check(not any(e.get("scene") == "FightAgainst" for e in s.phone.trace()),
           "the versus screen opened without lumek's sheet")
-    text = s.phone.evaluate("Module.tfStream.progressOf(['res/images/lumek.png'])")
-    check(text and not text["allIn"], f"lumek's sheet was not still coming: {text}")
 
+    # Lumek's sheet in: the versus screen, which waits for the music past its 4.5 s.
     held.release(sheet("lumek"))
     versus = s.scene("FightAgainst", timeout=20, after=second["frame"])
+    s.until_frame(versus["frame"] + 6 * 60, timeout=30)
+    shots["versus"] = s.phone.screenshot()
+    check(not any(e.get("scene") == "HelloWorld" for e in s.phone.trace()),
+          "the fight began without its music")
+    held.release(music)
     s.scene("HelloWorld", timeout=20, after=versus["frame"])
+    time.sleep(1)
     shots["fight"] = s.phone.screenshot()
+
+    # The fight has begun: the other fighters' sheets come now.
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and s.phone.evaluate("Module.tfStream.pending().length"):
+        held.poll()
+        for path in list(held.ids):
+            held.release(path)
+        time.sleep(0.1)
+    check(not s.phone.evaluate("Module.tfStream.pending().length"), "the other sheets never came after the fight began")
     if os.environ.get("TF_WEB_SHOTS"):
         for name, png in shots.items():
             with open(os.path.join(os.environ["TF_WEB_SHOTS"], f"stream-{name}.png"), "wb") as f:
@@ -603,8 +632,8 @@ def case_missing(s):
     the game goes on running (no hang with nothing said, no crash)."""
     held = HeldFiles(s)
     s.open("--seed=1", "--trace=-", "--dump-every=5")
-    menu = s.scene("MenuScene", timeout=60)
-    first = held.wait(1)[0]
+    first = held.wait(1, timeout=60)[0]  # (the frame lists let go meanwhile)
+    menu = s.scene("MenuScene", timeout=30)
     s.phone.send("Fetch.fulfillRequest", {"requestId": held.ids.pop(first), "responseCode": 404,
                                           "responsePhrase": "Not Found", "body": ""})
     said = s.poll("(() => { const p = document.getElementById('status'); "
