@@ -306,6 +306,9 @@ def case_offline(s):
     check(s.poll("caches.keys().then(k => Promise.all(k.map(n => caches.open(n).then(c => c.keys()))))"
                  ".then(l => l.flat().some(r => r.url.endsWith('/twelvefists.data')))", 20),
           "the data was not kept for offline play")
+    check(s.poll("caches.keys().then(k => Promise.all(k.map(n => caches.open(n).then(c => c.keys()))))"
+                 ".then(l => l.flat().some(r => r.url.endsWith('/assets/res/images/ezzrak.png')))", 20),
+          "the files brought after the start were not kept for offline play")
 
     # A new build (a new page, and so a new cache name): the next visit is answered from the
     # cache at once, the old page, while the new build is fetched behind it; the one after
@@ -333,6 +336,10 @@ def case_offline(s):
     s.server.close()
     s.open("--seed=1", "--trace=-")
     s.scene("MenuScene", timeout=30)
+    # The files the page brings after the start come from the cache too.
+    check(s.poll("Module.tfStream.pending().length === 0", 20),
+          "without the server, the files brought after the start never came: "
+          f"{s.phone.evaluate('Module.tfStream.pending()')}")
 
 
 def match_lines(lines, start, length):
