@@ -44,7 +44,7 @@ SPLASH = ["images/lumeqa.jpg", "images/menu/vossarinelogo.png", "images/menu/vos
 
 def picture_size(data):
     """(width, height) from a PNG, JPEG or WebP header, or None."""
-    if data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR":
+    if data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR" and len(data) >= 24:
         return struct.unpack(">II", data[16:24])
     if data[:2] == b"\xff\xd8":
         i = 2
