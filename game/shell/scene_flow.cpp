@@ -1,5 +1,7 @@
 #include "game/shell/scene_flow.h"
 
+#include <string_view>
+
 #include "engine/asset_stream.h"
 #include "engine/director.h"
 #include "engine/sprite_frame.h"
@@ -40,7 +42,9 @@ bool prepareFight(const std::string& stem1, const std::string& stem2, engine::Sc
 std::vector<std::string> filesOfAMatch(const std::string& stem1, const std::string& stem2) {
     std::vector<std::string> files{assets::sheetPicture(stem1), assets::sheetPicture(stem2)};
     for (const char* f : assets::kArenas) files.push_back(f);
-    for (const char* f : assets::kPictures) files.push_back(f);
+    for (const char* f : assets::kPictures)  // the maker's logo is the splash screens' alone
+        if (std::string_view(f) != assets::kMakerLogo && std::string_view(f) != assets::kMakerLogoBall)
+            files.push_back(f);
     for (const auto& b : assets::kButtons) files.insert(files.end(), {b.up, b.down});
     for (const char* f : assets::kSounds) files.push_back(f);
     return files;

@@ -592,7 +592,8 @@ def case_stream(s):
     held_back = (sheet("lumek"), music)
     held.release(sheet("yoran"))
     stems = ["orvid", "nivrek", "dravon", "hakkor", "iruun", "medro", "ulbek", "wobba", "quorran", "ezzrak"]
-    later = [sheet(f) for f in stems] + ["images/lumeqa.jpg"]  # not a match's
+    splash = ["images/lumeqa.jpg", "images/menu/vossarinelogo.png", "images/menu/vossarinelogoball.png"]
+    later = [sheet(f) for f in stems] + splash  # not a match's
     left = "Module.tfStream.pending().filter(p => !%s.includes(p)).sort().join()" % json.dumps(later)
     deadline = time.monotonic() + 60
     while time.monotonic() < deadline and s.phone.evaluate(left) != ",".join(sorted(held_back)):
