@@ -343,7 +343,7 @@
     // server said it has no such file).
     function bring(path, tries) {
       running++;
-      // (The asset paths are plain: letters, digits, "/", "." and "_".)
+      // (The asset paths are plain: letters, digits and "/._-", split_assets.py checks.)
       counted("assets/" + path, got, function () { stream.progress(); }).then(function (response) {
         return response.arrayBuffer();
       }).then(function (buffer) {

@@ -1,9 +1,10 @@
 // Keeps the game playable offline and quick on a slow network: the first visit caches the
-// page, the program and its data, and every later visit is answered from that cache at once,
-// without waiting for the network. A new build has a new cache name, so this file changes
-// with it: the browser finds it in the background at a visit, the new worker fetches the whole
-// new build into a cache of its own, and the visit after that plays it. Files of two builds
-// are never mixed in one cache.
+// page, the program, its data and the files the page brings after the start (assets/...; the
+// page registers this worker once they have all come), and every later visit is answered
+// from that cache at once, without waiting for the network. A new build has a new cache
+// name, so this file changes with it: the browser finds it in the background at a visit, the
+// new worker fetches the whole new build into a cache of its own, and the visit after that
+// plays it. Files of two builds are never mixed in one cache.
 const CACHE = "twelvefists-@VERSION@";
 const FILES = [
 @FILES@];
