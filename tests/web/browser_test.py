@@ -476,12 +476,13 @@ def case_address(s):
 
 
 def case_progress(s):
-    """While the program and its data come in (on a slower network, 9 Mb/s), the page shows
-    its own bar with the megabytes and the percentage, rising; gone once the game draws."""
+    """While the program and its data come in (on a slower network, 3 Mb/s: the page's first
+    download is about 1 MB, over in under a second at 9), the page shows its own bar with the
+    megabytes and the percentage, rising; gone once the game draws."""
     import re
     s.phone.send("Network.enable")
     s.phone.send("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
-                                                       "downloadThroughput": 9e6 / 8, "uploadThroughput": 2e6 / 8})
+                                                       "downloadThroughput": 3e6 / 8, "uploadThroughput": 1e6 / 8})
     s.open("--seed=1", "--trace=-")
     read = "(() => { const p = document.getElementById('progress'); return p ? p.textContent : null; })()"
     seen = []
