@@ -9,7 +9,7 @@
 //
 //   # twelvefists replay
 //   replay 2
-//   version 0.1
+//   version 0.2
 //   seed 7
 //   random 7 21346033390 5183405985744761749
 //   fighters yoran lumek
