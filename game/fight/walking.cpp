@@ -63,22 +63,36 @@ bool atRestVertically(const engine::Sprite* sprite) {
 }
 
 // Only a combatant that stands on the other: above its ground line, its feet above the
-// other's middle, its body on the other's and both at rest up and down. One in the air above
-// the other (a jump's animation ends well before the landing) is left to fall.
-void slideOff(engine::Sprite* top, bool jumping, float ground, const engine::Sprite* below, const Strip& strip) {
+// other's middle, its body on the other's (or pressed into it) and both at rest up and down
+// (or, cornered, the other on its ground and at rest). One in the air above the other (a
+// jump's animation ends well before the landing) is left to fall.
+void slideOff(engine::Sprite* top, bool jumping, float ground, engine::Sprite* below, float belowGround,
+              const Strip& strip) {
     if (jumping || top->getPositionY() <= ground + kSinkAllowance) return;
     const engine::Rect a = top->getBoundingBox(), b = below->getBoundingBox();
     const float dx = top->getPositionX() - below->getPositionX();
     if (std::abs(dx) >= (a.size.width + b.size.width) / 2 || a.getMinY() < b.getMidY()) return;
-    if (std::abs(outlineDropOnto(outlineOf(top), outlineOf(below))) > kTouching) return;
-    if (!atRestVertically(top) || !atRestVertically(below)) return;
+    // Sunk into the other counts as standing on it: held by the strip's end on the other's
+    // shoulder, a top the other walks into sinks tens of units into it and stays there.
+    if (outlineDropOnto(outlineOf(top), outlineOf(below)) > kTouching) return;
     // Off the other's body: the two outlines are 0.8 of their boxes wide, and the top's lower
-    // slopes rest on the other's upper ones until the outlines no longer overlap. When that place
-    // is past the strip's end (where the walking tick holds the top), the other side.
+    // slopes rest on the other's upper ones until the outlines no longer overlap.
     float dir = dx < 0 ? -1.0f : 1.0f;
     const float clear = 0.4f * (a.size.width + b.size.width), half = a.size.width / 2;
-    if (dir < 0 && below->getPositionX() - clear < strip.L + half) dir = 1;
-    else if (dir > 0 && below->getPositionX() + clear > strip.R - half) dir = -1;
+    const bool cornered =
+        dir < 0 ? below->getPositionX() - clear < strip.L + half : below->getPositionX() + clear > strip.R - half;
+    // That place is past the strip's end, where the walking tick holds the top. Beside the
+    // other's head, between it and the end, the top could only climb over the head: the other,
+    // on its ground, is pushed out from under it instead, away from the end, for as long as
+    // the top, sliding down into the room it leaves, still touches it.
+    if (cornered && std::abs(dx) > a.size.width / 4 && below->getPositionY() <= belowGround + kSinkAllowance &&
+        atRestVertically(below)) {
+        below->setPositionX(below->getPositionX() - dir * kSlidePerTick);
+        return;
+    }
+    if (!atRestVertically(top) || !atRestVertically(below)) return;
+    // With its feet (half its width) over the other's head, it goes over to the other side.
+    if (cornered) dir = -dir;
     top->setPositionX(top->getPositionX() + dir * kSlidePerTick);
     // Along the other's slope with it, down or (towards the other side) up, so that it still
     // stands on the other at the next tick: left to fall it would be in the air for several,
@@ -99,8 +113,8 @@ float stepInsideStrip(const HelloWorld* layer, const engine::Sprite* walker, flo
 
 void HelloWorld::slideOffTick(float) {
     const Strip strip = stripOf(stageSprite);
-    slideOff(fighterSprite, fighterJumping, originFighterY, computerSprite, strip);
-    slideOff(computerSprite, computerJumping, originComputerY, fighterSprite, strip);
+    slideOff(fighterSprite, fighterJumping, originFighterY, computerSprite, originComputerY, strip);
+    slideOff(computerSprite, computerJumping, originComputerY, fighterSprite, originFighterY, strip);
 }
 
 void HelloWorld::walkingTick(float) {

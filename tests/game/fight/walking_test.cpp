@@ -393,3 +393,50 @@ TEST(FightWalking, AfterTheKnockOutTheLoserStillSlidesOffTheWinner) {
     f.step(30);
     EXPECT_LT(f.computer()->getPositionY(), ground + 30) << "still up at y " << f.computer()->getPositionY();
 }
+
+// Cornered on the other's shoulder: a fighter that comes down beside the other's head with its
+// back to the strip's end is held there by the end (the walking tick puts it back each time
+// the bodies push it out), and sinks into the other's body while the other walks into it. It
+// comes down to its ground within the second, the other pushed out from under it.
+TEST(FightWalking, CorneredOnTheOthersShoulderItComesDownWithinASecond) {
+    struct Case {
+        const char* what;
+        bool computerOnTop;
+        bool belowWalksIn;  // the one below walks towards the end, into the one on top
+    } cases[] = {
+        {"player at the left end, the computer standing", false, false},
+        {"player at the left end, the computer walking into it", false, true},
+        {"computer at the right end, the player standing", true, false},
+        {"computer at the right end, the player walking into it", true, true},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        engine::Sprite* top = c.computerOnTop ? f.computer() : f.player();
+        engine::Sprite* below = c.computerOnTop ? f.player() : f.computer();
+        const float half = top->getBoundingBox().size.width / 2;
+        const float end = c.computerOnTop ? 1476.8f - half : -340.8f + half, toward = c.computerOnTop ? -1.0f : 1.0f;
+        f.place(c.computerOnTop ? 568 : end, c.computerOnTop ? end : 568);
+        const float ground = top->getPositionY();
+        below->setPositionX(end + toward * 100);  // beside the head, on the shoulder
+        f.step(10);
+        top->setPositionY(below->getBoundingBox().getMaxY() + top->getBoundingBox().size.height / 2);
+        top->getPhysicsBody()->setVelocity({0, 0});
+        int still = 0, frame = 0;
+        float lastY = top->getPositionY();
+        for (; frame < 90 && top->getPositionY() >= ground + 30; ++frame) {
+            if (c.belowWalksIn && frame < 60 && (c.computerOnTop ? game::fighterIdle : game::computerIdle)) {
+                if (c.computerOnTop) f.layer()->makeFighterWalk();
+                else f.layer()->makeComputerWalkReverse();
+            }
+            f.step();
+            still = std::abs(top->getPositionY() - lastY) <= 1 ? still + 1 : 0;
+            lastY = top->getPositionY();
+            ASSERT_LE(still, 60) << "resting on the other for a second at frame " << frame << ", y "
+                                 << top->getPositionY();
+        }
+        EXPECT_LT(frame, 90) << "still up at y " << top->getPositionY();
+        EXPECT_NEAR(top->getPositionX(), end, 5) << "it came down at the end";
+    }
+}
