@@ -22,12 +22,26 @@ void liftIfSunk(engine::Sprite* sprite, bool jumping, bool idle, float ground) {
         sprite->runAction(engine::MoveTo::create(0.1f, {sprite->getPositionX(), ground}));
 }
 
+// Stops a body's run out of the strip at its end (`out` -1 left, 1 right): put back with that
+// speed, the physics step would carry it out again before the frame is drawn.
+void stopOutwards(engine::Sprite* sprite, float out) {
+    engine::PhysicsBody* body = sprite->getPhysicsBody();
+    if (!body) return;
+    const engine::Vec2 v = body->getVelocity();
+    if (v.x * out > 0) body->setVelocity({0, v.y});
+}
+
 // Only x changes, whatever the combatant is doing: walks, knock-backs and slides stop here.
 void keepInside(engine::Sprite* sprite, float L, float R) {
     const float x = sprite->getPositionX();
     const float w = combatantBox(sprite).width;
-    if (x - w / 2 < L) sprite->setPositionX(L + w * 50 / 100);
-    else if (x + w / 2 > R) sprite->setPositionX(R - w * 50 / 100);
+    if (x - w / 2 < L) {
+        sprite->setPositionX(L + w * 50 / 100);
+        stopOutwards(sprite, -1);
+    } else if (x + w / 2 > R) {
+        sprite->setPositionX(R - w * 50 / 100);
+        stopOutwards(sprite, 1);
+    }
 }
 
 // A combatant resting on the other slides off to the side it is on, or to the other side when
@@ -64,14 +78,15 @@ bool atRestVertically(const engine::Sprite* sprite) {
 
 // Only a combatant that stands on the other: above its ground line, its feet above the
 // other's middle, its body on the other's (or pressed into it) and both at rest up and down
-// (or, cornered, the other on its ground and at rest). One in the air above the other (a
+// (or, cornered, wedged between the other and the strip's end, the other on its ground and
+// at rest). One in the air above the other (a
 // jump's animation ends well before the landing) is left to fall.
 void slideOff(engine::Sprite* top, bool jumping, float ground, engine::Sprite* below, float belowGround,
               const Strip& strip) {
     if (jumping || top->getPositionY() <= ground + kSinkAllowance) return;
     const engine::Rect a = top->getBoundingBox(), b = below->getBoundingBox();
     const float dx = top->getPositionX() - below->getPositionX();
-    if (std::abs(dx) >= (a.size.width + b.size.width) / 2 || a.getMinY() < b.getMidY()) return;
+    if (std::abs(dx) >= (a.size.width + b.size.width) / 2) return;
     // Sunk into the other counts as standing on it: held by the strip's end on the other's
     // shoulder, a top the other walks into sinks tens of units into it and stays there.
     if (outlineDropOnto(outlineOf(top), outlineOf(below)) > kTouching) return;
@@ -85,12 +100,13 @@ void slideOff(engine::Sprite* top, bool jumping, float ground, engine::Sprite* b
     // other's head, between it and the end, the top could only climb over the head: the other,
     // on its ground, is pushed out from under it instead, away from the end, for as long as
     // the top, sliding down into the room it leaves, still touches it.
+    // Held at the end, it may hang as low as the other's hips, where the slopes meet.
     if (cornered && std::abs(dx) > a.size.width / 4 && below->getPositionY() <= belowGround + kSinkAllowance &&
         atRestVertically(below)) {
         below->setPositionX(below->getPositionX() - dir * kSlidePerTick);
         return;
     }
-    if (!atRestVertically(top) || !atRestVertically(below)) return;
+    if (a.getMinY() < b.getMidY() || !atRestVertically(top) || !atRestVertically(below)) return;
     // With its feet (half its width) over the other's head, it goes over to the other side.
     if (cornered) dir = -dir;
     top->setPositionX(top->getPositionX() + dir * kSlidePerTick);
@@ -115,6 +131,17 @@ void HelloWorld::slideOffTick(float) {
     const Strip strip = stripOf(stageSprite);
     slideOff(fighterSprite, fighterJumping, originFighterY, computerSprite, originComputerY, strip);
     slideOff(computerSprite, computerJumping, originComputerY, fighterSprite, originFighterY, strip);
+}
+
+// The tick keeps them inside before the physics step of five frames in six; a knock-back moves
+// a fighter on every frame, and a fighter held at the strip's end is pushed out again by the
+// step whenever the other, moved by its own actions, presses into it. Put back after the step
+// too, no frame shows one past the end. Stopped with the tick at the knock-out.
+void HelloWorld::afterPhysicsStep() {
+    if (!isScheduled("walkingTick")) return;
+    const Strip strip = stripOf(stageSprite);
+    keepInside(fighterSprite, strip.L, strip.R);
+    keepInside(computerSprite, strip.L, strip.R);
 }
 
 void HelloWorld::walkingTick(float) {

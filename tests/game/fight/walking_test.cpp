@@ -440,3 +440,50 @@ TEST(FightWalking, CorneredOnTheOthersShoulderItComesDownWithinASecond) {
         EXPECT_NEAR(top->getPositionX(), end, 5) << "it came down at the end";
     }
 }
+
+// A fighter held at the strip's end while the other's attack drives into it (the sweep slides
+// the computer in, a hit box shoves the body, a knock-back moves it on every frame) shows on no
+// frame past the end: the tick alone, before the physics step of five frames in six, let the
+// step push it out by up to 30 units for most of a second.
+TEST(FightWalking, AtTheStripsEndNoFrameShowsAFighterPastIt) {
+    using Routine = void (game::HelloWorld::*)();
+    struct Case {
+        const char* what;
+        bool computerHeld;  // the computer at the right end, the player attacking; or the reverse
+        bool crouching;     // the one held crouches
+        Routine attack;
+        float apart;  // the attacker's centre this far from the held one's
+    } cases[] = {
+        {"the computer's sweep", false, false, &game::HelloWorld::makeComputerQuetChan, 250},
+        {"the computer's sweep from further off", false, false, &game::HelloWorld::makeComputerQuetChan, 330},
+        {"the computer's sweep, the player crouching", false, true, &game::HelloWorld::makeComputerQuetChan, 250},
+        {"the computer's punch, the player crouching", false, true, &game::HelloWorld::makeComputerPunch, 250},
+        {"the computer's kick", false, false, &game::HelloWorld::makeComputerKick, 250},
+        {"the player's kick, the computer crouching", true, true, &game::HelloWorld::makeFighterKick, 250},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        engine::Sprite* held = c.computerHeld ? f.computer() : f.player();
+        const float half = held->getBoundingBox().size.width / 2;
+        const float end = c.computerHeld ? 1476.8f - half : -340.8f + half, toward = c.computerHeld ? -1.0f : 1.0f;
+        if (c.computerHeld) f.place(end + toward * c.apart, end);
+        else f.place(end, end + toward * c.apart);
+        if (c.crouching) {
+            if (c.computerHeld) f.layer()->makeComputerSit();
+            else f.layer()->makeFighterSit();
+        }
+        f.step(20);
+        (f.layer()->*c.attack)();
+        float worst = 0;
+        int past = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            f.step();
+            const engine::Rect box = held->getBoundingBox();
+            const float beyond = std::max(-340.8f - box.getMinX(), box.getMaxX() - 1476.8f);
+            if (beyond > 0.01f) ++past, worst = std::max(worst, beyond);
+        }
+        EXPECT_EQ(past, 0) << "frames past the strip's end, by up to " << worst;
+    }
+}
