@@ -100,9 +100,10 @@ void slideOff(engine::Sprite* top, bool jumping, float ground, engine::Sprite* b
     // other's head, between it and the end, the top could only climb over the head: the other,
     // on its ground, is pushed out from under it instead, away from the end, for as long as
     // the top, sliding down into the room it leaves, still touches it.
-    // Held at the end, it may hang as low as the other's hips, where the slopes meet.
+    // Held at the end, it may hang as low as the other's hips, where the slopes meet (and where
+    // the other's widest part may overhang it: the two must touch, not just overlap in height).
     if (cornered && std::abs(dx) > a.size.width / 4 && below->getPositionY() <= belowGround + kSinkAllowance &&
-        atRestVertically(below)) {
+        atRestVertically(below) && outlineGap(outlineOf(top), outlineOf(below)) <= kTouching) {
         below->setPositionX(below->getPositionX() - dir * kSlidePerTick);
         return;
     }
