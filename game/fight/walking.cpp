@@ -77,10 +77,10 @@ bool atRestVertically(const engine::Sprite* sprite) {
 }
 
 // Only a combatant that stands on the other: above its ground line, its feet above the
-// other's middle, its body on the other's (or pressed into it) and both at rest up and down
-// (or, cornered, wedged between the other and the strip's end, the other on its ground and
-// at rest). One in the air above the other (a
-// jump's animation ends well before the landing) is left to fall.
+// other's middle, its body on the other's (or pressed into it) and both at rest up and down;
+// or one wedged between the other and the strip's end, touching the other, which stands on its
+// ground at rest. One in the air above the other (a jump's animation ends well before the
+// landing) is left to fall.
 void slideOff(engine::Sprite* top, bool jumping, float ground, engine::Sprite* below, float belowGround,
               const Strip& strip) {
     if (jumping || top->getPositionY() <= ground + kSinkAllowance) return;
@@ -99,9 +99,9 @@ void slideOff(engine::Sprite* top, bool jumping, float ground, engine::Sprite* b
     // That place is past the strip's end, where the walking tick holds the top. Beside the
     // other's head, between it and the end, the top could only climb over the head: the other,
     // on its ground, is pushed out from under it instead, away from the end, for as long as
-    // the top, sliding down into the room it leaves, still touches it.
-    // Held at the end, it may hang as low as the other's hips, where the slopes meet (and where
-    // the other's widest part may overhang it: the two must touch, not just overlap in height).
+    // the top, sliding down into the room it leaves, still touches it. Held at the end it may
+    // hang as low as the other's hips, where the other's widest part may overhang it: so the
+    // two must touch, not merely overlap in height.
     if (cornered && std::abs(dx) > a.size.width / 4 && below->getPositionY() <= belowGround + kSinkAllowance &&
         atRestVertically(below) && outlineGap(outlineOf(top), outlineOf(below)) <= kTouching) {
         below->setPositionX(below->getPositionX() - dir * kSlidePerTick);
