@@ -112,7 +112,7 @@ void addFighterState(engine::trace::Fields& f) {
         const std::string& key = cache->keyOf(engine::runningAnimation(s));
         if (key.empty()) f.addRaw(k[3], "null");
         else f.add(k[3], key);
-        f.add(k[4], s->getBoundingBox().size.width);  // what the strip's ends hold
+        f.add(k[4], combatantBox(s).width);  // what the strip's ends hold
     };
     static Keys fighter = {"fighterSpriteX", "fighterSpriteY", "fighterSpriteFlipped", "fighterSpriteAnimation",
                            "fighterSpriteWidth"};

@@ -84,16 +84,16 @@ bool atRestVertically(const engine::Sprite* sprite) {
 void slideOff(engine::Sprite* top, bool jumping, float ground, engine::Sprite* below, float belowGround,
               const Strip& strip) {
     if (jumping || top->getPositionY() <= ground + kSinkAllowance) return;
-    const engine::Rect a = top->getBoundingBox(), b = below->getBoundingBox();
+    const engine::Size a = combatantBox(top), b = combatantBox(below);
     const float dx = top->getPositionX() - below->getPositionX();
-    if (std::abs(dx) >= (a.size.width + b.size.width) / 2) return;
+    if (std::abs(dx) >= (a.width + b.width) / 2) return;
     // Sunk into the other counts as standing on it: held by the strip's end on the other's
     // shoulder, a top the other walks into sinks tens of units into it and stays there.
     if (outlineDropOnto(outlineOf(top), outlineOf(below)) > kTouching) return;
     // Off the other's body: the two outlines are 0.8 of their boxes wide, and the top's lower
     // slopes rest on the other's upper ones until the outlines no longer overlap.
     float dir = dx < 0 ? -1.0f : 1.0f;
-    const float clear = 0.4f * (a.size.width + b.size.width), half = a.size.width / 2;
+    const float clear = 0.4f * (a.width + b.width), half = a.width / 2;
     const bool cornered =
         dir < 0 ? below->getPositionX() - clear < strip.L + half : below->getPositionX() + clear > strip.R - half;
     // That place is past the strip's end, where the walking tick holds the top. Beside the
@@ -102,12 +102,13 @@ void slideOff(engine::Sprite* top, bool jumping, float ground, engine::Sprite* b
     // the top, sliding down into the room it leaves, still touches it. Held at the end it may
     // hang as low as the other's hips, where the other's widest part may overhang it: so the
     // two must touch, not merely overlap in height.
-    if (cornered && std::abs(dx) > a.size.width / 4 && below->getPositionY() <= belowGround + kSinkAllowance &&
+    if (cornered && std::abs(dx) > a.width / 4 && below->getPositionY() <= belowGround + kSinkAllowance &&
         atRestVertically(below) && outlineGap(outlineOf(top), outlineOf(below)) <= kTouching) {
         below->setPositionX(below->getPositionX() - dir * kSlidePerTick);
         return;
     }
-    if (a.getMinY() < b.getMidY() || !atRestVertically(top) || !atRestVertically(below)) return;
+    const bool feetAboveItsMiddle = top->getPositionY() - a.height / 2 >= below->getPositionY();
+    if (!feetAboveItsMiddle || !atRestVertically(top) || !atRestVertically(below)) return;
     // With its feet (half its width) over the other's head, it goes over to the other side.
     if (cornered) dir = -dir;
     top->setPositionX(top->getPositionX() + dir * kSlidePerTick);

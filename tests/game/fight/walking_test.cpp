@@ -415,7 +415,7 @@ TEST(FightWalking, CorneredOnTheOthersShoulderItComesDownWithinASecond) {
         f.fresh();
         engine::Sprite* top = c.computerOnTop ? f.computer() : f.player();
         engine::Sprite* below = c.computerOnTop ? f.player() : f.computer();
-        const float half = top->getBoundingBox().size.width / 2;
+        const float half = game::combatantBox(top).width / 2;
         const float end = c.computerOnTop ? 1476.8f - half : -340.8f + half, toward = c.computerOnTop ? -1.0f : 1.0f;
         f.place(c.computerOnTop ? 568 : end, c.computerOnTop ? end : 568);
         const float ground = top->getPositionY();
@@ -466,7 +466,7 @@ TEST(FightWalking, AtTheStripsEndNoFrameShowsAFighterPastIt) {
         SCOPED_TRACE(c.what);
         f.fresh();
         engine::Sprite* held = c.computerHeld ? f.computer() : f.player();
-        const float half = held->getBoundingBox().size.width / 2;
+        const float half = game::combatantBox(held).width / 2;
         const float end = c.computerHeld ? 1476.8f - half : -340.8f + half, toward = c.computerHeld ? -1.0f : 1.0f;
         if (c.computerHeld) f.place(end + toward * c.apart, end);
         else f.place(end, end + toward * c.apart);
@@ -480,8 +480,8 @@ TEST(FightWalking, AtTheStripsEndNoFrameShowsAFighterPastIt) {
         int past = 0;
         for (int frame = 0; frame < 60; ++frame) {
             f.step();
-            const engine::Rect box = held->getBoundingBox();
-            const float beyond = std::max(-340.8f - box.getMinX(), box.getMaxX() - 1476.8f);
+            const float x = held->getPositionX();  // its box, whatever frame shows
+            const float beyond = std::max(-340.8f - (x - half), (x + half) - 1476.8f);
             if (beyond > 0.01f) ++past, worst = std::max(worst, beyond);
         }
         EXPECT_EQ(past, 0) << "frames past the strip's end, by up to " << worst;
