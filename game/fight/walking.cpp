@@ -81,8 +81,8 @@ bool atRestVertically(const engine::Sprite* sprite) {
 // or one wedged between the other and the strip's end, touching the other, which stands on its
 // ground at rest. One in the air above the other (a jump's animation ends well before the
 // landing) is left to fall.
-void slideOff(engine::Sprite* top, bool jumping, float ground, engine::Sprite* below, float belowGround,
-              const Strip& strip) {
+void slideOff(engine::Sprite* top, bool jumping, float ground, engine::Sprite* below, bool belowJumping,
+              float belowGround, const Strip& strip) {
     if (jumping || top->getPositionY() <= ground + kSinkAllowance) return;
     const engine::Size a = combatantBox(top), b = combatantBox(below);
     const float dx = top->getPositionX() - below->getPositionX();
@@ -102,8 +102,10 @@ void slideOff(engine::Sprite* top, bool jumping, float ground, engine::Sprite* b
     // the top, sliding down into the room it leaves, still touches it. Held at the end it may
     // hang as low as the other's hips, where the other's widest part may overhang it: so the
     // two must touch, not merely overlap in height.
-    if (cornered && std::abs(dx) > a.width / 4 && below->getPositionY() <= belowGround + kSinkAllowance &&
-        atRestVertically(below) && outlineGap(outlineOf(top), outlineOf(below)) <= kTouching) {
+    // On its ground: not jumping, not above its start height (where a fighter at rest stands).
+    const bool belowOnItsGround = !belowJumping && below->getPositionY() <= belowGround && atRestVertically(below);
+    if (cornered && std::abs(dx) > a.width / 4 && belowOnItsGround &&
+        outlineGap(outlineOf(top), outlineOf(below)) <= kTouching) {
         below->setPositionX(below->getPositionX() - dir * kSlidePerTick);
         return;
     }
@@ -131,8 +133,8 @@ float stepInsideStrip(const HelloWorld* layer, const engine::Sprite* walker, flo
 
 void HelloWorld::slideOffTick(float) {
     const Strip strip = stripOf(stageSprite);
-    slideOff(fighterSprite, fighterJumping, originFighterY, computerSprite, originComputerY, strip);
-    slideOff(computerSprite, computerJumping, originComputerY, fighterSprite, originFighterY, strip);
+    slideOff(fighterSprite, fighterJumping, originFighterY, computerSprite, computerJumping, originComputerY, strip);
+    slideOff(computerSprite, computerJumping, originComputerY, fighterSprite, fighterJumping, originFighterY, strip);
 }
 
 // The tick keeps them inside before the physics step of five frames in six; a knock-back moves

@@ -487,3 +487,36 @@ TEST(FightWalking, AtTheStripsEndNoFrameShowsAFighterPastIt) {
         EXPECT_EQ(past, 0) << "frames past the strip's end, by up to " << worst;
     }
 }
+
+// The one pushed out from under a cornered fighter is pushed only while it stands on its
+// ground: the frame it takes off in a jump, it is left alone.
+TEST(FightWalking, TheOneBelowACorneredFighterIsNotPushedOnceItJumps) {
+    Fight f;
+    f.fresh();
+    const float end = -340.8f + game::combatantBox(f.player()).width / 2;
+    f.place(end, 568);
+    f.computer()->setPositionX(end + 100);
+    f.step(10);
+    f.player()->setPositionY(f.computer()->getBoundingBox().getMaxY() + game::combatantBox(f.player()).height / 2);
+    f.player()->getPhysicsBody()->setVelocity({0, 0});
+    bool pushed = false;  // once, by the walking tick: the two stand so
+    for (int i = 0; i < 60 && !pushed; ++i) {
+        const float x = f.computer()->getPositionX();
+        f.step();
+        pushed = f.computer()->getPositionX() - x > 19;
+    }
+    ASSERT_TRUE(pushed);
+    f.layer()->unschedule("walkingTick");  // the test makes the slide's calls itself
+    for (int i = 0; i < 30; ++i) {         // until it sits on the other's shoulder again
+        const float y = f.player()->getPositionY();
+        f.step();
+        if (i > 2 && std::abs(f.player()->getPositionY() - y) < 0.5f) break;
+    }
+    for (bool jumping : {true, false}) {
+        SCOPED_TRACE(jumping ? "taking off" : "on its ground");
+        game::computerJumping = jumping;
+        const float x = f.computer()->getPositionX();
+        f.layer()->slideOffTick(0);
+        EXPECT_FLOAT_EQ(f.computer()->getPositionX(), jumping ? x : x + 20);
+    }
+}
