@@ -282,6 +282,11 @@ public:
     // over dt, write dynamic bodies back, then apply the changes made by the callbacks.
     void step(float dt);
     static constexpr int kSubsteps = 1;
+    // Called at the end of every step, once the dynamic bodies' places are back on their
+    // nodes and the callbacks' changes are applied: for a rule the frame must show that the
+    // simulation would otherwise break within the frame (a node moved here takes its body
+    // along before the next step). Empty: nothing.
+    void setAfterStep(std::function<void()> afterStep) { _afterStep = std::move(afterStep); }
 
     // Bodies in the world now, parents before children.
     const std::vector<PhysicsBody*>& getAllBodies() const { return _bodies; }
@@ -318,6 +323,7 @@ private:
     bool _dying = false;
     int _debugDrawMask = kDebugDrawNone;
     std::function<Color4B(const PhysicsBody&)> _debugColors;
+    std::function<void()> _afterStep;
 };
 
 }  // namespace engine

@@ -132,6 +132,7 @@ void PhysicsWorld::step(float dt) {
     for (PhysicsBody* body : _bodies)
         if (body->_dynamic) body->writeBackToNode();
     unlock();
+    if (_afterStep) _afterStep();
 }
 
 // ---- membership --------------------------------------------------------------------------

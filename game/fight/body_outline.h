@@ -1,6 +1,6 @@
 // A combatant's body: the seven-sided outline its physics body is made of, from the sprite's
 // box, and the questions asked of it (is a point inside, how far outside a point lies, how far
-// one would come down onto the other).
+// apart two outlines are, how far one would come down onto the other).
 // Header-only, so that the asset generator and the tests measure the art against the very
 // outline the fight uses.
 #pragma once
@@ -44,6 +44,14 @@ inline float outlineDistance(const BodyOutline& o, engine::Vec2 p) {
         const float t = len2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0;
         best = std::min(best, (ap - ab * t).length());
     }
+    return best;
+}
+
+// The gap between two outlines (0 where they touch or overlap).
+inline float outlineGap(const BodyOutline& a, const BodyOutline& b) {
+    float best = INFINITY;
+    for (const engine::Vec2& p : a) best = std::min(best, outlineDistance(b, p));
+    for (const engine::Vec2& p : b) best = std::min(best, outlineDistance(a, p));
     return best;
 }
 

@@ -100,7 +100,7 @@ void addFighterState(engine::trace::Fields& f) {
     HelloWorld* layer = _fightLayer;
     if (!layer) return;
     auto* cache = engine::AnimationCache::getInstance();
-    using Keys = const char* const[4];
+    using Keys = const char* const[5];
     auto sprite = [&](Keys& k, const engine::Sprite* s) {
         if (!s) {
             for (const char* key : k) f.addRaw(key, "null");
@@ -112,9 +112,12 @@ void addFighterState(engine::trace::Fields& f) {
         const std::string& key = cache->keyOf(engine::runningAnimation(s));
         if (key.empty()) f.addRaw(k[3], "null");
         else f.add(k[3], key);
+        f.add(k[4], combatantBox(s).width);  // what the strip's ends hold
     };
-    static Keys fighter = {"fighterSpriteX", "fighterSpriteY", "fighterSpriteFlipped", "fighterSpriteAnimation"};
-    static Keys computer = {"computerSpriteX", "computerSpriteY", "computerSpriteFlipped", "computerSpriteAnimation"};
+    static Keys fighter = {"fighterSpriteX", "fighterSpriteY", "fighterSpriteFlipped", "fighterSpriteAnimation",
+                           "fighterSpriteWidth"};
+    static Keys computer = {"computerSpriteX", "computerSpriteY", "computerSpriteFlipped", "computerSpriteAnimation",
+                            "computerSpriteWidth"};
     sprite(fighter, layer->fighterSprite);
     sprite(computer, layer->computerSprite);
     f.add("fightLayerX", layer->getPositionX());

@@ -41,7 +41,12 @@ engine::Scene* HelloWorld::createScene(const char* fighterStem, const char* comp
     skyLayer = engine::Layer::create();
     scene->addChild(skyLayer, 0);
     scene->getPhysicsWorld()->setDebugDrawMask(engine::PhysicsWorld::kDebugDrawNone);
-    if (layer) layer->setPhyWorld(scene->getPhysicsWorld());
+    if (layer) {
+        layer->setPhyWorld(scene->getPhysicsWorld());
+        scene->getPhysicsWorld()->setAfterStep([keep = engine::RefPtr<HelloWorld>(layer)] {
+            if (keep->isRunning()) keep->afterPhysicsStep();
+        });
+    }
     if (_hud) scene->addChild(_hud, 2);
     if (trainingMode)
         if (auto* training = TrainingLayer::create()) scene->addChild(training, 3);

@@ -172,6 +172,9 @@ public:
     // own every 0.02 s after the knock-out (which stops the tick), so a loser that falls onto
     // the winner does not lie there until the next round.
     void slideOffTick(float dt);
+    // After every physics step, while the walking tick runs: both inside the arena's strip
+    // again, as the tick keeps them (it runs in five frames of six, before the step).
+    void afterPhysicsStep();
 
     // ---- the computer opponent (brain.cpp, approach.cpp) ---------------------------------
     void computerBrain(float dt);

@@ -22,12 +22,26 @@ void liftIfSunk(engine::Sprite* sprite, bool jumping, bool idle, float ground) {
         sprite->runAction(engine::MoveTo::create(0.1f, {sprite->getPositionX(), ground}));
 }
 
+// Stops a body's run out of the strip at its end (`out` -1 left, 1 right): put back with that
+// speed, the physics step would carry it out again before the frame is drawn.
+void stopOutwards(engine::Sprite* sprite, float out) {
+    engine::PhysicsBody* body = sprite->getPhysicsBody();
+    if (!body) return;
+    const engine::Vec2 v = body->getVelocity();
+    if (v.x * out > 0) body->setVelocity({0, v.y});
+}
+
 // Only x changes, whatever the combatant is doing: walks, knock-backs and slides stop here.
 void keepInside(engine::Sprite* sprite, float L, float R) {
     const float x = sprite->getPositionX();
     const float w = combatantBox(sprite).width;
-    if (x - w / 2 < L) sprite->setPositionX(L + w * 50 / 100);
-    else if (x + w / 2 > R) sprite->setPositionX(R - w * 50 / 100);
+    if (x - w / 2 < L) {
+        sprite->setPositionX(L + w * 50 / 100);
+        stopOutwards(sprite, -1);
+    } else if (x + w / 2 > R) {
+        sprite->setPositionX(R - w * 50 / 100);
+        stopOutwards(sprite, 1);
+    }
 }
 
 // A combatant resting on the other slides off to the side it is on, or to the other side when
@@ -63,22 +77,42 @@ bool atRestVertically(const engine::Sprite* sprite) {
 }
 
 // Only a combatant that stands on the other: above its ground line, its feet above the
-// other's middle, its body on the other's and both at rest up and down. One in the air above
-// the other (a jump's animation ends well before the landing) is left to fall.
-void slideOff(engine::Sprite* top, bool jumping, float ground, const engine::Sprite* below, const Strip& strip) {
+// other's middle, its body on the other's (or pressed into it) and both at rest up and down;
+// or one wedged between the other and the strip's end, touching the other, which stands on its
+// ground at rest. One in the air above the other (a jump's animation ends well before the
+// landing) is left to fall.
+void slideOff(engine::Sprite* top, bool jumping, float ground, engine::Sprite* below, bool belowJumping,
+              float belowGround, const Strip& strip) {
     if (jumping || top->getPositionY() <= ground + kSinkAllowance) return;
-    const engine::Rect a = top->getBoundingBox(), b = below->getBoundingBox();
+    const engine::Size a = combatantBox(top), b = combatantBox(below);
     const float dx = top->getPositionX() - below->getPositionX();
-    if (std::abs(dx) >= (a.size.width + b.size.width) / 2 || a.getMinY() < b.getMidY()) return;
-    if (std::abs(outlineDropOnto(outlineOf(top), outlineOf(below))) > kTouching) return;
-    if (!atRestVertically(top) || !atRestVertically(below)) return;
+    if (std::abs(dx) >= (a.width + b.width) / 2) return;
+    // Sunk into the other counts as standing on it: held by the strip's end on the other's
+    // shoulder, a top the other walks into sinks tens of units into it and stays there.
+    if (outlineDropOnto(outlineOf(top), outlineOf(below)) > kTouching) return;
     // Off the other's body: the two outlines are 0.8 of their boxes wide, and the top's lower
-    // slopes rest on the other's upper ones until the outlines no longer overlap. When that place
-    // is past the strip's end (where the walking tick holds the top), the other side.
+    // slopes rest on the other's upper ones until the outlines no longer overlap.
     float dir = dx < 0 ? -1.0f : 1.0f;
-    const float clear = 0.4f * (a.size.width + b.size.width), half = a.size.width / 2;
-    if (dir < 0 && below->getPositionX() - clear < strip.L + half) dir = 1;
-    else if (dir > 0 && below->getPositionX() + clear > strip.R - half) dir = -1;
+    const float clear = 0.4f * (a.width + b.width), half = a.width / 2;
+    const bool cornered =
+        dir < 0 ? below->getPositionX() - clear < strip.L + half : below->getPositionX() + clear > strip.R - half;
+    // That place is past the strip's end, where the walking tick holds the top. Beside the
+    // other's head, between it and the end, the top could only climb over the head: the other,
+    // on its ground, is pushed out from under it instead, away from the end, for as long as
+    // the top, sliding down into the room it leaves, still touches it. Held at the end it may
+    // hang as low as the other's hips, where the other's widest part may overhang it: so the
+    // two must touch, not merely overlap in height.
+    // On its ground: not jumping, not above its start height (where a fighter at rest stands).
+    const bool belowOnItsGround = !belowJumping && below->getPositionY() <= belowGround && atRestVertically(below);
+    if (cornered && std::abs(dx) > a.width / 4 && belowOnItsGround &&
+        outlineGap(outlineOf(top), outlineOf(below)) <= kTouching) {
+        below->setPositionX(below->getPositionX() - dir * kSlidePerTick);
+        return;
+    }
+    const bool feetAboveItsMiddle = top->getPositionY() - a.height / 2 >= below->getPositionY();
+    if (!feetAboveItsMiddle || !atRestVertically(top) || !atRestVertically(below)) return;
+    // With its feet (half its width) over the other's head, it goes over to the other side.
+    if (cornered) dir = -dir;
     top->setPositionX(top->getPositionX() + dir * kSlidePerTick);
     // Along the other's slope with it, down or (towards the other side) up, so that it still
     // stands on the other at the next tick: left to fall it would be in the air for several,
@@ -99,8 +133,19 @@ float stepInsideStrip(const HelloWorld* layer, const engine::Sprite* walker, flo
 
 void HelloWorld::slideOffTick(float) {
     const Strip strip = stripOf(stageSprite);
-    slideOff(fighterSprite, fighterJumping, originFighterY, computerSprite, strip);
-    slideOff(computerSprite, computerJumping, originComputerY, fighterSprite, strip);
+    slideOff(fighterSprite, fighterJumping, originFighterY, computerSprite, computerJumping, originComputerY, strip);
+    slideOff(computerSprite, computerJumping, originComputerY, fighterSprite, fighterJumping, originFighterY, strip);
+}
+
+// The tick keeps them inside before the physics step of five frames in six; a knock-back moves
+// a fighter on every frame, and a fighter held at the strip's end is pushed out again by the
+// step whenever the other, moved by its own actions, presses into it. Put back after the step
+// too, no frame shows one past the end. Stopped with the tick at the knock-out.
+void HelloWorld::afterPhysicsStep() {
+    if (!isScheduled("walkingTick")) return;
+    const Strip strip = stripOf(stageSprite);
+    keepInside(fighterSprite, strip.L, strip.R);
+    keepInside(computerSprite, strip.L, strip.R);
 }
 
 void HelloWorld::walkingTick(float) {

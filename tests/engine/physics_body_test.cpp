@@ -173,6 +173,29 @@ TEST_F(PhysicsBodies, GravityOffAndNonDynamicBodiesStayWherePut) {
     EXPECT_FLOAT_EQ(b->getPositionY(), y);
 }
 
+// The hook after the step sees the falling body's new place on its node; what it does to the
+// node stands in the frame and the body starts the next step from there.
+TEST_F(PhysicsBodies, AfterTheStepTheNodesHaveTheirBodiesPlacesAndAMoveThereHolds) {
+    world->setGravity({0, -980});
+    auto* ball = PhysicsBody::createCircle(10);
+    Node* node = place(ball, {100, 300});
+    std::vector<Vec2> seen;
+    world->setAfterStep([&] {
+        seen.push_back(node->getPosition());
+        if (node->getPositionX() < 200) node->setPositionX(200);
+    });
+    step(3);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_FLOAT_EQ(seen[0].x, 100);
+    EXPECT_LT(seen[1].y, 300);
+    EXPECT_LT(seen[2].y, seen[1].y) << "still falling";
+    EXPECT_FLOAT_EQ(seen[1].x, 200) << "the body took the node's place for the next step";
+    EXPECT_FLOAT_EQ(seen[2].x, 200);
+    world->setAfterStep(nullptr);
+    step(1);
+    EXPECT_EQ(seen.size(), 3u);
+}
+
 TEST_F(PhysicsBodies, ScrollingTheParentCarriesRestingBodiesWithIt) {
     world->setGravity({0, -980});
     place(PhysicsBody::createEdgeBox({800, 600}, {100, 0, 100}, 20), {568, 400});

@@ -155,10 +155,18 @@ void MatchObserver::state(const TraceLine& j, long frame) {
     const bool fought = j.number("gameOverCheck") == 0;
     const int flags = int(j.whole("up") + j.whole("down") + j.whole("left") + j.whole("right"));
     if (flags > 1) once(kFlags, std::to_string(flags) + " direction flags held at once");
-    for (double x : {fx, cx})
-        if (fought && (x < kStripLeft - 0.5 || x > kStripRight + 0.5))
-            once(kStrip, std::string(x == fx ? "the player" : "the computer") + " at x " + std::to_string(x) +
-                             ", outside the arena's strip");
+    // The box's edges, as the walking tick holds them (a game that gives no widths: the centre).
+    const struct {
+        const char* who;
+        double x, w;
+    } boxes[2] = {{"the player", fx, j.number("fighterSpriteWidth")},
+                  {"the computer", cx, j.number("computerSpriteWidth")}};
+    for (const auto& b : boxes) {
+        const double past = std::max(kStripLeft - (b.x - b.w / 2), (b.x + b.w / 2) - kStripRight);
+        if (fought && past > 0.5)
+            once(kStrip, std::string(b.who) + " at x " + std::to_string(b.x) + ", " + std::to_string(past) +
+                             " past the end of the arena's strip");
+    }
     const struct {
         const char *who, *y, *ground, *jumping;
     } sides[2] = {{"the player", "fighterSpriteY", "originFighterY", "fighterJumping"},

@@ -215,8 +215,8 @@ std::string reportMarkdown(const std::vector<MatchResult>& results, const RunInf
     if (!any) md << "None: every match was decided.\n";
 
     md << "\n## Invariants\n\nChecked on every match: no crash; power within 0 to 100; health never rises "
-          "within a round; at most one direction flag held; both fighters inside the arena's strip while the "
-          "round is fought (after the knock-out the loser's fall may carry it out); with the fighter bot "
+          "within a round; at most one direction flag held; both fighters' boxes inside the arena's strip "
+          "while the round is fought (after the knock-out the loser's fall may carry it out); with the fighter bot "
           "every round ends within 5 minutes of game time; no fighter rests on the other for more than 1 s. The "
           "state is read on every frame.\n\n";
     any = false;

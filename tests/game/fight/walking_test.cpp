@@ -393,3 +393,130 @@ TEST(FightWalking, AfterTheKnockOutTheLoserStillSlidesOffTheWinner) {
     f.step(30);
     EXPECT_LT(f.computer()->getPositionY(), ground + 30) << "still up at y " << f.computer()->getPositionY();
 }
+
+// Cornered on the other's shoulder: a fighter that comes down beside the other's head with its
+// back to the strip's end is held there by the end (the walking tick puts it back each time
+// the bodies push it out), and sinks into the other's body while the other walks into it. It
+// comes down to its ground within the second, the other pushed out from under it.
+TEST(FightWalking, CorneredOnTheOthersShoulderItComesDownWithinASecond) {
+    struct Case {
+        const char* what;
+        bool computerOnTop;
+        bool belowWalksIn;  // the one below walks towards the end, into the one on top
+    } cases[] = {
+        {"player at the left end, the computer standing", false, false},
+        {"player at the left end, the computer walking into it", false, true},
+        {"computer at the right end, the player standing", true, false},
+        {"computer at the right end, the player walking into it", true, true},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        engine::Sprite* top = c.computerOnTop ? f.computer() : f.player();
+        engine::Sprite* below = c.computerOnTop ? f.player() : f.computer();
+        const float half = game::combatantBox(top).width / 2;
+        const float end = c.computerOnTop ? 1476.8f - half : -340.8f + half, toward = c.computerOnTop ? -1.0f : 1.0f;
+        f.place(c.computerOnTop ? 568 : end, c.computerOnTop ? end : 568);
+        const float ground = top->getPositionY();
+        below->setPositionX(end + toward * 100);  // beside the head, on the shoulder
+        f.step(10);
+        top->setPositionY(below->getBoundingBox().getMaxY() + top->getBoundingBox().size.height / 2);
+        top->getPhysicsBody()->setVelocity({0, 0});
+        int still = 0, frame = 0;
+        float lastY = top->getPositionY();
+        for (; frame < 90 && top->getPositionY() >= ground + 30; ++frame) {
+            if (c.belowWalksIn && frame < 60 && (c.computerOnTop ? game::fighterIdle : game::computerIdle)) {
+                if (c.computerOnTop) f.layer()->makeFighterWalk();
+                else f.layer()->makeComputerWalkReverse();
+            }
+            f.step();
+            still = std::abs(top->getPositionY() - lastY) <= 1 ? still + 1 : 0;
+            lastY = top->getPositionY();
+            ASSERT_LE(still, 60) << "resting on the other for a second at frame " << frame << ", y "
+                                 << top->getPositionY();
+        }
+        EXPECT_LT(frame, 90) << "still up at y " << top->getPositionY();
+        EXPECT_NEAR(top->getPositionX(), end, 5) << "it came down at the end";
+    }
+}
+
+// A fighter held at the strip's end while the other's attack drives into it (the sweep slides
+// the computer in, a hit box shoves the body, a knock-back moves it on every frame) shows on no
+// frame past the end: the tick alone, before the physics step of five frames in six, let the
+// step push it out by up to 30 units for most of a second.
+TEST(FightWalking, AtTheStripsEndNoFrameShowsAFighterPastIt) {
+    using Routine = void (game::HelloWorld::*)();
+    struct Case {
+        const char* what;
+        bool computerHeld;  // the computer at the right end, the player attacking; or the reverse
+        bool crouching;     // the one held crouches
+        Routine attack;
+        float apart;  // the attacker's centre this far from the held one's
+    } cases[] = {
+        {"the computer's sweep", false, false, &game::HelloWorld::makeComputerQuetChan, 250},
+        {"the computer's sweep from further off", false, false, &game::HelloWorld::makeComputerQuetChan, 330},
+        {"the computer's sweep, the player crouching", false, true, &game::HelloWorld::makeComputerQuetChan, 250},
+        {"the computer's punch, the player crouching", false, true, &game::HelloWorld::makeComputerPunch, 250},
+        {"the computer's kick", false, false, &game::HelloWorld::makeComputerKick, 250},
+        {"the player's kick, the computer crouching", true, true, &game::HelloWorld::makeFighterKick, 250},
+    };
+    Fight f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fresh();
+        engine::Sprite* held = c.computerHeld ? f.computer() : f.player();
+        const float half = game::combatantBox(held).width / 2;
+        const float end = c.computerHeld ? 1476.8f - half : -340.8f + half, toward = c.computerHeld ? -1.0f : 1.0f;
+        if (c.computerHeld) f.place(end + toward * c.apart, end);
+        else f.place(end, end + toward * c.apart);
+        if (c.crouching) {
+            if (c.computerHeld) f.layer()->makeComputerSit();
+            else f.layer()->makeFighterSit();
+        }
+        f.step(20);
+        (f.layer()->*c.attack)();
+        float worst = 0;
+        int past = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            f.step();
+            const float x = held->getPositionX();  // its box, whatever frame shows
+            const float beyond = std::max(-340.8f - (x - half), (x + half) - 1476.8f);
+            if (beyond > 0.01f) ++past, worst = std::max(worst, beyond);
+        }
+        EXPECT_EQ(past, 0) << "frames past the strip's end, by up to " << worst;
+    }
+}
+
+// The one pushed out from under a cornered fighter is pushed only while it stands on its
+// ground: the frame it takes off in a jump, it is left alone.
+TEST(FightWalking, TheOneBelowACorneredFighterIsNotPushedOnceItJumps) {
+    Fight f;
+    f.fresh();
+    const float end = -340.8f + game::combatantBox(f.player()).width / 2;
+    f.place(end, 568);
+    f.computer()->setPositionX(end + 100);
+    f.step(10);
+    f.player()->setPositionY(f.computer()->getBoundingBox().getMaxY() + game::combatantBox(f.player()).height / 2);
+    f.player()->getPhysicsBody()->setVelocity({0, 0});
+    bool pushed = false;  // once, by the walking tick: the two stand so
+    for (int i = 0; i < 60 && !pushed; ++i) {
+        const float x = f.computer()->getPositionX();
+        f.step();
+        pushed = f.computer()->getPositionX() - x > 19;
+    }
+    ASSERT_TRUE(pushed);
+    f.layer()->unschedule("walkingTick");  // the test makes the slide's calls itself
+    for (int i = 0; i < 30; ++i) {         // until it sits on the other's shoulder again
+        const float y = f.player()->getPositionY();
+        f.step();
+        if (i > 2 && std::abs(f.player()->getPositionY() - y) < 0.5f) break;
+    }
+    for (bool jumping : {true, false}) {
+        SCOPED_TRACE(jumping ? "taking off" : "on its ground");
+        game::computerJumping = jumping;
+        const float x = f.computer()->getPositionX();
+        f.layer()->slideOffTick(0);
+        EXPECT_FLOAT_EQ(f.computer()->getPositionX(), jumping ? x : x + 20);
+    }
+}

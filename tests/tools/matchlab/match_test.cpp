@@ -53,7 +53,12 @@ TEST(MatchObserver, EveryInvariantIsCaught) {
          {scene, state(300, R"("fighterHealth":80)"), scene, state(600, R"("currentRound":2)")},
          nullptr},
         {"two directions", {scene, state(300, R"("left":1,"down":1)")}, "direction flags"},
-        {"out of the strip", {scene, state(300, R"("computerSpriteX":1500)")}, "outside the arena's strip"},
+        {"out of the strip", {scene, state(300, R"("computerSpriteX":1500)")}, "past the end of the arena's strip"},
+        // The box against the ends (-340.8 and 1476.8) where the game gives its width.
+        {"its box past the end, its centre inside",
+         {scene, state(300, R"("fighterSpriteX":-250,"fighterSpriteWidth":300)")},
+         "past the end of the arena's strip"},
+        {"its box on the end", {scene, state(300, R"("computerSpriteX":1326.8,"computerSpriteWidth":300)")}, nullptr},
         {"out of the strip after the knock-out",
          {scene, state(300, R"("gameOverCheck":1,"fighterSpriteX":-400)")},
          nullptr},
