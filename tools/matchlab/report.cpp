@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "game/fight/difficulty.h"
+
 namespace lab {
 
 namespace {
@@ -101,6 +103,86 @@ Rate botRate(const std::vector<MatchResult>& results, const std::string& level, 
     return r;
 }
 
+namespace {
+
+// The standard error of a rate, clustered by seed.
+double standardError(const Rate& r) {
+    const double p = r.value();
+    return r.games ? std::sqrt(p * (1 - p) / r.games * r.designEffect()) : 0;
+}
+
+std::string rateCell(const Rate& r) {
+    if (!r.games) return "-";
+    double lo, hi;
+    r.clustered(lo, hi);
+    char cell[48];
+    std::snprintf(cell, sizeof cell, "%.0f %% (%.0f-%.0f)", 100 * r.value(), 100 * lo, 100 * hi);
+    return cell;
+}
+
+// Does every easier level win more than the next harder one, and by how much against the
+// seeds' noise?
+std::string orderVerdict(const std::vector<std::string>& levels, const std::vector<Rate>& rates) {
+    std::string against, close;
+    for (size_t i = 0; i + 1 < levels.size(); ++i) {
+        const Rate &easier = rates[i], &harder = rates[i + 1];
+        if (!easier.games || !harder.games) return "-";
+        const double step = easier.value() - harder.value(),
+                     se = std::hypot(standardError(easier), standardError(harder));
+        const std::string noise = "one standard error " + fixed(100 * se) + " points";
+        if (step <= 0)
+            against += std::string(against.empty() ? "" : "; ") + levels[i] + " " + percent(easier.value(), 1) +
+                       " against " + levels[i + 1] + " " + percent(harder.value(), 1) + " (" + noise +
+                       (-step < se ? ": within it" : "") + ")";
+        else if (step < se)
+            close += std::string(close.empty() ? "" : "; ") + levels[i] + " - " + levels[i + 1] + " +" +
+                     fixed(100 * step) + " points (" + noise + ")";
+    }
+    if (!against.empty()) return "no: " + against;
+    return close.empty() ? "yes" : "yes, not by one standard error: " + close;
+}
+
+// The ladder: each bot's rate as every fighter at each level played, the easiest first.
+std::string ladderMarkdown(const std::vector<MatchResult>& results, const RunInfo& info) {
+    std::vector<std::string> levels;
+    int count = 0;
+    const game::Level* rows = game::levels(&count);
+    for (int i = 0; i < count; ++i)
+        if (std::count(info.levels.begin(), info.levels.end(), rows[i].name)) levels.push_back(rows[i].name);
+    std::ostringstream md;
+    md << "\n## The ladder\n\nAn easier level should win more for every fighter as the bot's. Each cell is the "
+          "bot's rate as that fighter and its 95 % interval clustered by seed; a step smaller than one standard "
+          "error of the difference between two levels cannot be told from the seeds' noise (play more seeds).\n";
+    const std::vector<std::string> bots = botsOf(info.bot);
+    std::string order;
+    for (const std::string& level : levels) order += (order.empty() ? "" : " > ") + level;
+    for (const std::string& bot : bots) {
+        if (bots.size() > 1) md << "\n### " << bot << '\n';
+        md << "\n| fighter |";
+        for (const std::string& level : levels) md << ' ' << level << " |";
+        md << ' ' << order << " |\n|---|";
+        for (size_t i = 0; i <= levels.size(); ++i) md << "---|";
+        md << '\n';
+        std::vector<std::string> fighters{""};
+        fighters.insert(fighters.end(), info.fighters.begin(), info.fighters.end());
+        for (const std::string& f : fighters) {
+            std::vector<Rate> rates(levels.size());
+            for (const MatchResult& m : results) {
+                if (m.status != MatchResult::Status::Decided || m.spec.bot != bot || (!f.empty() && m.spec.player != f))
+                    continue;
+                const auto at = std::find(levels.begin(), levels.end(), m.spec.difficulty);
+                if (at != levels.end()) rates[size_t(at - levels.begin())].add(m.spec.seed, m.winner == "player");
+            }
+            md << "| " << (f.empty() ? "every fighter" : f) << " |";
+            for (const Rate& r : rates) md << ' ' << rateCell(r) << " |";
+            md << ' ' << orderVerdict(levels, rates) << " |\n";
+        }
+    }
+    return md.str();
+}
+
+}  // namespace
+
 std::string resultsCsv(const std::vector<MatchResult>& results) {
     std::ostringstream out;
     out << "player,computer,seed,bot,difficulty,status,winner,player_rounds,computer_rounds,seconds,"
@@ -158,52 +240,57 @@ std::string reportMarkdown(const std::vector<MatchResult>& results, const RunInf
                << fixed(r.games ? rounds / r.games : 0, 2) << " |\n";
         }
 
-    for (const std::string& level : info.levels) {
-        md << "\n## " << level
-           << ": the bot's win rate per pair\n\nRows: the bot's fighter; columns: the "
-              "computer's; each cell the rate and its 95 % interval.\n\n| player \\ computer |";
-        for (const std::string& f : info.fighters) md << ' ' << f << " |";
-        md << "\n|---|";
-        for (size_t i = 0; i < info.fighters.size(); ++i) md << "---|";
-        md << '\n';
-        std::map<std::pair<std::string, std::string>, Rate> pairs;
-        std::map<std::string, Rate> asPlayer, asOpponent;
-        for (const MatchResult& m : results) {
-            if (m.status != MatchResult::Status::Decided || m.spec.difficulty != level) continue;
-            const bool won = m.winner == "player";
-            pairs[{m.spec.player, m.spec.computer}].add(m.spec.seed, won);
-            asPlayer[m.spec.player].add(m.spec.seed, won);
-            asOpponent[m.spec.computer].add(m.spec.seed, !won);
-        }
-        for (const std::string& p : info.fighters) {
-            md << "| **" << p << "** |";
-            for (const std::string& c : info.fighters) {
-                auto it = pairs.find({p, c});
-                if (it == pairs.end()) {
-                    md << " - |";
-                    continue;
-                }
-                double lo, hi;
-                it->second.interval(lo, hi);
-                char cell[48];
-                std::snprintf(cell, sizeof cell, " %.0f %% (%.0f-%.0f) |", 100 * it->second.value(), 100 * lo,
-                              100 * hi);
-                md << cell;
-            }
+    const std::vector<std::string> bots = botsOf(info.bot);
+    if (info.levels.size() > 1) md << ladderMarkdown(results, info);
+    for (const std::string& level : info.levels)
+        for (const std::string& bot : bots) {
+            md << "\n## " << level << (bots.size() > 1 ? ", " + bot : "")
+               << ": the bot's win rate per pair\n\nRows: the bot's fighter; columns: the "
+                  "computer's; each cell the rate and its 95 % interval.\n\n| player \\ computer |";
+            for (const std::string& f : info.fighters) md << ' ' << f << " |";
+            md << "\n|---|";
+            for (size_t i = 0; i < info.fighters.size(); ++i) md << "---|";
             md << '\n';
+            std::map<std::pair<std::string, std::string>, Rate> pairs;
+            std::map<std::string, Rate> asPlayer, asOpponent;
+            for (const MatchResult& m : results) {
+                if (m.status != MatchResult::Status::Decided || m.spec.difficulty != level || m.spec.bot != bot)
+                    continue;
+                const bool won = m.winner == "player";
+                pairs[{m.spec.player, m.spec.computer}].add(m.spec.seed, won);
+                asPlayer[m.spec.player].add(m.spec.seed, won);
+                asOpponent[m.spec.computer].add(m.spec.seed, !won);
+            }
+            for (const std::string& p : info.fighters) {
+                md << "| **" << p << "** |";
+                for (const std::string& c : info.fighters) {
+                    auto it = pairs.find({p, c});
+                    if (it == pairs.end()) {
+                        md << " - |";
+                        continue;
+                    }
+                    double lo, hi;
+                    it->second.interval(lo, hi);
+                    char cell[48];
+                    std::snprintf(cell, sizeof cell, " %.0f %% (%.0f-%.0f) |", 100 * it->second.value(), 100 * lo,
+                                  100 * hi);
+                    md << cell;
+                }
+                md << '\n';
+            }
+            md << "\n| fighter | as the bot's fighter: bot wins | 95 % interval, clustered by seed | as the "
+                  "computer's: "
+                  "computer wins | 95 % interval, clustered by seed |\n|---|---|---|---|---|\n";
+            for (const std::string& f : info.fighters) {
+                double lo1, hi1, lo2, hi2;
+                asPlayer[f].clustered(lo1, hi1);
+                asOpponent[f].clustered(lo2, hi2);
+                md << "| " << f << " | " << percent(asPlayer[f].value()) << " (" << asPlayer[f].wins << "/"
+                   << asPlayer[f].games << ") | " << percent(lo1) << " to " << percent(hi1) << " | "
+                   << percent(asOpponent[f].value()) << " (" << asOpponent[f].wins << "/" << asOpponent[f].games
+                   << ") | " << percent(lo2) << " to " << percent(hi2) << " |\n";
+            }
         }
-        md << "\n| fighter | as the bot's fighter: bot wins | 95 % interval, clustered by seed | as the computer's: "
-              "computer wins | 95 % interval, clustered by seed |\n|---|---|---|---|---|\n";
-        for (const std::string& f : info.fighters) {
-            double lo1, hi1, lo2, hi2;
-            asPlayer[f].clustered(lo1, hi1);
-            asOpponent[f].clustered(lo2, hi2);
-            md << "| " << f << " | " << percent(asPlayer[f].value()) << " (" << asPlayer[f].wins << "/"
-               << asPlayer[f].games << ") | " << percent(lo1) << " to " << percent(hi1) << " | "
-               << percent(asOpponent[f].value()) << " (" << asOpponent[f].wins << "/" << asOpponent[f].games << ") | "
-               << percent(lo2) << " to " << percent(hi2) << " |\n";
-        }
-    }
 
     md << "\n## Failed and hung games\n\n";
     bool any = false;

@@ -105,3 +105,42 @@ TEST(MatchReport, BotListsKeepAHumansSettingsTogether) {
     };
     for (const auto& c : cases) EXPECT_EQ(lab::botsOf(c.given), c.bots) << c.given;
 }
+
+// With several levels the report checks the ladder for every fighter of every bot, the
+// easiest level first, and says when a step is within the seeds' noise; with several bots
+// each pair table is one bot's.
+TEST(MatchReport, TheLadderIsCheckedForEveryFighterOfEveryBot) {
+    // wins of 20 seeds at easy and at normal, per bot
+    const struct {
+        const char* bot;
+        int easy, normal;
+        const char* verdict;
+    } cases[] = {
+        {"human", 18, 4, "| yoran | 90 % (69-97) | 20 % (8-42) | yes |"},
+        {"human:0.3,20", 11, 10,
+         "| yoran | 55 % (34-75) | 50 % (29-71) | yes, not by one standard error: easy - "
+         "normal +5.0 points (one standard error 16.2 points) |"},
+        {"fighter", 4, 18,
+         "| yoran | 20 % (8-42) | 90 % (69-97) | no: easy 20.0 % against normal 90.0 % (one "
+         "standard error 11.5 points) |"},
+    };
+    std::vector<lab::MatchResult> results;
+    for (const auto& c : cases)
+        for (const char* level : {"normal", "easy"})
+            for (uint64_t seed = 1; seed <= 20; ++seed) {
+                lab::MatchResult m;
+                m.spec = {"yoran", "yoran", seed, c.bot, level};
+                m.status = lab::MatchResult::Status::Decided;
+                m.winner = int(seed) <= (*level == 'e' ? c.easy : c.normal) ? "player" : "computer";
+                results.push_back(m);
+            }
+    const std::string md =
+        lab::reportMarkdown(results, {"human,human:0.3,20,fighter", {"normal", "easy"}, {"yoran"}, 20, 1, 1});
+    EXPECT_NE(md.find("| fighter | easy | normal | easy > normal |"), std::string::npos) << md;
+    for (const auto& c : cases) {
+        EXPECT_NE(md.find(std::string("### ") + c.bot + "\n"), std::string::npos) << c.bot;
+        EXPECT_NE(md.find(c.verdict), std::string::npos) << c.bot << "\n" << md;
+    }
+    EXPECT_NE(md.find("## easy, human:0.3,20: the bot's win rate per pair"), std::string::npos);
+    EXPECT_NE(md.find("| **yoran** | 55 % (34-74) |"), std::string::npos) << "the pair table of one bot";
+}
