@@ -11,16 +11,19 @@ namespace {
 
 // The numbers were tuned with the match lab and the person-like bot (docs/architecture.md):
 // at easy the bot wins about half its matches, at beginner nine in ten. The floors lift the
-// weakest fighters most (the player's damage and block), so that no pick is hopeless; easy's
-// computer hits a little harder than normal's so that the strongest picks, which the floors
-// do not reach, do not win nearly every match.
+// weakest fighters most (the player's damage and block), so that no pick is hopeless. The
+// strongest picks are seldom behind in a round: easy's computer hits a little harder than
+// normal's while the player leads or is level, and softer while the player is losing, so
+// that those picks win a little more than at normal, not nearly every match, and a player
+// who is behind gets the most help.
 // clang-format off
 constexpr Level kLevels[] = {
-    // level               name        banner      brain  computer player  player    computer player    sweep    held block   input
-    //                                             (s)    blocks / blocks/ blocks >= damage x damage >= reaches  stops blows  buffer
-    {Difficulty::Beginner, "beginner", "Beginner", 0.22f, 1.15f, 3.0f, 33, 0.85f, 6, true,  true,  8},
-    {Difficulty::Easy,     "easy",     "Easy",     0.20f, 1.00f, 3.0f, 33, 1.1f,  6, true,  true,  8},
-    {Difficulty::Normal,   "normal",   "",         0.20f, 1.00f, 3.0f,  0, 1.0f, 0, false, false, 0},
+    // level               name        banner      brain  computer player  player    computer  while  player  sweep    held block   input
+    //                                             (s)    blocks / blocks/ blocks >= damage x  ahead  damage  reaches  stops blows  buffer
+    //                                                                                         x      >=
+    {Difficulty::Beginner, "beginner", "Beginner", 0.22f, 1.15f,  3.0f,  33,       0.85f,    1.0f,  6.0f,   true,    true,        8},
+    {Difficulty::Easy,     "easy",     "Easy",     0.20f, 1.00f,  3.0f,  33,       1.1f,     0.85f, 5.75f,  true,    true,        8},
+    {Difficulty::Normal,   "normal",   "",         0.20f, 1.00f,  3.0f,   0,       1.0f,     1.0f,  0.0f,   false,   false,       0},
 };
 // clang-format on
 

@@ -19,9 +19,13 @@ struct Level {
     float playerBlockDivisor;    // the player blocks draws up to its block rating / this
     int playerBlockFloor;        // ... and at least draws up to this (0: none)
     float computerDamage;        // factor on the damage of every computer blow and projectile
+    // ... and on top of it this factor while the computer's health is above the player's: a
+    // help that counts only for a player who is losing the round, so it lifts the picks that
+    // are behind most of the time more than the strong ones, which are mostly ahead.
+    float computerDamageWhileAhead;
     // The player's blows and projectiles count at least this much of base damage (0: the
     // fighter's own figure), so that the weakest fighters have a chance.
-    int playerDamageFloor;
+    float playerDamageFloor;
     // The leg sweep throws the player back only when its hit box reaches the player's body
     // (as designed it does at any distance, the frame the sweep starts).
     bool sweepWithinReach;
@@ -30,6 +34,11 @@ struct Level {
     // An attack button pressed up to this many frames before the player's fighter is free
     // makes its move when it is (0: a press while busy is lost, as designed).
     int inputBufferFrames;
+
+    // The factor on a computer blow or projectile landing with the round's health as given.
+    float computerDamageAt(float playerHealth, float computerHealth) const {
+        return computerDamage * (computerHealth > playerHealth ? computerDamageWhileAhead : 1.0f);
+    }
 };
 
 // Every level, the easiest first.

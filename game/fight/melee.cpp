@@ -49,9 +49,11 @@ void HelloWorld::resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool 
     *victim.idle = true;
     (this->*rule.reaction)();
     const Level& level = currentLevel();
-    const int base =
-        rule.computerAttacks ? attacker.info->damage : std::max(attacker.info->damage, level.playerDamageFloor);
-    *victim.health -= float(base) * rule.damageFactor * (rule.computerAttacks ? level.computerDamage : 1.0f);
+    const float base = rule.computerAttacks ? float(attacker.info->damage)
+                                            : std::max(float(attacker.info->damage), level.playerDamageFloor);
+    const float levelFactor =
+        rule.computerAttacks ? level.computerDamageAt(_hud->fighterHealth, _hud->computerHealth) : 1.0f;
+    *victim.health -= base * rule.damageFactor * levelFactor;
     showHealth(victim);
     switch (rule.gain) {
         case MeleeRule::Gain::Hero: _hud->heroPowerUp(rule.powerGain); break;

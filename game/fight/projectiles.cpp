@@ -65,7 +65,7 @@ void HelloWorld::computerProjectileHitsFighter(engine::Node* projectile) {
     const unsigned damage = base * (computerBigPower ? 3u : 2u);
     computerBigPower = false;
     const Side victim = fighterSide();
-    *victim.health -= float(damage) * currentLevel().computerDamage;
+    *victim.health -= float(damage) * currentLevel().computerDamageAt(_hud->fighterHealth, _hud->computerHealth);
     showHealth(victim);
     drainAura(victim, 20);
     knockOutCheck(victim, true);
@@ -79,8 +79,8 @@ void HelloWorld::fighterProjectileHitsComputer(engine::Node* projectile, bool co
     computerSprite->stopAllActions();
     computerIdle = true;
     makeComputerPowerHit();
-    const int base = std::max(fighterInfo->damage, currentLevel().playerDamageFloor);
-    const float damage = float(base * (fighterBigPower ? 3 : 2));
+    const float base = std::max(float(fighterInfo->damage), currentLevel().playerDamageFloor);
+    const float damage = base * (fighterBigPower ? 3.0f : 2.0f);
     fighterBigPower = false;
     const Side victim = computerSide();
     *victim.health -= damage;

@@ -216,25 +216,33 @@ TEST(FightDifficulty, EachLevelPlaysAsItsRowSays) {
         const long computerBlocks = long(80 / level.computerBlockDivisor);
         const long playerBlocks = std::max(long(20 / level.playerBlockDivisor), long(level.playerBlockFloor));
         const float computerBlow = 3 * 1.5f * level.computerDamage;
-        const float playerBlow = float(std::max(5, level.playerDamageFloor));
+        const float playerBlow = std::max(5.0f, level.playerDamageFloor);
         struct Melee {
             bool computerAttacks;
             uint32_t draw;
             bool blockHeld;
-            float damage;  // 0: blocked
+            float damage;        // 0: blocked
+            float playerHealth;  // before the blow
+            float computerHealth;
         } melees[] = {
-            {false, uint32_t(computerBlocks), false, 0},
-            {false, uint32_t(computerBlocks + 1), false, playerBlow},
-            {true, uint32_t(playerBlocks), false, 0},
-            {true, uint32_t(playerBlocks + 1), false, computerBlow},
-            {true, 99, true, level.heldBlockStopsBlows ? 0 : computerBlow},
-            {false, 99, true, playerBlow},  // the player's own blows are the computer's to block
+            {false, uint32_t(computerBlocks), false, 0, 100, 100},
+            {false, uint32_t(computerBlocks + 1), false, playerBlow, 100, 100},
+            {true, uint32_t(playerBlocks), false, 0, 100, 100},
+            {true, uint32_t(playerBlocks + 1), false, computerBlow, 100, 100},
+            {true, 99, true, level.heldBlockStopsBlows ? 0 : computerBlow, 100, 100},
+            {false, 99, true, playerBlow, 100, 100},  // the player's own blows are the computer's to block
+            // The computer ahead in the round, and behind.
+            {true, 99, false, computerBlow * level.computerDamageWhileAhead, 60, 61},
+            {true, 99, false, computerBlow, 61, 60},
+            {false, 99, false, playerBlow, 60, 61},
         };
         for (const Melee& m : melees) {
             SCOPED_TRACE(testing::Message() << (m.computerAttacks ? "computer" : "player") << " draw " << m.draw
-                                            << (m.blockHeld ? " block held" : ""));
+                                            << (m.blockHeld ? " block held" : "") << " health " << m.playerHealth
+                                            << " to " << m.computerHealth);
             f.fresh();
             f.settle();
+            f.hud()->fighterHealth = m.playerHealth, f.hud()->computerHealth = m.computerHealth;
             engine::Sprite* attacker = m.computerAttacks ? f.computer() : f.player();
             engine::Sprite* victim = m.computerAttacks ? f.player() : f.computer();
             game::blockFighter = m.blockHeld;
@@ -244,7 +252,7 @@ TEST(FightDifficulty, EachLevelPlaysAsItsRowSays) {
             f.step(20);
             game::blockFighter = false;
             const float health = m.computerAttacks ? f.hud()->fighterHealth : f.hud()->computerHealth;
-            EXPECT_NEAR(100 - health, m.damage, 1e-3);
+            EXPECT_NEAR((m.computerAttacks ? m.playerHealth : m.computerHealth) - health, m.damage, 1e-3);
         }
         // The sweep from across the arena, and from close in.
         for (bool close : {false, true}) {
