@@ -13,6 +13,7 @@
 
 #include "app/media.h"
 #include "app/settings_screen.h"
+#include "engine/asset_stream.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/particles.h"
@@ -24,6 +25,7 @@
 #include "game/fight/match_state.h"
 #include "game/hud/controls.h"
 #include "game/roster/roster.h"
+#include "game/setup/file_wait.h"
 #include "game/shell/app_delegate.h"
 #include "game/shell/menu_scene.h"
 #include "game/shell/scene_flow.h"
@@ -194,9 +196,57 @@ static std::string replayTitle(const std::string& name) {
 // Watching a kept replay from the menus: from the end of this frame, the match plays as it
 // was recorded (the player's input and the session's script held back), its results in a
 // folder of its own; at its end the menu comes back.
+// In the browser its match's files may still be coming: the frames of a replay are its
+// inputs' clock, so it begins only once they are all in, the screen that asked showing the
+// wait until then.
 void Runner::startWatching(const std::string& path) {
     std::string error;
     std::optional<Replay> read = readReplayFrom(path, error);
+    giveUpWaitToWatch();  // another replay asked for while one waits
+    if (read) {
+        std::vector<std::string> files = game::filesOfAMatch(read->fighter, read->computer);
+        engine::Scene* screen = engine::Director::getInstance()->getRunningScene();
+        if (screen && !engine::stream::progressOf(files).allIn) {
+            engine::stream::bringFirst(files, true);
+            screen->retain();
+            _waitToWatch = WaitToWatch{path, std::move(*read), screen, std::move(files)};
+            waitToWatch();
+            return;
+        }
+    }
+    beginWatching(path, read ? std::move(*read) : Replay{}, read.has_value(), error);
+}
+
+// Each frame while a replay waits: it begins once its files are in; the wait goes with the
+// screen that asked (left by its back button, say).
+void Runner::waitToWatch() {
+    WaitToWatch& wait = *_waitToWatch;
+    if (engine::Director::getInstance()->getRunningScene() != wait.screen) {
+        giveUpWaitToWatch();
+        return;
+    }
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    if (!game::filesAreIn(wait.screen, wait.files, origin.x + size.width / 2, [] {})) return;
+    WaitToWatch ready = std::move(wait);
+    _waitToWatch.reset();
+    ready.screen->release();
+    beginWatching(ready.path, std::move(ready.replay), true, "");
+}
+
+bool Runner::giveUpWaitToWatch() {
+    if (!_waitToWatch) return false;
+    if (engine::Director::getInstance()->getRunningScene() == _waitToWatch->screen)
+        game::endFileWait(_waitToWatch->screen);
+    _waitToWatch->screen->release();
+    _waitToWatch.reset();
+    engine::stream::bringTheRest();  // held for the match's files
+    return true;
+}
+
+void Runner::beginWatching(const std::string& path, Replay replay, bool readOk, std::string error) {
+    std::optional<Replay> read;
+    if (readOk) read = std::move(replay);
     const std::string folder = read ? makeResultFolder(*read) : "";
     if (!read || folder.empty()) {
         if (read) error = "cannot make a folder for the replay's results";
@@ -522,6 +572,7 @@ void Runner::setGameHooks() {
             if (id.empty()) _pendingWatch = kJustPlayed;
             else if (id.find('/') == std::string::npos && id.rfind("replay-", 0) == 0) _pendingWatch = id;
         });
+    game::setGiveUpWatchHook([this] { return giveUpWaitToWatch(); });
 }
 
 // --fight's versus screen, or --start's splash screens (else the application's first scene).
@@ -594,6 +645,8 @@ Runner::~Runner() {
     finishRun();
     game::setMatchStartHook(nullptr);
     game::setReplayHooks(nullptr, nullptr);
+    game::setGiveUpWatchHook(nullptr);
+    giveUpWaitToWatch();
     if (_watch.on) {
         engine::FileUtils::getInstance()->setWritablePath(_watch.writable);
         std::error_code ec;
@@ -834,6 +887,8 @@ bool Runner::runFrame(bool draw) {
             id = kept.empty() ? "" : kept.front();
         }
         if (!id.empty()) startWatching(replayFolder() + "/" + id);
+    } else if (_waitToWatch) {
+        waitToWatch();
     } else if (_watch.on && (_watch.over || _frame + 1 >= _watch.end)) {
         stopWatching();
     }

@@ -28,7 +28,8 @@
 
 namespace engine {
 class Application;
-}
+class Scene;
+}  // namespace engine
 
 namespace app {
 
@@ -108,6 +109,9 @@ private:
     // Set-up steps of the constructor, in this order.
     bool loadReplay();
     void startWatching(const std::string& path);
+    void beginWatching(const std::string& path, Replay replay, bool readOk, std::string error);
+    void waitToWatch();
+    bool giveUpWaitToWatch();
     void stopWatching();
     bool runFrame(bool draw = true);
     void skipToNextRound();
@@ -174,6 +178,15 @@ private:
         long end = 0;  // the frame after its last
     } _watch;
     std::string _pendingWatch;  // the script's (or replay's) input, not the player's
+    // A replay asked for while its match's files are still coming (the browser): it begins
+    // once they are in, on the screen that asked (held here) showing the wait meanwhile.
+    struct WaitToWatch {
+        std::string path;
+        Replay replay;
+        engine::Scene* screen = nullptr;
+        std::vector<std::string> files;
+    };
+    std::optional<WaitToWatch> _waitToWatch;
     bool _playbackPaused = false;
     int _playbackSteps = 0;
     double _playbackSpeed = 1, _playbackCredit = 0;

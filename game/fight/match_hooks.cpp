@@ -39,6 +39,14 @@ void watchReplay(const std::string& id) {
     if (g_watchHook) g_watchHook(id);
 }
 
+namespace {
+GiveUpWatchHook g_giveUpHook;
+}  // namespace
+
+void setGiveUpWatchHook(GiveUpWatchHook hook) { g_giveUpHook = std::move(hook); }
+
+bool giveUpWatching() { return g_giveUpHook && g_giveUpHook(); }
+
 void matchStarting(const char* fighterStem, const char* computerStem) {
     if (startHook()) startHook()(fighterStem ? fighterStem : "", computerStem ? computerStem : "");
 }

@@ -30,6 +30,12 @@ void setReplayHooks(ReplayListHook list, WatchReplayHook watch);
 std::vector<ReplayListing> keptReplays();
 // An id of keptReplays(), or "" for the match just played (kept first if it is still on).
 void watchReplay(const std::string& id);
+// A replay asked for while its match's files are still coming (in the browser) waits on the
+// screen that asked, showing the download; this gives that wait up (the back key). True when
+// one was waiting.
+using GiveUpWatchHook = std::function<bool()>;
+void setGiveUpWatchHook(GiveUpWatchHook hook);
+bool giveUpWatching();
 
 // The match variables that a match finds as earlier screens left them and that no screen of
 // the match sets before they show (the trace's state line has them all), as "name=value"

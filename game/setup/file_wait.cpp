@@ -23,11 +23,7 @@ bool filesAreIn(engine::Node* screen, const std::vector<std::string>& files, flo
     const engine::stream::Progress progress = engine::stream::progressOf(files);
     engine::Node* wait = screen->getChildByTag(kWaitTag);
     if (progress.allIn) {
-        if (wait) {
-            screen->unschedule(kRetryKey);
-            screen->removeChild(wait);
-            if (engine::Node* text = screen->getChildByTag(kWaitTextTag)) screen->removeChild(text);
-        }
+        if (wait) endFileWait(screen);
         return true;
     }
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
@@ -52,6 +48,14 @@ bool filesAreIn(engine::Node* screen, const std::vector<std::string>& files, flo
     }
     if (auto* text = dynamic_cast<engine::Label*>(screen->getChildByTag(kWaitTextTag))) text->setString(words);
     return false;
+}
+
+void endFileWait(engine::Node* screen) {
+    engine::Node* wait = screen->getChildByTag(kWaitTag);
+    if (!wait) return;
+    screen->unschedule(kRetryKey);
+    screen->removeChild(wait);
+    if (engine::Node* text = screen->getChildByTag(kWaitTextTag)) screen->removeChild(text);
 }
 
 std::vector<std::string> filesOfTheVersus(const std::string& stem1, const std::string& stem2) {

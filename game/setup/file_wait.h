@@ -19,6 +19,9 @@ namespace game {
 bool filesAreIn(engine::Node* screen, const std::vector<std::string>& files, float x,
                 const std::function<void()>& retry);
 
+// Takes the wait sign and its words off `screen` and stops the retries (a wait given up).
+void endFileWait(engine::Node* screen);
+
 // The files the versus screen shows of a match of these two fighters: their sheets (the
 // avatars) and its backdrop and sounds.
 std::vector<std::string> filesOfTheVersus(const std::string& stem1, const std::string& stem2);

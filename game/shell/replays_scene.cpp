@@ -72,6 +72,7 @@ bool ReplaysScene::init() {
 
 void ReplaysScene::keyBackClicked() {
     if (Panel::takeBack(this)) return;
+    if (giveUpWatching()) return;  // a replay waiting for its files: the list stays
     sceneflow::replaysToMenu();
 }
 

@@ -652,7 +652,110 @@ def case_missing(s):
     s.until_frame(menu["frame"] + 60)  # the game still runs
 
 
-CASES = {"stream": case_stream, "missing": case_missing, "address": case_address, "progress": case_progress, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "newcomer": case_newcomer, "lifecycle": case_lifecycle, "storage": case_storage}
+def rebased(lines, kinds_left_out=("state", "tree")):
+    """Trace lines as events, their frames counted from the first versus screen's."""
+    events = [json.loads(l) for l in lines if l.startswith("{")]
+    events = [e for e in events if e.get("event") not in kinds_left_out]
+    start = next(e["frame"] for e in events if e.get("event") == "scene" and e.get("scene") == "FightAgainst")
+    out = []
+    for e in events:
+        if e["frame"] >= start:
+            out.append(dict(e, frame=e["frame"] - start))
+    return out
+
+
+def case_watch_waits(s):
+    """A replay watched from the list while a sheet its match needs is still coming: the list
+    shows the wait and the download's share, the playback has not begun; Escape gives the wait
+    up; once the sheet is in, the playback is the desktop's, frame for frame."""
+    native_dir = os.path.join(s.scratch, "native")
+    subprocess.run([s.game, "--headless", "--fight", "yoran,lumek", "--seed", "7", "--bot", "fighter",
+                    "--seconds", "15", "--writable-dir", native_dir], check=True, stdout=subprocess.DEVNULL)
+    name = sorted(os.listdir(os.path.join(native_dir, "replays")))[-1]
+    text = open(os.path.join(native_dir, "replays", name)).read()
+    _, length = replay_header(text)
+    # The desktop's watch of it from the list.
+    script = os.path.join(s.scratch, "list.script")
+    with open(script, "w") as f:
+        f.write("at 1 tap 681.6 44.8\nat 2.5 tap 318 499.2\n")
+    native_trace = os.path.join(s.scratch, "native.trace")
+    subprocess.run([s.game, "--headless", "--seed", "1", "--writable-dir", native_dir, "--script", script,
+                    "--seconds", str(6 + length / 60), "--trace", native_trace], check=True, stdout=subprocess.DEVNULL)
+    want = [e for e in rebased(open(native_trace).read().splitlines()) if e["frame"] < length]
+
+    held_sheet = sheet("lumek")
+    held = HeldFiles(s)
+    trees = "&".join(f"--tree-at={t}" for t in range(4, 60, 2))
+
+    def let_go():  # everything else comes: only the sheet stays held
+        held.poll()
+        for path in [p for p in held.ids if p != held_sheet]:
+            held.release(path)
+
+    s.open("--seed=1", "--trace=-", "--dump-every=5", trees)
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and not any(e.get("scene") == "MenuScene" for e in s.phone.trace()):
+        let_go()
+        time.sleep(0.1)
+    menu = s.scene("MenuScene", timeout=5)
+    s.phone.evaluate("(function(t){try{FS.mkdir('/save/replays');}catch(e){}FS.writeFile('/save/replays/%s', t);})(%s)"
+                     % (name, json.dumps(text)))
+    s.until_frame(menu["frame"] + 30)
+    let_go()
+    s.phone.tap(*REPLAYS)
+    s.until_frame(menu["frame"] + 90)
+    let_go()
+    check(s.phone.evaluate("Module.tfStream.coming(%s)" % json.dumps(held_sheet)), "the held sheet came")
+    s.phone.tap(*FIRST_REPLAY)
+    tapped = [e for e in s.phone.trace() if e.get("event") == "state"][-1]["frame"]
+
+    def waiting_tree(after):
+        e = s.phone.wait_trace(lambda e: e.get("event") == "tree" and e["frame"] > after, 15)
+        return e and "Bringing the fighters in..." in json.dumps(e)
+
+    check(waiting_tree(tapped), f"the list shows no wait for the replay's files (trace: {s.tail()})")
+    s.until_frame(tapped + 4 * 60, timeout=30)
+    let_go()
+    shot = s.phone.screenshot()
+    check(not any(e.get("scene") == "FightAgainst" for e in s.phone.trace()),
+          "the playback began before its match's files were in")
+    state = [e for e in s.phone.trace() if e.get("event") == "state"][-1]
+    check(state["scene"] == "ReplaysScene", f"the list did not stay while waiting: {state}")
+
+    # Escape gives the wait up and the list stays; a touch on the replay waits again.
+    for kind in ("keyDown", "keyUp"):
+        s.phone.send("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
+                                                "windowsVirtualKeyCode": 27})
+    given_up = [e for e in s.phone.trace() if e.get("event") == "state"][-1]["frame"]
+    e = s.phone.wait_trace(lambda e: e.get("event") == "tree" and e["frame"] > given_up + 10, 15)
+    check(e and "Bringing the fighters in..." not in json.dumps(e) and "yoran vs lumek" in json.dumps(e),
+          "Escape did not give the wait up, the list staying")
+    s.phone.tap(*FIRST_REPLAY)
+    again = [e for e in s.phone.trace() if e.get("event") == "state"][-1]["frame"]
+    check(waiting_tree(again), "a second touch on the replay shows no wait")
+    check(not any(e.get("scene") == "FightAgainst" for e in s.phone.trace()), "the playback began while held")
+
+    held.release(held_sheet)
+    deadline = time.monotonic() + length / 60 * 4 + 60
+    while time.monotonic() < deadline and not any(e.get("scene") == "MenuScene" and e["frame"] > again
+                                                  for e in s.phone.trace()):
+        let_go()
+        time.sleep(0.1)
+    versus = s.scene("FightAgainst", timeout=1, after=again)
+    s.scene("MenuScene", timeout=1, after=versus["frame"])
+    lines = [t for k, t, _ in s.phone.console() if k == "log" and t.startswith("{")]
+    got = [e for e in rebased(lines) if e["frame"] < length]
+    print(f"  {len(want)} trace lines of the match compared")
+    check(len(want) > 50, f"the desktop's watch left only {len(want)} trace lines")
+    for i, (w, g) in enumerate(zip(want, got)):
+        check(w == g, f"the playback after the wait differs from the desktop's at line {i}:\n  {w}\n  {g}")
+    check(len(want) == len(got), f"{len(want)} lines against {len(got)}")
+    if os.environ.get("TF_WEB_SHOTS"):
+        with open(os.path.join(os.environ["TF_WEB_SHOTS"], "watch-waiting.png"), "wb") as f:
+            f.write(shot)
+
+
+CASES = {"stream": case_stream, "watch": case_watch_waits, "missing": case_missing, "address": case_address, "progress": case_progress, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "newcomer": case_newcomer, "lifecycle": case_lifecycle, "storage": case_storage}
 
 
 def main(cases=None):
