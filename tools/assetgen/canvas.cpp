@@ -36,11 +36,6 @@ Rgba scale(Rgba c, double f) {
     return {dm::clamp(c.r * f, 0, 1), dm::clamp(c.g * f, 0, 1), dm::clamp(c.b * f, 0, 1), c.a};
 }
 Rgba withAlpha(Rgba c, double a) { return {c.r, c.g, c.b, a}; }
-Rgba greyed(Rgba c, double amount) {
-    double l = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
-    return mixc(c, {l, l, l, c.a}, amount);
-}
-
 // ---- Image ----------------------------------------------------------------
 
 Image::Image(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h * 4, 0.0f) {}
@@ -189,14 +184,6 @@ void Image::greyOut(double amount, double darken) {
         float* p = &px_[i * 4];
         double l = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
         for (int c = 0; c < 3; ++c) p[c] = static_cast<float>((p[c] + (l - p[c]) * amount) * darken);
-    }
-}
-
-void Image::tint(Rgba c, double amount) {
-    for (size_t i = 0; i < static_cast<size_t>(w_) * h_; ++i) {
-        float* p = &px_[i * 4];
-        double t[3] = {c.r * p[3], c.g * p[3], c.b * p[3]};
-        for (int k = 0; k < 3; ++k) p[k] = static_cast<float>(p[k] + (t[k] - p[k]) * amount);
     }
 }
 

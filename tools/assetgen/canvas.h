@@ -41,7 +41,6 @@ Rgba hex(uint32_t rgb, double a = 1.0);
 Rgba mixc(Rgba a, Rgba b, double t);
 Rgba scale(Rgba c, double f);  // darker / lighter, alpha kept
 Rgba withAlpha(Rgba c, double a);
-Rgba greyed(Rgba c, double amount);  // towards its own luminance
 
 class Image {
 public:
@@ -70,7 +69,6 @@ public:
     void blur(int radius);  // three box passes, approximately Gaussian
     // Alpha-only copy of the picture shifted, blurred and tinted: a soft drop shadow.
     Image shadow(int radius, Rgba colour) const;
-    void tint(Rgba c, double amount);
 
 private:
     int w_ = 0, h_ = 0;

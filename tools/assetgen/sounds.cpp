@@ -350,7 +350,6 @@ Buffer stingSound() {
 class Loop {
 public:
     explicit Loop(double seconds) : buf_(static_cast<size_t>(seconds * kRate), 0.0) {}
-    size_t size() const { return buf_.size(); }
     // Adds a rendered note at a time; anything past the end wraps to the start.
     void add(double at, const Buffer& note, double gain) {
         size_t start = static_cast<size_t>(std::lround(at * kRate));
