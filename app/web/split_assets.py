@@ -26,7 +26,8 @@ STEMS = ["yoran", "lumek", "orvid", "nivrek", "dravon", "hakkor",
 # In the order they are brought: the frame lists, the selection's backdrop and title (the menu's next screen),
 # the menu's chimes, the twelve sheets in roster order (the selection's grid), then what the versus screen and
 # the fight draw and play, and the splash screens' pictures.
-SELECTION = ["res/images/backscape/kelvarroBack.png", "res/images/backscape/text-select-hero.png"]
+SELECTION = ["res/images/backscape/kelvarroBack.png", "res/images/backscape/text-select-hero.png",
+             "res/images/fighters/vs.png"]
 SHEETS = ["res/images/%s.png" % s for s in STEMS]
 # The frame lists, small, which the loading screen waits for: the page fetches them beside the
 # program (the other files come once the program runs).
@@ -34,6 +35,15 @@ FRAME_LISTS = ["res/images/%s.plist" % s for s in STEMS + ["mon1"]]
 FIGHT_PICTURES = ["res/images/backscape/test1.jpg", "res/images/backscape/test2.jpg",
                   "res/images/backscape/test3.jpg", "res/images/buttons/fight.png",
                   "res/images/buttons/finish.png"]
+# The fight's controls and marks, which neither the loading screen nor the menu draws (the
+# versus screen's and the fight's waits cover them). The loading screen's last picture, the
+# down arrow's pressed one, stays in the first package.
+FIGHT_PICTURES += ["res/images/buttons/%s.png" % b for b in (
+    "joystickBack", "punchUp", "punchDown", "kickUp", "kickDown", "powerUp", "powerDown", "blockUp",
+    "blockDown", "jumpUp", "jumpDown", "pauseButton1", "pauseButton2", "playagain1", "playagain2",
+    "leftButtonUp", "leftButtonDown", "rightButtonUp", "rightButtonDown", "upButtonUp", "upButtonDown",
+    "downButtonUp")]
+FIGHT_PICTURES += ["res/images/fighters/pow.png", "res/images/fighters/w.png", "res/images/backscape/shadow.png"]
 # The menu's chimes (a browser plays no sound before the player's first touch anyway).
 MENU_SOUNDS = ["res/sounds/repo1.mp3", "res/sounds/repo2.mp3"]
 # The selection's pick sound stays in the first package.
