@@ -75,7 +75,7 @@ def make_site(root):
     # A program much like the real one (its instructions repeat), in the site and in a folder.
     program = b"".join(bytes([i % 7, i % 251, 0x20, 0x41]) for i in range(1 << 16))
     os.makedirs(os.path.join(site, "parts"))
-    for name in ("game.wasm", os.path.join("parts", "menu.data")):
+    for name in ("game.wasm", os.path.join("parts", "menu.data"), os.path.join("parts", "frames.plist")):
         with open(os.path.join(site, name), "wb") as f:
             f.write(program)
     with open(os.path.join(outside, "secret.txt"), "w") as f:
@@ -105,11 +105,11 @@ def files_and_folders(s):
 
 
 def compressed(s):
-    """The program and the data go gzipped to a browser that takes it, plain to one that does
+    """The program, the data and the frame lists go gzipped to a browser that takes it, plain to one that does
     not, the same bytes either way."""
     with open(os.path.join(s.site, "game.wasm"), "rb") as f:
         program = f.read()
-    for path in ("/game.wasm", "/parts/menu.data"):
+    for path in ("/game.wasm", "/parts/menu.data", "/parts/frames.plist"):
         status, body, encoding = s.get(path, encoding="gzip, deflate")
         check(status == 200 and encoding == "gzip", f"{path}: status {status}, encoding {encoding}")
         check(encoding != "gzip" or gzip.decompress(body) == program, f"{path}: the gzipped bytes are not the file")
