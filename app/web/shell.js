@@ -431,11 +431,25 @@
       tag.textContent = all[2] + "\n//# sourceURL=twelvefists.js";
       document.body.appendChild(tag);
       window.tfStarted = true;
+      addIcons();
       // The rest comes while the player is on the menu; the offline cache is filled once it
       // is all in, so that it never competes with the game's own download.
       if (!bringAllFirst) stream.start();
       stream.whenAllFetched(keepOffline);
     }).catch(function (e) { showProblem("The game could not start: " + e.message); });
+  }
+
+  // The page's icon and its manifest (whose icons the browser fetches at once) are named once
+  // the program is in: on a slow line their bytes would delay it.
+  function addIcons() {
+    [["manifest", "manifest.webmanifest"], ["icon", "icons/icon-192.png"],
+     ["apple-touch-icon", "icons/icon-192.png"]].forEach(function (l) {
+      var link = document.createElement("link");
+      link.rel = l[0];
+      link.href = l[1];
+      if (l[0] === "icon") link.type = "image/png";
+      document.head.appendChild(link);
+    });
   }
 
   // The offline cache is filled once the page has what it needs, so that on a first visit it
