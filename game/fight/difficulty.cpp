@@ -18,12 +18,12 @@ namespace {
 // who is behind gets the most help.
 // clang-format off
 constexpr Level kLevels[] = {
-    // level               name        banner      brain  computer player  player    computer  while  player  sweep    held block   input
-    //                                             (s)    blocks / blocks/ blocks >= damage x  ahead  damage  reaches  stops blows  buffer
-    //                                                                                         x      >=
-    {Difficulty::Beginner, "beginner", "Beginner", 0.22f, 1.15f,  3.0f,  33,       0.85f,    1.0f,  6.0f,   true,    true,        8},
-    {Difficulty::Easy,     "easy",     "Easy",     0.20f, 1.00f,  3.0f,  33,       1.1f,     0.85f, 5.5f,   true,    true,        8},
-    {Difficulty::Normal,   "normal",   "",         0.20f, 1.00f,  3.0f,   0,       1.0f,     1.0f,  0.0f,   false,   false,       0},
+    // level               name        banner      brain  computer player  player    computer  while  player  at most sweep    held block   input
+    //                                             (s)    blocks / blocks/ blocks >= damage x  ahead  damage  x own   reaches  stops blows  buffer
+    //                                                                                         x      >=      (0 any)
+    {Difficulty::Beginner, "beginner", "Beginner", 0.22f, 1.15f,  3.0f,  33,       0.85f,    1.0f,  6.0f,   0.0f,   true,    true,        8},
+    {Difficulty::Easy,     "easy",     "Easy",     0.20f, 1.00f,  3.0f,  33,       1.1f,     0.85f, 5.5f,   1.6f,   true,    true,        8},
+    {Difficulty::Normal,   "normal",   "",         0.20f, 1.00f,  3.0f,   0,       1.0f,     1.0f,  0.0f,   0.0f,   false,   false,       0},
 };
 // clang-format on
 

@@ -4,6 +4,7 @@
 // measured, is in docs/architecture.md.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 namespace game {
@@ -26,6 +27,9 @@ struct Level {
     // The player's blows and projectiles count at least this much of base damage (0: the
     // fighter's own figure), so that the weakest fighters have a chance.
     float playerDamageFloor;
+    // ... but lifts a fighter's own damage at most this many times (0: no limit), so that the
+    // lowest figures, which come with the best blocks, are not lifted the most.
+    float playerDamageFloorLift;
     // The leg sweep throws the player back only when its hit box reaches the player's body
     // (as designed it does at any distance, the frame the sweep starts).
     bool sweepWithinReach;
@@ -34,6 +38,13 @@ struct Level {
     // An attack button pressed up to this many frames before the player's fighter is free
     // makes its move when it is (0: a press while busy is lost, as designed).
     int inputBufferFrames;
+
+    // The base damage of a player's blow or projectile for a fighter of the given damage.
+    float playerDamageOf(int damage) const {
+        float floor = playerDamageFloor;
+        if (playerDamageFloorLift > 0) floor = std::min(floor, float(damage) * playerDamageFloorLift);
+        return std::max(float(damage), floor);
+    }
 
     // The factor on a computer blow or projectile landing with the round's health as given.
     float computerDamageAt(float playerHealth, float computerHealth) const {

@@ -49,8 +49,8 @@ void HelloWorld::resolveMelee(const MeleeRule& rule, engine::Node* hitBox, bool 
     *victim.idle = true;
     (this->*rule.reaction)();
     const Level& level = currentLevel();
-    const float base = rule.computerAttacks ? float(attacker.info->damage)
-                                            : std::max(float(attacker.info->damage), level.playerDamageFloor);
+    const float base =
+        rule.computerAttacks ? float(attacker.info->damage) : level.playerDamageOf(attacker.info->damage);
     const float levelFactor =
         rule.computerAttacks ? level.computerDamageAt(_hud->fighterHealth, _hud->computerHealth) : 1.0f;
     *victim.health -= base * rule.damageFactor * levelFactor;

@@ -79,7 +79,7 @@ void HelloWorld::fighterProjectileHitsComputer(engine::Node* projectile, bool co
     computerSprite->stopAllActions();
     computerIdle = true;
     makeComputerPowerHit();
-    const float base = std::max(float(fighterInfo->damage), currentLevel().playerDamageFloor);
+    const float base = currentLevel().playerDamageOf(fighterInfo->damage);
     const float damage = base * (fighterBigPower ? 3.0f : 2.0f);
     fighterBigPower = false;
     const Side victim = computerSide();

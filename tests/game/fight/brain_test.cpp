@@ -188,6 +188,22 @@ TEST(FightBrain, ApproachPicksItsRowByBandAndDraw) {
 // least, whether the held block area stops a blow, whether the sweep fells a player out of
 // its reach, whether a press while busy is kept for later, and what the start banner says. Normal is the fight as
 // designed (every other fight test runs at normal).
+TEST(FightDifficulty, TheDamageFloorLiftsTheLowestFiguresAtMostItsLift) {
+    // Easy: at least 5.5, but never above 1.6 times the fighter's own; normal: the own figure.
+    struct Case {
+        game::Difficulty level;
+        int damage;
+        float base;
+    } cases[] = {
+        {game::Difficulty::Easy, 3, 4.8f},   {game::Difficulty::Easy, 4, 5.5f},     {game::Difficulty::Easy, 5, 5.5f},
+        {game::Difficulty::Easy, 9, 9.0f},   {game::Difficulty::Beginner, 3, 6.0f}, {game::Difficulty::Normal, 3, 3.0f},
+        {game::Difficulty::Normal, 9, 9.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(game::levelOf(c.level).playerDamageOf(c.damage), c.base)
+            << game::levelOf(c.level).name << " " << c.damage;
+}
+
 TEST(FightDifficulty, EachLevelPlaysAsItsRowSays) {
     int count = 0;
     const game::Level* rows = game::levels(&count);
