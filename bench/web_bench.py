@@ -12,7 +12,8 @@ with the DevTools protocol's CPU and network throttling, each run in a fresh pro
 
 The profiles are interleaved, each repeated (--repeats, default 3); the median is printed,
 with the repeats, as a table, each figure against its budget on the slow-4G profile. Also:
-the program's and the data's sizes compressed (gzip -9, as a web server sends them), the
+the program's and the data's sizes compressed as scripts/serve-web sends them (brotli to a browser
+that takes it, as this one does; gzip to one that takes only that, as over plain HTTP), the
 sizes by kind (program, pictures, sounds, the rest) and the frames a second in a fight (a bot mashing the buttons; five seconds, unthrottled). Exits 1
 when a budget is missed.
 
@@ -54,7 +55,14 @@ PLAY = (568, 128)
 CARD_1, CARD_2 = (150, 480), (270, 480)
 
 
-def compressed(path):
+def compressed(path, coding):
+    """The file's size as the server sends it in CODING: its copy compressed ahead (serve-web
+    --compress) when there is one, else gzip -9 (what the server makes without one)."""
+    ahead = path + (".br" if coding == "br" else ".gz")
+    if os.path.isfile(ahead) and os.stat(ahead).st_mtime >= os.stat(path).st_mtime:
+        return os.path.getsize(ahead)
+    if coding == "br":
+        return compressed(path, "gzip")
     with open(path, "rb") as f:
         return len(gzip.compress(f.read(), 9))
 
@@ -212,8 +220,8 @@ def main():
     if args.profiles:
         wanted = args.profiles.split(",")
         profiles = [p for p in PROFILES if any(p[0].startswith(w) for w in wanted)]
-    program = compressed(os.path.join(site, "twelvefists.wasm")) + compressed(os.path.join(site, "twelvefists.js"))
-    data = compressed(os.path.join(site, "twelvefists.data"))
+    program, data = ({c: sum(compressed(os.path.join(site, f), c) for f in files) for c in ("br", "gzip")}
+                     for files in (("twelvefists.wasm", "twelvefists.js"), ("twelvefists.data",)))
     server = cdp.Server(site)
     results = {p[0]: [] for p in profiles}
     try:
@@ -247,20 +255,21 @@ def main():
     print(f"budgets on {BUDGET_PROFILE}: " +
           ", ".join(f"{f} {lim} {unit}" for f, (lim, unit) in BUDGETS.items()))
     sizes = [
-        ("program (wasm + js, gzip -9)", program, PROGRAM_LIMIT),
-        ("data (gzip -9)", data, DATA_LIMIT),
+        ("program (wasm + js)", program, PROGRAM_LIMIT),
+        ("data (first package)", data, DATA_LIMIT),
     ]
     for name, size, limit in sizes:
-        ok = size < limit
-        print(f"{name:32} {size / 1e6:.2f} MB (limit {limit / 1e6:.1f} MB) {'ok' if ok else 'MISSED'}")
+        ok = max(size.values()) < limit
+        print(f"{name:32} {size['br'] / 1e6:.3f} MB brotli, {size['gzip'] / 1e6:.3f} MB gzip "
+              f"(limit {limit / 1e6:.1f} MB) {'ok' if ok else 'MISSED'}")
         if not ok:
             missed.append(name)
     tree = os.path.join(site, "..", "assets")
     if os.path.isdir(tree):
         kinds = asset_kinds(tree)
-        print(f"{'by kind (each file gzip -9)':32} program {program / 1e6:.2f} MB, " +
+        print(f"{'by kind (each file gzip -9)':32} program {program['gzip'] / 1e6:.2f} MB, " +
               ", ".join(f"{k} {v / 1e6:.2f} MB" for k, v in kinds.items()) +
-              f"; all {(program + sum(kinds.values())) / 1e6:.2f} MB")
+              f"; all {(program['gzip'] + sum(kinds.values())) / 1e6:.2f} MB")
     print(f"{'frames a second in a fight':32} {fps:.1f} (goal {FPS_GOAL}) {'ok' if fps >= FPS_FLOOR else 'MISSED'}")
     if fps < FPS_FLOOR:
         missed.append("frames a second")

@@ -17,6 +17,8 @@ file(WRITE ${SITE}/shell.js "${shell}")
 
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM files sw.js)
+# The server's compressed copies of the files are not files of the site.
+list(FILTER files EXCLUDE REGEX "\\.(br|gz)$")
 list(SORT files)
 set(hashes "")
 set(list "")

@@ -7,6 +7,7 @@ import concurrent.futures
 import gzip
 import http.client
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -117,6 +118,37 @@ def compressed(s):
         check(s.get(path) == (200, program), f"{path}: not the file without compression")
 
 
+def compressed_ahead(s):
+    """After `serve-web --compress`, a browser taking brotli gets the .br written ahead and one
+    taking only gzip the .gz, each the file's bytes; a copy older than its file (left by an
+    older build) is never sent."""
+    missing = [tool for tool in ("brotli", "zopfli") if not shutil.which(tool)]
+    if missing:
+        print(f"  SKIPPED the files compressed ahead: no {', '.join(missing)} (scripts/install-deps-web installs them)")
+        return
+    done = subprocess.run([sys.executable, SERVE, "--compress", s.site], capture_output=True, text=True, timeout=120)
+    check(done.returncode == 0, f"--compress: status {done.returncode}, said {done.stderr!r}")
+    path = os.path.join(s.site, "game.wasm")
+    with open(path, "rb") as f:
+        program = f.read()
+    for accept, coding in (("gzip, deflate, br, zstd", "br"), ("gzip, deflate", "gzip"), ("br;q=0, gzip", "gzip")):
+        status, body, encoding = s.get("/game.wasm", encoding=accept)
+        check(status == 200 and encoding == coding, f"{accept}: status {status}, encoding {encoding}, not {coding}")
+        with open(path + (".br" if coding == "br" else ".gz"), "rb") as f:
+            check(body == f.read(), f"{accept}: not the file compressed ahead")
+        plain = gzip.decompress(body) if encoding == "gzip" else subprocess.run(
+            ["brotli", "--decompress", "--stdout"], input=body, capture_output=True).stdout
+        check(plain == program, f"{accept}: the {encoding} bytes are not the file")
+    # The file is newer than its copies: gzipped here, brotli not offered.
+    os.utime(path + ".br", (0, 0))
+    os.utime(path + ".gz", (0, 0))
+    status, body, encoding = s.get("/game.wasm", encoding="gzip, br")
+    check(status == 200 and encoding == "gzip" and gzip.decompress(body) == program,
+          f"with copies older than the file: status {status}, encoding {encoding}")
+    with open(path + ".gz", "rb") as f:
+        check(body != f.read(), "the stale .gz was sent")
+
+
 def held_open(s, payload):
     """Seconds until the server closes a connection that sent PAYLOAD and then nothing."""
     with socket.create_connection(("127.0.0.1", s.port)) as c:
@@ -197,6 +229,7 @@ def main():
         try:
             files_and_folders(s)
             compressed(s)
+            compressed_ahead(s)
             with concurrent.futures.ThreadPoolExecutor(4) as pool:
                 idle = pool.submit(held_open, s, b"")
                 half = pool.submit(held_open, s, b"GET /index.html HTTP/1.1\r\nHost: x\r\n")
