@@ -17,7 +17,7 @@ that takes it, as this one does; gzip to one that takes only that, as over plain
 sizes by kind (program, pictures, sounds, the rest) and the frames a second in a fight (a bot mashing the buttons; five seconds, unthrottled). Exits 1
 when a budget is missed.
 
-Usage: bench/web_bench.py [SITE_DIR] [--repeats N] [--profiles NAME,...]
+Usage: bench/web_bench.py [SITE_DIR] [--repeats N] [--profiles NAME,...] [--gzip-only]
 (default: build-web/site, made by scripts/build-web)"""
 import argparse
 import gzip
@@ -208,6 +208,8 @@ def main():
     parser.add_argument("site", nargs="?", default="build-web/site")
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--profiles", help="names' starts, comma-separated (default: all)")
+    parser.add_argument("--gzip-only", action="store_true",
+                        help="serve gzip even to a browser that takes brotli (a phone on a home network, over plain HTTP)")
     args = parser.parse_args()
     site = args.site
     if not os.path.isfile(os.path.join(site, "twelvefists.wasm")):
@@ -222,7 +224,7 @@ def main():
         profiles = [p for p in PROFILES if any(p[0].startswith(w) for w in wanted)]
     program, data = ({c: sum(compressed(os.path.join(site, f), c) for f in files) for c in ("br", "gzip")}
                      for files in (("twelvefists.wasm", "twelvefists.js"), ("twelvefists.data",)))
-    server = cdp.Server(site)
+    server = cdp.Server(site, codings={"gzip"} if args.gzip_only else None)
     results = {p[0]: [] for p in profiles}
     try:
         for _ in range(args.repeats):

@@ -32,9 +32,11 @@ def _serve_web():
 
 
 class Server:
-    """Serves SITE on 127.0.0.1 (an unused port) as ./play --web does, and EXTRA under /_test/."""
+    """Serves SITE on 127.0.0.1 (an unused port) as ./play --web does, and EXTRA under /_test/.
+    CODINGS (a set, e.g. {"gzip"}) limits the content codings sent whatever the browser takes:
+    {"gzip"} is what a phone on a home network gets over plain HTTP."""
 
-    def __init__(self, site, extra=None):
+    def __init__(self, site, extra=None, codings=None):
         site, extra = os.path.abspath(site), extra and os.path.abspath(extra)
         serve_web = _serve_web()
         base = serve_web.Handler
@@ -49,6 +51,10 @@ class Server:
 
             def inside_site(self, path):
                 return (extra and path.startswith(extra + os.sep)) or super().inside_site(path)
+
+            @classmethod
+            def compressed_body(cls, path, stat, taken):
+                return super().compressed_body(path, stat, taken & codings if codings is not None else taken)
 
         Handler.compress_ahead(site)
         self.httpd = serve_web.make_server(site, "127.0.0.1", 0, Handler)
