@@ -1,7 +1,6 @@
 #include "app/check_assets.h"
 
 #include <filesystem>
-#include <ostream>
 #include <set>
 #include <string>
 
@@ -27,15 +26,15 @@ namespace assets = game::assets;
 
 class Report {
 public:
-    explicit Report(std::ostream& out) : out_(out) {}
+    explicit Report(const std::function<void(const std::string&)>& say) : say_(say) {}
     void problem(const std::string& file, const std::string& what) {
         if (!seen_.insert(file + "\n" + what).second) return;  // a picture shared by two users
-        out_ << file << ": " << what << "\n";
+        say_(file + ": " + what + "\n");
     }
     int count() const { return int(seen_.size()); }
 
 private:
-    std::ostream& out_;
+    const std::function<void(const std::string&)>& say_;
     std::set<std::string> seen_;
 };
 
@@ -97,8 +96,8 @@ bool loadsAsPicture(const std::string& rel) { return decodes(engine::TextureCach
 
 }  // namespace
 
-int checkAssets(const std::string& dir, std::ostream& out) {
-    Report r(out);
+int checkAssets(const std::string& dir, const std::function<void(const std::string& line)>& say) {
+    Report r(say);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         r.problem(dir, "no such asset folder");

@@ -4,13 +4,19 @@
 // button differs from its released picture.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 
 namespace app {
 
-// Prints one line per problem ("<file>: <problem>") and returns 1 if there is
-// any problem, 0 when the tree is complete.
-int checkAssets(const std::string& dir, std::ostream& out);
+// Says one line per problem ("<file>: <problem>\n", each to `say` as it is found) and
+// returns 1 if there is any problem, 0 when the tree is complete.
+int checkAssets(const std::string& dir, const std::function<void(const std::string& line)>& say);
+// The same lines into a stream (the asset generator's and the tests'; the game itself prints
+// through the C library, so that the browser program carries no streams).
+inline int checkAssets(const std::string& dir, std::ostream& out) {
+    return checkAssets(dir, [&out](const std::string& line) { out << line; });
+}
 
 }  // namespace app

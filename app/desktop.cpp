@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,8 +192,8 @@ namespace {
 // Whether a mappings file has a line that looks like one (a 32-digit GUID, a comma): SDL
 // counts only mappings new to it, so a file of controllers it knows already adds none.
 bool holdsAMapping(const std::string& text) {
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
+    engine::TextLines lines(text);
+    for (std::string_view line; lines.next(line);)
         if (line.size() > 33 && line[32] == ',' && line.find_first_not_of("0123456789abcdefABCDEF") == 32) return true;
     return false;
 }

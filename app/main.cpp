@@ -2,7 +2,6 @@
 // or as an asset check.
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -52,7 +51,7 @@ int run(int argc, char** argv) {
         std::string dir = options.checkAssetsDir.empty()
                               ? (options.assets.empty() ? app::defaultAssetDir() : options.assets)
                               : options.checkAssetsDir;
-        return app::checkAssets(dir, std::cout);
+        return app::checkAssets(dir, [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stdout); });
     }
 #ifdef __EMSCRIPTEN__
     // A headless run would hold the page until it ends.

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "engine/system.h"
 #include "game/fight/difficulty.h"
@@ -242,8 +241,7 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
     }
     Replay r;
     std::string events;  // the input lines, the header's blanked so that line numbers hold
-    std::istringstream in(text);
-    std::string line;
+    engine::TextLines lines(text);
     int lineNo = 0;
     size_t nextKey = 0;
     std::optional<uint64_t> endCount;  // the "end" line's count of inputs, once read
@@ -252,12 +250,9 @@ ReplayParse parseReplay(const std::string& text, const std::string& ourVersion) 
         result.replay.reset();
         return result;
     };
-    while (std::getline(in, line)) {
+    for (std::string_view line; lines.next(line);) {
         ++lineNo;
-        std::string body = line.substr(0, line.find('#'));
-        std::istringstream words(body);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
+        const std::vector<std::string> w = engine::splitWords(line.substr(0, line.find('#')));
         if (!w.empty() && endCount) return fail("a line after the replay's \"end\" line");
         if (!w.empty() && nextKey == std::size(kHeaderKeys) && w[0] == "end") {
             uint64_t n = 0;
@@ -307,12 +302,12 @@ namespace {
 // since the input before (most are a few frames apart, which packs far better).
 std::string compacted(const std::string& text) {
     std::string out;
-    std::istringstream in(text);
+    engine::TextLines lines(text);
     long last = 0;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string_view line; lines.next(line);) {
         const auto rest = line.compare(0, 6, "frame ") == 0 ? line.find(' ', 6) : std::string::npos;
         if (rest != std::string::npos) {
-            const long frame = std::strtol(line.c_str() + 6, nullptr, 10);
+            const long frame = std::strtol(std::string(line.substr(6)).c_str(), nullptr, 10);
             out += "+";
             out += std::to_string(frame - last);
             out.append(line, rest, std::string::npos);
@@ -331,15 +326,17 @@ std::string compacted(const std::string& text) {
 // reader to refuse.
 std::string expanded(const std::string& text) {
     std::string out;
-    std::istringstream in(text);
+    engine::TextLines lines(text);
     long last = 0;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string_view line; lines.next(line);) {
         uint64_t delta = 0;
         const auto space = line.find(' ');
         if (!line.empty() && line[0] == '+' && space != std::string::npos &&
-            plainNumber(line.substr(1, space - 1), 1000000000, delta) && last + long(delta) <= 1000000000) {
+            plainNumber(std::string(line.substr(1, space - 1)), 1000000000, delta) &&
+            last + long(delta) <= 1000000000) {
             last += long(delta);
-            out += "frame " + std::to_string(last) + line.substr(space);
+            out += "frame " + std::to_string(last);
+            out += line.substr(space);
         } else {
             out += line;
         }

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 #include "engine/system.h"
 #include "engine/trace.h"
@@ -93,15 +92,11 @@ std::string readCommand(const std::vector<std::string>& w, ScriptEvent& e) {
 
 ScriptParse parseScript(const std::string& text) {
     ScriptParse result;
-    std::istringstream in(text);
-    std::string line;
+    engine::TextLines lines(text);
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    for (std::string_view line; lines.next(line);) {
         ++lineNo;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
+        const std::vector<std::string> w = engine::splitWords(line.substr(0, line.find('#')));
         if (w.empty()) continue;
         auto fail = [&](const std::string& msg) {
             result.error = "line " + std::to_string(lineNo) + ": " + msg;

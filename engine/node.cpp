@@ -1,10 +1,9 @@
 #include "engine/node.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -206,20 +205,35 @@ bool Node::isVisibleInTree() const {
     return true;
 }
 
+std::string classNameOfType(const char* mangled) {
+    // <length><identifier>, or N<length><identifier>...E for a name in namespaces (or in a
+    // class): the last identifier is the class's own. No general demangler for this: the
+    // browser's program would carry 44 KB of one.
+    const std::string_view m(mangled);
+    const bool nested = !m.empty() && m[0] == 'N';
+    size_t at = nested ? 1 : 0;
+    std::string_view last;
+    do {
+        if (at >= m.size() || m[at] < '1' || m[at] > '9') return mangled;
+        size_t length = 0;
+        for (; at < m.size() && m[at] >= '0' && m[at] <= '9'; ++at)
+            if ((length = length * 10 + size_t(m[at] - '0')) > m.size()) return mangled;
+        if (length > m.size() - at) return mangled;
+        last = m.substr(at, length);
+        at += length;
+    } while (nested && at < m.size() && m[at] != 'E');
+    if (nested && (at >= m.size() || m[at++] != 'E')) return mangled;
+    if (at != m.size()) return mangled;
+    return std::string(last);
+}
+
 const std::string& Node::getClassName() const {
-    // Demangled once per class: the trace asks for names on every state line and tree.
+    // Worked out once per class: the trace asks for names on every state line and tree.
     static std::unordered_map<const std::type_info*, std::string> names;
     const std::type_info& type = typeid(*this);
     auto found = names.find(&type);
     if (found != names.end()) return found->second;
-    const char* mangled = type.name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled) ? demangled : mangled;
-    std::free(demangled);
-    auto pos = name.rfind("::");
-    if (pos != std::string::npos) name = name.substr(pos + 2);
-    return names.emplace(&type, std::move(name)).first->second;
+    return names.emplace(&type, classNameOfType(type.name())).first->second;
 }
 
 // ---- actions -----------------------------------------------------------------------------

@@ -209,4 +209,10 @@ protected:
     PhysicsBody* _physicsBody = nullptr;
 };
 
+// A class's name without its namespaces from the compiler's name of its type (typeid's, in
+// the Itanium C++ ABI's form): "6Sprite" and "N4game9LoadSceneE" give "Sprite" and
+// "LoadScene". A name of another form (a template, a class local to a function) comes back
+// as it is.
+std::string classNameOfType(const char* mangled);
+
 }  // namespace engine

@@ -19,9 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/trace.h"
 
@@ -89,11 +87,15 @@ std::optional<std::string> FileUtils::readFile(const std::string& path, size_t m
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     auto size = std::filesystem::file_size(path, ec);
     if (ec || size > maxBytes) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return std::nullopt;
     std::string data(size, '\0');
-    in.read(data.data(), std::streamsize(size));
-    data.resize(size_t(in.gcount()));
+    // A file that shrank since is what is left of it; one that grew is read to its former size.
+    data.resize(std::fread(data.data(), 1, size, in));
+    // A read that failed part way is no content: half a settings file would be taken for all of it.
+    const bool failed = std::ferror(in);
+    std::fclose(in);
+    if (failed) return std::nullopt;
     return data;
 }
 
@@ -270,6 +272,30 @@ FileReadStatus readRegularFile(const std::string& path, const std::function<bool
     }
     ::close(fd);
     return FileReadStatus::Ok;
+}
+
+bool TextLines::next(std::string_view& line) {
+    if (_at >= _text.size()) return false;
+    const size_t end = std::min(_text.find('\n', _at), _text.size());
+    line = _text.substr(_at, end - _at);
+    _at = end + 1;
+    return true;
+}
+
+std::vector<std::string> splitWords(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    std::vector<std::string> words;
+    for (size_t i = 0; i < text.size();) {
+        if (space(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && !space(text[end])) ++end;
+        words.emplace_back(text.substr(i, end - i));
+        i = end;
+    }
+    return words;
 }
 
 std::optional<std::string> FileUtils::readAsset(const std::string& relative, size_t maxBytes) const {

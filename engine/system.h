@@ -35,7 +35,7 @@ public:
     std::string fullPathForFilename(const std::string& relative) const;
 
     // Plain files (absolute or relative to the working directory). Missing or unreadable
-    // files read as nothing.
+    // files, and files larger than `maxBytes`, read as nothing.
     std::optional<std::string> readFile(const std::string& path, size_t maxBytes = 256u << 20) const;
     // Writes the whole text, atomically: into a temporary file of a unique name beside it
     // (created exclusively, never through a link), synced, renamed over the file, and the
@@ -81,6 +81,26 @@ int removeStaleTemporaries(const std::string& folder, const std::string& stem = 
 std::string quoted(std::string_view input, size_t most = 80);
 // The same without the quotes and the length (for a name inside brackets, say).
 std::string excerpt(std::string_view input, size_t most = 80);
+
+// ---- lines and words --------------------------------------------------------------------
+
+// The lines of a text, in order: the pieces between '\n's, a last one only when something
+// follows the last '\n' (so "a\n\nb\n" is "a", "", "b" and "" is none). A line keeps any '\r'.
+//     engine::TextLines lines(text);
+//     for (std::string_view line; lines.next(line);) ...
+class TextLines {
+public:
+    explicit TextLines(std::string_view text) : _text(text) {}
+    bool next(std::string_view& line);
+
+private:
+    std::string_view _text;
+    size_t _at = 0;
+};
+
+// The words of a text: its runs of bytes other than space, tab, '\n', '\v', '\f' and '\r'
+// (any other byte, a NUL or one of a UTF-8 character, belongs to a word).
+std::vector<std::string> splitWords(std::string_view text);
 
 // Reads a small file that must be a regular one, without ever blocking: a named pipe or a
 // device in its place is refused, not waited on. `consume` gets the content piece by piece

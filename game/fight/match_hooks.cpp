@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <utility>
 #include <vector>
 
+#include "engine/system.h"
 #include "engine/trace.h"
 #include "game/fight/match_state.h"
 #include "game/fight/training.h"
@@ -136,8 +136,7 @@ bool restoreCarriedState(const std::string& text, std::string* error) {
         std::string text;
     };
     std::vector<Value> values;
-    std::istringstream words(text);
-    for (std::string word; words >> word;) {
+    for (const std::string& word : engine::splitWords(text)) {
         const auto eq = word.find('=');
         const std::string name = word.substr(0, eq), value = eq == std::string::npos ? "" : word.substr(eq + 1);
         const Carried* var = nullptr;

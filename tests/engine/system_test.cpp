@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,82 @@ TEST(Quoted, InputIsShortEscapedAndWhole) {
         EXPECT_EQ(engine::quoted(c.input), c.shown);
     }
     EXPECT_EQ(engine::excerpt(std::string(100, 'y'), 10), std::string(10, 'y').append("..."));
+}
+
+// The game's own line and word splitting gives what the C++ streams gave the replay, script
+// and carried-state readers: std::getline's lines, and the words `>>` reads from each.
+TEST(TextLines, LinesAndWordsAreTheStreamsOnes) {
+    using namespace std::string_literals;
+    const std::string cases[] = {
+        "",
+        "\n",
+        "\n\n",
+        "one",
+        "one\n",
+        "one\n\ntwo\n\n",
+        "frame 1 tap 2 3\r\nframe 2 back\r\n",
+        " \t lead  and trail \t ",
+        "a\vb\fc\rd",
+        "nul\0byte \0 x"s,
+        "\xc3\xa9t\xc3\xa9 caf\xc3\xa9\xc2\xa0non-breaking",
+        "\x85next-line\xa0latin-1",
+        "\x1f\x7f control",
+        std::string(5000, 'w') + " " + std::string(3, 'z') + "\n",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(engine::quoted(text));
+        std::vector<std::string> streamLines, lines;
+        std::vector<std::vector<std::string>> streamWords, words;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            streamLines.push_back(line);
+            std::istringstream w(line);
+            streamWords.emplace_back();
+            for (std::string word; w >> word;) streamWords.back().push_back(word);
+        }
+        engine::TextLines reader(text);
+        for (std::string_view line; reader.next(line);) {
+            lines.emplace_back(line);
+            words.push_back(engine::splitWords(line));
+        }
+        EXPECT_EQ(lines, streamLines);
+        EXPECT_EQ(words, streamWords);
+        std::istringstream whole(text);
+        std::vector<std::string> streamAll;
+        for (std::string word; whole >> word;) streamAll.push_back(word);
+        EXPECT_EQ(engine::splitWords(text), streamAll);
+    }
+}
+
+// A plain read gives the whole file, bytes as they are, up to the size asked for; a file
+// larger than that, a folder, a pipe or nothing at all reads as nothing.
+TEST(ReadFile, TheWholeFileWithinItsLimitOrNothing) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "tf_read_file";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    const std::string binary("\0\x01\xff\r\n\x1a text", 10);
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    };
+    const std::string pipe = (dir / "pipe").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        size_t limit;
+        std::optional<std::string> read;
+    } cases[] = {
+        {write("binary", binary), 10, binary},
+        {write("empty", ""), 0, std::string()},
+        {write("big", std::string(300000, 'b')), 300000, std::string(300000, 'b')},
+        {write("over", "eleven char"), 10, std::nullopt},
+        {(dir / "missing").string(), 100, std::nullopt},
+        {(dir / "folder").string(), 100, std::nullopt},
+        {pipe, 100, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileUtils::getInstance()->readFile(c.path, c.limit), c.read) << c.path;
+    fs::remove_all(dir);
 }
 
 // A write replaces the file whole and keeps the mode asked for, whatever the umask.

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
+#include <typeinfo>
 
 #include "common/read_json.h"
+#include "demangled_name.h"
 #include "fight_driver.h"
 #include "game/setup/choose_fighter.h"
 #include "game/shell/menu_scene.h"
@@ -122,6 +125,32 @@ TEST(TraceTree, MenuSelectionAndFightNodesStandWhereTheLayoutPutsThem) {
             {"K.O", text("K.O"), 0, 568, 256, 0, 0, false},
             {"pause label", text("Game Paused"), 0, 568, 480, 0, 0, false},
         });
+}
+
+// Every node of the screen on show names its class as the C++ library's demangler would
+// (the part after the last "::"); `seen` gathers the names.
+void expectDemangledNames(const engine::Node* node, std::set<std::string>& seen) {
+    const std::string name = testcommon::demangledLastName(typeid(*node).name());
+    EXPECT_EQ(node->getClassName(), name) << typeid(*node).name();
+    seen.insert(name);
+    for (const engine::Node* child : node->getChildren()) expectDemangledNames(child, seen);
+}
+
+TEST(TraceTree, TheScreensNodesNameTheirClassesAsTheDemanglerDoes) {
+    std::set<std::string> seen;
+    {
+        app::Runner r(testgame::headlessOptions(), true);
+        ASSERT_NE(testgame::stepUntilSettled<game::MenuScene>(r, 600), nullptr);
+        expectDemangledNames(testgame::shownScene(), seen);
+        r.tap(568, 128);
+        ASSERT_NE(testgame::stepUntilSettled<game::ChooseFighter>(r, 60), nullptr);
+        expectDemangledNames(testgame::shownScene(), seen);
+    }
+    fighttest::Fight fight;
+    expectDemangledNames(testgame::shownScene(), seen);
+    for (const char* cls : {"Scene", "MenuScene", "ChooseFighter", "HelloWorld", "GameHud", "Sprite", "Label", "Menu",
+                            "MenuItemImage", "MenuItemSprite", "ProgressTimer"})
+        EXPECT_EQ(seen.count(cls), 1u) << cls;
 }
 
 }  // namespace
