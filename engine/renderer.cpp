@@ -98,6 +98,7 @@ bool Renderer::setUp(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* w
 
 Renderer::~Renderer() {
     Texture2D::removeObserver(this);
+    for (auto& [source, copy] : _mirrored) SDL_DestroyTexture(copy.sdl);
     for (auto& [t, upload] : _uploaded)
         if (upload.sdl) SDL_DestroyTexture(upload.sdl);
     if (_renderer) SDL_DestroyRenderer(_renderer);
@@ -128,13 +129,17 @@ void Renderer::textureDestroyed(const Texture2D* texture) {
     auto it = _uploaded.find(texture);
     if (it == _uploaded.end()) return;
     if (it->second.sdl && _batchTexture == it->second.sdl) flush();
-    if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);
+    if (it->second.sdl) {
+        forgetMirroredCopy(it->second.sdl);
+        SDL_DestroyTexture(it->second.sdl);
+    }
     _uploaded.erase(it);
 }
 
 void Renderer::dropUnusedUploads() {
     for (auto it = _uploaded.begin(); it != _uploaded.end();) {
         if (it->second.droppable && _frame - it->second.lastDrawn > kUnusedFrames) {
+            forgetMirroredCopy(it->second.sdl);
             SDL_DestroyTexture(it->second.sdl);
             it = _uploaded.erase(it);
         } else {
@@ -154,6 +159,7 @@ SDL_Texture* Renderer::textureFor(Texture2D* texture) {
     if (image.empty() && texture->isComing()) return nullptr;
     const int width = image.width, height = image.height;  // the pixels go once uploaded
     SDL_Texture* sdl = nullptr;
+    bool opaque = false;
     if (!image.empty() && (_maxTextureW <= 0 || image.width <= _maxTextureW) &&
         (_maxTextureH <= 0 || image.height <= _maxTextureH)) {
         sdl =
@@ -161,6 +167,12 @@ SDL_Texture* Renderer::textureFor(Texture2D* texture) {
         if (sdl) {
             SDL_UpdateTexture(sdl, nullptr, image.pixels.data(), image.width * 4);
             SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            // A picture with no see-through pixel (the arenas' photographs) may be copied
+            // without blending: a blend of an opaque pixel is the pixel itself. Most
+            // pictures are told at their first pixel.
+            if (_software)
+                opaque =
+                    std::all_of(image.pixels.begin(), image.pixels.end(), [](uint32_t p) { return p >> 24 == 0xff; });
             if (!_software) SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
             // The renderer holds its own copy now; a picture from a file is decoded again
             // should another renderer ask for it.
@@ -173,7 +185,7 @@ SDL_Texture* Renderer::textureFor(Texture2D* texture) {
     // Remembered even when it failed, so that the message comes once. A large picture read
     // from a file may be dropped once unused, and read again if it is drawn again.
     const bool droppable = sdl && texture->isFromFile() && int64_t(width) * height * 4 >= kDroppableBytes;
-    _uploaded.emplace(texture, Upload{sdl, _frame, droppable});
+    _uploaded.emplace(texture, Upload{sdl, _frame, droppable, opaque});
     return sdl;
 }
 
@@ -184,7 +196,7 @@ void Renderer::flush() {
         SDL_RenderGeometry(_renderer, nullptr, reinterpret_cast<const SDL_Vertex*>(_vertices.data()),
                            int(_vertices.size()), _indices.data(), int(_indices.size()));
     } else if (_batchTexture) {
-        SDL_BlendMode mode = sdlBlend(_batchBlend), current;
+        SDL_BlendMode mode = _batchCopied ? SDL_BLENDMODE_NONE : sdlBlend(_batchBlend), current;
         if (SDL_GetTextureBlendMode(_batchTexture, &current) == 0 && current != mode)
             SDL_SetTextureBlendMode(_batchTexture, mode);
         SDL_RenderGeometry(_renderer, _batchTexture, reinterpret_cast<const SDL_Vertex*>(_vertices.data()),
@@ -257,6 +269,21 @@ bool mirrored(const V* q) {
     return (q[1].x - q[0].x) * (q[1].u - q[0].u) < 0 || (q[2].y - q[0].y) * (q[2].v - q[0].v) < 0;
 }
 
+// Whether SDL's software renderer copies a plain quad that is not mirrored pixel for pixel:
+// the region it cuts from the texture as large as the rectangle it fills, both reckoned as
+// SDL reckons them (from the top-left and bottom-right corners, cut to whole pixels).
+template <class V>
+bool copiedUnscaled(const V* q, SDL_Texture* texture) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const V& a = q[2];  // top-left on the screen
+    const V& b = q[1];  // bottom-right
+    const int sx = int(a.u * float(tw)), sy = int(a.v * float(th));
+    const int sw = int(b.u * float(tw) - float(sx)), sh = int(b.v * float(th) - float(sy));
+    if (sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sx + sw > tw || sy + sh > th) return false;
+    return sw == int(b.x - a.x) && sh == int(b.y - a.y);
+}
+
 template <class V>
 bool sameColour(const V* q) {
     for (int i = 1; i < 4; ++i)
@@ -307,6 +334,11 @@ void Renderer::copyTurned(SDL_Texture* sdl, const Vertex* q, BlendMode blend) {
 // renderer's triangles lose their precision far outside the picture (the strip came out a
 // row off on one side of its diagonal) and took nearly 2 ms a frame for it against 0.15 ms.
 // One inside the screen (a fighter facing left) stays on the triangles, which draw it right.
+//
+// SDL's flipped copy stretches the region into a new picture of the size it takes on the
+// screen, mirrors that into another, and blends the result on; for the ground that was a
+// tenth of the frame. The mirrored picture is kept instead (made once, again only when the
+// region, its size on the screen or the flip change) and copied plainly: the same pixels.
 void Renderer::copyMirrored(SDL_Texture* sdl, const Vertex* q, BlendMode blend) {
     int tw = 0, th = 0;
     SDL_QueryTexture(sdl, nullptr, nullptr, &tw, &th);
@@ -318,23 +350,110 @@ void Renderer::copyMirrored(SDL_Texture* sdl, const Vertex* q, BlendMode blend) 
     src.y = int(std::lround(std::min(q[0].v, q[2].v) * float(th)));
     src.h = int(std::lround(std::fabs(q[2].v - q[0].v) * float(th)));
     if (src.w <= 0 || src.h <= 0) return;
+    // What SDL itself would take: the region within the texture, the rectangle in whole
+    // pixels (cut towards zero, as its software renderer does).
+    const SDL_Rect whole{0, 0, tw, th};
+    if (!SDL_IntersectRect(&src, &whole, &src)) return;
+    const SDL_FRect dst{left, top, right - left, bottom - top};
+    const int width = int(dst.w), height = int(dst.h);
+    if (width <= 0 || height <= 0) return;
     int flip = SDL_FLIP_NONE;
     if ((q[1].x - q[0].x) * (q[1].u - q[0].u) < 0) flip |= SDL_FLIP_HORIZONTAL;
     if ((q[2].y - q[0].y) * (q[2].v - q[0].v) < 0) flip |= SDL_FLIP_VERTICAL;
-    const SDL_FRect dst{left, top, right - left, bottom - top};
-    SDL_SetTextureBlendMode(sdl, sdlBlend(blend));
-    SDL_SetTextureColorMod(sdl, q[0].r, q[0].g, q[0].b);
-    SDL_SetTextureAlphaMod(sdl, q[0].a);
-    SDL_RenderCopyExF(_renderer, sdl, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-    SDL_SetTextureColorMod(sdl, 255, 255, 255);
-    SDL_SetTextureAlphaMod(sdl, 255);
+    MirroredCopy wanted;
+    wanted.srcX = src.x, wanted.srcY = src.y, wanted.srcW = src.w, wanted.srcH = src.h;
+    wanted.width = width, wanted.height = height, wanted.flip = flip;
+    auto found = _mirrored.find(sdl);
+    if (found != _mirrored.end() && !found->second.sameAs(wanted)) {
+        forgetMirroredCopy(sdl);
+        found = _mirrored.end();
+    }
+    if (found == _mirrored.end()) {
+        if (!makeMirroredCopy(sdl, wanted)) {
+            // Not kept (no memory for it): SDL's own flipped copy, made anew each frame.
+            SDL_SetTextureBlendMode(sdl, sdlBlend(blend));
+            SDL_SetTextureColorMod(sdl, q[0].r, q[0].g, q[0].b);
+            SDL_SetTextureAlphaMod(sdl, q[0].a);
+            SDL_RenderCopyExF(_renderer, sdl, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+            SDL_SetTextureColorMod(sdl, 255, 255, 255);
+            SDL_SetTextureAlphaMod(sdl, 255);
+            ++_batches;
+            return;
+        }
+        found = _mirrored.emplace(sdl, wanted).first;
+    }
+    const MirroredCopy& c = found->second;
+    // An opaque picture blended on untinted is the picture itself: copied without blending.
+    const bool plain =
+        blend == BlendMode::Alpha && c.opaque && q[0].r == 255 && q[0].g == 255 && q[0].b == 255 && q[0].a == 255;
+    SDL_SetTextureBlendMode(c.sdl, plain ? SDL_BLENDMODE_NONE : sdlBlend(blend));
+    SDL_SetTextureColorMod(c.sdl, q[0].r, q[0].g, q[0].b);
+    SDL_SetTextureAlphaMod(c.sdl, q[0].a);
+    const SDL_Rect at{int(dst.x), int(dst.y), width, height};
+    SDL_RenderCopy(_renderer, c.sdl, nullptr, &at);
     ++_batches;
+}
+
+// The picture SDL's software renderer makes for a flipped copy of `src` filling width x
+// height pixels: the region stretched to that size with no blending, then mirrored.
+bool Renderer::makeMirroredCopy(SDL_Texture* sdl, MirroredCopy& out) {
+    const int width = out.width, height = out.height, flip = out.flip;
+    const SDL_Rect src{out.srcX, out.srcY, out.srcW, out.srcH};
+    SDL_Texture* target =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) return false;
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    SDL_Texture* const previous = SDL_GetRenderTarget(_renderer);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(_renderer, &viewport);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(sdl, &mode);
+    bool made = SDL_SetRenderTarget(_renderer, target) == 0;
+    if (made) {
+        // Stretched as SDL stretches the region for its flipped copy: nearest pixels, copied
+        // as they are.
+        SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(sdl, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdl, 255);
+        const SDL_Rect all{0, 0, width, height};
+        made = SDL_RenderCopy(_renderer, sdl, &src, &all) == 0 &&
+               SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+        SDL_SetTextureBlendMode(sdl, mode);
+    }
+    SDL_SetRenderTarget(_renderer, previous);
+    SDL_RenderSetViewport(_renderer, &viewport);
+    SDL_DestroyTexture(target);
+    if (!made) return false;
+    // Mirrored: the rows in reverse order, each row's pixels in reverse order.
+    if (flip & SDL_FLIP_VERTICAL)
+        for (int y = 0; y < height / 2; ++y)
+            std::swap_ranges(pixels.begin() + ptrdiff_t(y) * width, pixels.begin() + ptrdiff_t(y + 1) * width,
+                             pixels.begin() + ptrdiff_t(height - 1 - y) * width);
+    if (flip & SDL_FLIP_HORIZONTAL)
+        for (int y = 0; y < height; ++y)
+            std::reverse(pixels.begin() + ptrdiff_t(y) * width, pixels.begin() + ptrdiff_t(y + 1) * width);
+    out.sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!out.sdl) return false;
+    SDL_UpdateTexture(out.sdl, nullptr, pixels.data(), width * 4);
+    out.opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >> 24 == 0xff; });
+    return true;
+}
+
+void Renderer::forgetMirroredCopy(SDL_Texture* sdl) {
+    auto it = _mirrored.find(sdl);
+    if (it == _mirrored.end()) return;
+    SDL_DestroyTexture(it->second.sdl);
+    _mirrored.erase(it);
 }
 
 void Renderer::drawQuads(Texture2D* texture, const QuadVertex* v, size_t count, BlendMode blend) {
     if (!texture || count == 0) return;
     SDL_Texture* sdl = textureFor(texture);
     if (!sdl) return;
+    // An opaque picture blended on untinted and unscaled (the arena) is copied instead: the
+    // same pixels, for half the time.
+    const auto upload = _uploaded.find(texture);
+    const bool opaque = _software && blend == BlendMode::Alpha && upload != _uploaded.end() && upload->second.opaque;
     for (size_t i = 0; i < count; ++i) {
         Vertex q[4];
         for (int k = 0; k < 4; ++k) {
@@ -359,10 +478,15 @@ void Renderer::drawQuads(Texture2D* texture, const QuadVertex* v, size_t count, 
             // thousandth of a pixel keeps it on the triangle path.
             if (shape != QuadShape::Plain && q[0].x == q[2].x && q[0].y == q[1].y) q[2].x += 1e-3f;
         }
-        if (!_vertices.empty() && (_batchSolid || _batchTexture != sdl || _batchBlend != blend)) flush();
+        const bool copied = opaque && shapeOf(q) == QuadShape::Plain && !mirrored(q) && sameColour(q) &&
+                            q[0].r == 255 && q[0].g == 255 && q[0].b == 255 && q[0].a == 255 && copiedUnscaled(q, sdl);
+        if (!_vertices.empty() &&
+            (_batchSolid || _batchTexture != sdl || _batchBlend != blend || _batchCopied != copied))
+            flush();
         _batchSolid = false;
         _batchTexture = sdl;
         _batchBlend = blend;
+        _batchCopied = copied;
         const int b = int(_vertices.size());
         // Upright quads keep SDL's own handling (the software renderer copies them as
         // rectangles); only turned or skewed ones are cut.
@@ -410,6 +534,7 @@ void Renderer::fillRect(const AffineTransform& world, const Rect& rect, Color4B 
     if (color.a == 0) return;
     if (!_vertices.empty() && (!_batchSolid || _batchBlend != BlendMode::Alpha)) flush();
     _batchSolid = true;
+    _batchCopied = false;
     _batchTexture = nullptr;
     _batchBlend = BlendMode::Alpha;
     Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},

@@ -8,7 +8,6 @@
 // file has not been drawn for five seconds.
 #pragma once
 
-#include <functional>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +81,9 @@ private:
     struct Vertex;
     void copyTurned(SDL_Texture* sdl, const Vertex* quad, BlendMode blend);
     void copyMirrored(SDL_Texture* sdl, const Vertex* quad, BlendMode blend);
+    struct MirroredCopy;
+    bool makeMirroredCopy(SDL_Texture* sdl, MirroredCopy& copy);
+    void forgetMirroredCopy(SDL_Texture* sdl);
 
     struct Vertex {  // laid out as SDL_Vertex
         float x, y;
@@ -103,17 +105,33 @@ private:
         SDL_Texture* sdl = nullptr;
         long lastDrawn = 0;
         bool droppable = false;
+        bool opaque = false;  // every pixel's alpha 255 (told only on the software renderer)
     };
     void dropUnusedUploads();
     std::unordered_map<const Texture2D*, Upload> _uploaded;
     long _frame = 0;
     float _sx = 1, _sy = 1, _outW = 0, _outH = 0;
     std::function<void(RenderContext&)> _overlay;
+    // The software renderer's mirrored copies (the ground's strip), by the uploaded texture
+    // they are cut from: the region as SDL's flipped copy makes it each time (stretched to
+    // its size on the screen, then mirrored), made once and copied plainly every frame.
+    struct MirroredCopy {
+        int srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // the region of the texture
+        int width = 0, height = 0, flip = 0;         // its size on the screen, SDL's flip
+        SDL_Texture* sdl = nullptr;
+        bool opaque = false;
+        bool sameAs(const MirroredCopy& o) const {
+            return srcX == o.srcX && srcY == o.srcY && srcW == o.srcW && srcH == o.srcH && width == o.width &&
+                   height == o.height && flip == o.flip;
+        }
+    };
+    std::unordered_map<SDL_Texture*, MirroredCopy> _mirrored;
 
     // the batch being collected
     SDL_Texture* _batchTexture = nullptr;
     BlendMode _batchBlend = BlendMode::Alpha;
     bool _batchSolid = false;
+    bool _batchCopied = false;  // opaque pictures copied unscaled: no blending needed
     std::vector<Vertex> _vertices;
     std::vector<int> _indices;
     int _batches = 0, _quads = 0, _lastBatches = 0, _lastQuads = 0;

@@ -1,5 +1,9 @@
 // Screenshots of small scenes, checked at known pixels.
+#include <SDL.h>
+
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "engine/action.h"
 #include "engine/label.h"
@@ -365,6 +369,165 @@ TEST_F(Render, AMirroredQuadWiderThanTheScreenShowsEachPixelWhereTheMirrorPutsIt
             }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// The quads a scene hands its renderer, in screen pixels of a 1136 x 640 output (y down).
+struct QuadRecorder : RenderContext {
+    struct Quad {
+        Texture2D* texture;
+        std::array<QuadVertex, 4> corners;
+        BlendMode blend;
+    };
+    std::vector<Quad> quads;
+    void fillRect(const AffineTransform&, const Rect&, Color4B) override {}
+    void drawQuads(Texture2D* t, const QuadVertex* v, size_t n, BlendMode blend) override {
+        for (size_t i = 0; i < n; ++i) {
+            Quad q{t, {}, blend};
+            for (int k = 0; k < 4; ++k) {
+                q.corners[size_t(k)] = v[i * 4 + size_t(k)];
+                q.corners[size_t(k)].y = 640 - q.corners[size_t(k)].y;
+            }
+            quads.push_back(q);
+        }
+    }
+};
+
+// The frame SDL's software renderer draws when asked plainly for each quad: an upright
+// mirrored one as its flipped copy of the region, any other as two triangles (which it copies
+// as a rectangle when they make an upright one).
+Image drawnBySDL(Scene* scene) {
+    QuadRecorder recorder;
+    scene->visit(recorder, AffineTransform::identity(), 1.0f, Color3B::WHITE);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    std::vector<SDL_Texture*> made;
+    for (const auto& [texture, q, blend] : recorder.quads) {
+        const Image& image = texture->getImage();
+        SDL_Texture* t =
+            SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
+        SDL_SetTextureBlendMode(t, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        made.push_back(t);
+        const float w = float(image.width), h = float(image.height);
+        const bool upright = q[0].x == q[2].x && q[1].x == q[3].x && q[0].y == q[1].y && q[2].y == q[3].y;
+        const int flip = ((q[1].x - q[0].x) * (q[1].u - q[0].u) < 0 ? SDL_FLIP_HORIZONTAL : 0) |
+                         ((q[2].y - q[0].y) * (q[2].v - q[0].v) < 0 ? SDL_FLIP_VERTICAL : 0);
+        if (upright && flip) {
+            const SDL_Rect src{
+                int(std::lround(std::min(q[0].u, q[1].u) * w)), int(std::lround(std::min(q[0].v, q[2].v) * h)),
+                int(std::lround(std::fabs(q[1].u - q[0].u) * w)), int(std::lround(std::fabs(q[2].v - q[0].v) * h))};
+            const float left = std::min(q[0].x, q[1].x), top = std::min(q[0].y, q[2].y);
+            const SDL_FRect dst{left, top, std::max(q[0].x, q[1].x) - left, std::max(q[0].y, q[2].y) - top};
+            SDL_SetTextureColorMod(t, q[0].color.r, q[0].color.g, q[0].color.b);
+            SDL_SetTextureAlphaMod(t, q[0].color.a);
+            SDL_RenderCopyExF(r, t, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        } else {
+            SDL_Vertex v[4];
+            for (int k = 0; k < 4; ++k) {
+                const QuadVertex& c = q[size_t(k)];
+                v[k] = {{c.x, c.y}, {c.color.r, c.color.g, c.color.b, c.color.a}, {c.u, c.v}};
+            }
+            const int indices[6] = {0, 1, 2, 2, 1, 3};
+            SDL_RenderGeometry(r, t, v, 4, indices, 6);
+        }
+    }
+    SDL_RenderFlush(r);
+    Image out;
+    out.width = 1136;
+    out.height = 640;
+    out.pixels.resize(1136 * 640);
+    for (int y = 0; y < 640; ++y)
+        std::memcpy(&out.pixels[size_t(y) * 1136], static_cast<const char*>(surface->pixels) + y * surface->pitch,
+                    1136 * 4);
+    for (auto& p : out.pixels) p |= 0xff000000u;
+    for (SDL_Texture* t : made) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+// The renderer copies the ground's strip from a mirrored picture it keeps, and opaque
+// pictures without blending: the frame is still, pixel for pixel, the one SDL draws when
+// asked plainly (the strip stretched by a fraction of its rows as the ground's is, tinted or
+// not, see-through or not; drawn again as it moves, at a new size, and given up once its
+// texture is gone).
+TEST_F(Render, KeptMirroredCopiesAndOpaqueCopiesDrawWhatSDLDraws) {
+    // 64 x 16, every pixel a colour of its own; the see-through one has every alpha from 0
+    // to 255 among them.
+    auto grid = [](bool opaque) {
+        Image image;
+        image.width = 64;
+        image.height = 16;
+        image.pixels.resize(64 * 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t alpha = opaque ? 255 : uint32_t(x * 4 + y * 16 + x * y) % 256;
+                image.pixels[size_t(y * 64 + x)] = alpha << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 16) << 8 | 0x80;
+            }
+        return image;
+    };
+    // An opaque picture wider than the screen, drawn at its own size (as the arena is).
+    Image wide;
+    wide.width = 1400;
+    wide.height = 200;
+    wide.pixels.resize(1400 * 200);
+    for (size_t i = 0; i < wide.pixels.size(); ++i) wide.pixels[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+    RefPtr<Texture2D> opaque(engine::create<Texture2D>(grid(true), std::string("opaque grid")));
+    RefPtr<Texture2D> seeThrough(engine::create<Texture2D>(grid(false), std::string("see-through grid")));
+    RefPtr<Texture2D> arena(engine::create<Texture2D>(std::move(wide), std::string("wide")));
+    struct Case {
+        const char* name;
+        Texture2D* texture;
+        float scaleX, scaleY;  // 64 x 16 grows to 2560 x 17 for the ground's stretch
+        Color3B tint;
+        uint8_t opacity;
+    } cases[] = {
+        {"the ground: upside down, a row longer", opaque.get(), 40, -17.0f / 16, Color3B::WHITE, 255},
+        {"mirrored, see-through", seeThrough.get(), -40, 17.0f / 16, Color3B::WHITE, 255},
+        {"both, tinted and faded", seeThrough.get(), -40, -10.25f, Color3B(250, 120, 30), 160},
+        {"both, opaque but faded", opaque.get(), -40, -3, Color3B::WHITE, 200},
+        {"opaque at its own size", arena.get(), 1, 1, Color3B::WHITE, 255},
+        {"opaque stretched past the screen", arena.get(), 1.25f, 1.5f, Color3B::WHITE, 255},
+        {"opaque stretched on the screen", opaque.get(), 7.3f, 9.1f, Color3B::WHITE, 255},
+        {"opaque tinted", arena.get(), 1, 1, Color3B(200, 255, 255), 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        Sprite* back = Sprite::createWithTexture(seeThrough.get());  // something under it to blend with
+        back->setScale(20);
+        back->setPosition(568, 320);
+        scene->addChild(back);
+        Sprite* s = Sprite::createWithTexture(c.texture);
+        s->setScale(c.scaleX, c.scaleY);
+        s->setColor(c.tint);
+        s->setOpacity(c.opacity);
+        scene->addChild(s);
+        // Moved by fractions of a pixel (the ground follows the fight layer), then grown.
+        const Vec2 places[] = {{568.3f, 100.6f}, {571.8f, 100.2f}, {-50.4f, 300.5f}, {560.5f, 120.7f}};
+        for (size_t i = 0; i < std::size(places); ++i) {
+            s->setPosition(places[i]);
+            if (i == 3) s->setScale(c.scaleX * 1.1f, c.scaleY * 1.3f);
+            step();
+            const Image game = shot(), bare = drawnBySDL(scene);
+            int wrong = 0;
+            for (size_t p = 0; p < game.pixels.size(); ++p)
+                if (game.pixels[p] != bare.pixels[p] && ++wrong <= 3)
+                    ADD_FAILURE() << "frame " << i << ": pixel " << p % 1136 << ", " << p / 1136 << " is "
+                                  << hex(game.pixels[p]) << ", SDL draws " << hex(bare.pixels[p]);
+            EXPECT_EQ(wrong, 0) << "frame " << i;
+        }
+    }
+    // The kept copies go with their textures (the sanitizer runs would tell a copy drawn or
+    // freed after its texture), and the next frame draws what remains.
+    scene->removeAllChildren();
+    step();
+    opaque.reset();
+    seeThrough.reset();
+    arena.reset();
+    EXPECT_EQ(at(shot(), 568, 100), hex(kBlack));
 }
 
 }  // namespace
