@@ -1,10 +1,13 @@
 #include "app/trace_writer.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -27,6 +30,8 @@ constexpr auto kLatency = std::chrono::milliseconds(1);
 // What may wait at most: a reader slower than the game (a pipe into a pager) holds the game
 // back, as a plain write would, instead of the queue taking all memory.
 constexpr size_t kMaxPending = 16u << 20;
+// How much file space is set aside at a time.
+constexpr long long kSetAsideStep = 4ll << 20;
 
 #ifdef TF_TRACE_SIGNALS
 // Signals that end the program (a tester's Ctrl-C, timeout's TERM, an assertion's abort):
@@ -63,6 +68,15 @@ void writeWhole(int fd, std::string_view line) {
 
 TraceWriter::TraceWriter(FILE* file) : _file(file) {
     std::fflush(_file);
+#ifdef FALLOC_FL_KEEP_SIZE
+    // Not a standard stream (one shared with the game's other output) and not a pipe.
+    struct stat st {};
+    const int fd = fileno(_file);
+    if (fd > STDERR_FILENO && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        _setsAside = true;
+        _end = _setAsideTo = std::max<long long>(st.st_size, lseek(fd, 0, SEEK_CUR));
+    }
+#endif
 #ifdef TF_TRACE_SIGNALS
     // The writer never takes these signals itself: it is the one that must go on writing.
     const sigset_t blocked = endSignals();
@@ -132,6 +146,13 @@ void TraceWriter::close() {
 #endif
     _wake.notify_one();
     if (_thread.joinable()) _thread.join();
+#ifdef FALLOC_FL_KEEP_SIZE
+    // The space set aside past the end goes back: the file cut at its own size.
+    struct stat st {};
+    if (_setAsideTo > _end && fstat(fileno(_file), &st) == 0)
+        while (ftruncate(fileno(_file), st.st_size) != 0 && errno == EINTR) {
+        }
+#endif
     std::fclose(_file);
     _file = nullptr;
 }
@@ -157,6 +178,23 @@ void TraceWriter::run() {
 // The whole batch in one write: whole lines, in order. A kill during it may leave the line at
 // the kernel's cut unfinished (Linux stops a write to a file between two pages for a kill);
 // the lines before it are whole.
-void TraceWriter::drain(const std::string& batch) { writeWhole(fileno(_file), batch); }
+void TraceWriter::drain(const std::string& batch) {
+    if (batch.empty()) return;
+    setAsideFor(batch.size());
+    writeWhole(fileno(_file), batch);
+    _end += (long long)batch.size();
+}
+
+void TraceWriter::setAsideFor(size_t bytes) {
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (!_setsAside || _end + (long long)bytes <= _setAsideTo) return;
+    const long long to = (_end + (long long)bytes + kSetAsideStep - 1) / kSetAsideStep * kSetAsideStep;
+    // A file system that cannot (or a full disk) writes as it would have.
+    if (fallocate(fileno(_file), FALLOC_FL_KEEP_SIZE, _setAsideTo, to - _setAsideTo) == 0) _setAsideTo = to;
+    else _setsAside = false;
+#else
+    (void)bytes;
+#endif
+}
 
 }  // namespace app

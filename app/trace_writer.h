@@ -8,6 +8,12 @@
 // (TERM, INT, HUP, QUIT, ABRT) with no handler of its own first lets the writer write what
 // waits. A reader slower than the game holds it back once 16 MB wait besides those being
 // written. close() (or the destructor) writes what is left.
+//
+// A trace in a file of its own has its disk space set aside ahead, 4 MB at a time (the file's
+// size and bytes stay those written): a traced fight writes some 80 KB a second, and a file
+// system that finds room for each page as it comes spends twice as long on the write. close()
+// gives back what was not used; a killed game leaves it set aside until the file is written
+// anew or removed.
 #pragma once
 
 #include <atomic>
@@ -38,6 +44,7 @@ public:
 private:
     void run();
     void drain(const std::string& batch);
+    void setAsideFor(size_t bytes);
 
     FILE* _file;
     std::mutex _mutex;
@@ -47,6 +54,10 @@ private:
     bool _closing = false;
     std::atomic<bool> _flushWanted{false}, _flushDone{false};
     std::vector<int> _handled;  // the signals whose handler this writer installed
+    // The space set aside (a regular file, not a standard stream): up to which offset, and
+    // where the writes have come to (the writer thread's own).
+    bool _setsAside = false;
+    long long _setAsideTo = 0, _end = 0;
     std::thread _thread;
 };
 

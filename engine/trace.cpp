@@ -124,20 +124,23 @@ std::string escape(std::string_view text) {
 }
 
 namespace {
-// The most any number takes below ("null", a whole number under 1e15, or the shortest form of
-// a float or double).
-constexpr size_t kNumberRoom = 32;
+constexpr size_t kNumberRoom = Fields::kNumberRoom;
+}  // namespace
 
-// Writes the shortest form of `v` that reads back as the same float (the game's values are
-// floats) at `p`; whole numbers without a point; null for what JSON cannot hold. Returns the
-// end of what it wrote, at most kNumberRoom bytes on.
-char* writeNumber(char* p, double v) {
+char* Fields::writeLong(char* p, long long v) { return std::to_chars(p, p + kNumberRoom, v).ptr; }
+
+// Whole numbers are told by a conversion rather than a rounding (a call where the processor
+// has no rounding instruction of its own); the same numbers, the same text.
+char* Fields::writeNumber(char* p, double v) {
     char* const end = p + kNumberRoom;
     if (!std::isfinite(v)) {
         std::memcpy(p, "null", 4);
         return p + 4;
     }
-    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_chars(p, end, (long long)v).ptr;
+    if (std::fabs(v) < 1e15) {
+        const long long whole = (long long)v;
+        if (double(whole) == v) return writeWhole(p, whole);
+    }
 #if defined(__cpp_lib_to_chars)
     if (std::fabs(v) <= std::numeric_limits<float>::max()) return std::to_chars(p, end, float(v)).ptr;
     return std::to_chars(p, end, v).ptr;
@@ -156,9 +159,10 @@ char* writeNumber(char* p, double v) {
 #endif
 }
 
+namespace {
 void appendNumber(std::string& out, double v) {
     char buf[kNumberRoom];
-    out.append(buf, writeNumber(buf, v));
+    out.append(buf, Fields::writeNumber(buf, v));
 }
 }  // namespace
 
@@ -177,24 +181,9 @@ std::string box(const Rect& r) {
     return out += ']';
 }
 
-// A state line has some fifty fields, written every frame of a traced fight: each field is
-// written straight into room made once for it, a key (a name of the code's own, plain ASCII;
-// debug builds check it) with its comma, quotes and colon in one go.
-char* Fields::room(size_t n) {
-    if (_body.size() - _size < n) _body.resize(std::max(_body.size() * 2, _size + n + 256));
-    return _body.data() + _size;
-}
+bool Fields::plainKey(std::string_view k) { return isPlain(k); }
 
-char* Fields::key(char* p, std::string_view k) {
-    assert(isPlain(k) && "trace keys are plain ASCII names");
-    if (_size) *p++ = ',';
-    *p++ = '"';
-    std::memcpy(p, k.data(), k.size());
-    p += k.size();
-    p[0] = '"';
-    p[1] = ':';
-    return p + 2;
-}
+void Fields::grow(size_t n) { _body.resize(std::max(_body.size() * 2, _size + n + 256)); }
 
 // The key, then `text` as it is.
 void Fields::keyThen(std::string_view k, std::string_view text) {
@@ -216,28 +205,6 @@ Fields& Fields::add(std::string_view k, std::string_view value) {
     p += value.size();
     *p++ = '"';
     _size = size_t(p - _body.data());
-    return *this;
-}
-
-Fields& Fields::add(std::string_view k, double value) {
-    char* p = key(room(k.size() + 4 + kNumberRoom), k);
-    _size = size_t(writeNumber(p, value) - _body.data());
-    return *this;
-}
-
-Fields& Fields::add(std::string_view k, long long value) {
-    char* p = key(room(k.size() + 4 + kNumberRoom), k);
-    _size = size_t(std::to_chars(p, p + kNumberRoom, value).ptr - _body.data());
-    return *this;
-}
-
-Fields& Fields::add(std::string_view k, bool value) {
-    keyThen(k, value ? "true" : "false");
-    return *this;
-}
-
-Fields& Fields::addRaw(std::string_view k, std::string_view json) {
-    keyThen(k, json);
     return *this;
 }
 

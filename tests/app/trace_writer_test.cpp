@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -57,6 +61,50 @@ TEST(TraceWriter, ASlowReaderHoldsTheGameBackAndGetsEveryLineInOrder) {
         start = end + 1;
     }
     EXPECT_EQ(expected, kLines);
+}
+
+// A trace file has its space set aside ahead while it is written, never its size: a reader
+// sees the lines written so far and nothing after them, a file already holding text keeps
+// it, and once closed the file takes no more room than its bytes.
+TEST(TraceWriter, AFileGrowsByItsLinesAndGivesBackTheRoomSetAside) {
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    const std::filesystem::path path =
+        std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / ("tf-trace-writer-" + std::to_string(getpid()) + ".jsonl");
+    for (const bool appended : {false, true}) {
+        SCOPED_TRACE(appended ? "appended to a file" : "a new file");
+        std::filesystem::remove(path);
+        if (appended) std::ofstream(path) << "{\"before\":1}\n";
+        FILE* out = std::fopen(path.c_str(), appended ? "a" : "w");
+        ASSERT_NE(out, nullptr);
+        std::string expected = appended ? "{\"before\":1}\n" : "";
+        {
+            app::TraceWriter writer(out);
+            const std::string padding(1000, 'y');
+            for (int i = 0; i < 3000; ++i) {  // 3 MB
+                const std::string line = "{\"n\":" + std::to_string(i) + ",\"pad\":\"" + padding + "\"}";
+                writer.write(line);
+                expected += line + '\n';
+                if (i == 1500) {
+                    // Half way: the file holds whole lines, no more than were given.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    std::ifstream so_far(path, std::ios::binary);
+                    std::stringstream text;
+                    text << so_far.rdbuf();
+                    EXPECT_TRUE(expected.rfind(text.str(), 0) == 0 && text.str().back() == '\n')
+                        << "the first " << text.str().size() << " bytes of " << expected.size();
+                }
+            }
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_TRUE(text.str() == expected)
+            << "the file holds " << text.str().size() << " bytes, " << expected.size() << " written";
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_LT(st.st_blocks * 512, st.st_size + (1 << 20)) << "the 4 MB set aside are given back";
+    }
+    std::filesystem::remove(path);
 }
 
 // Lines given together go out together: a burst of short lines (a millisecond of a traced
