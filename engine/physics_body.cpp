@@ -70,6 +70,7 @@ std::vector<Vec2> PhysicsShape::getPoints() const {
     std::vector<Vec2> out;
     if (_type != Type::Polygon) return out;
     int n = cpPolyShapeGetCount(_cp.get());
+    out.reserve(size_t(n));  // asked for twice on every state line of a traced fight
     for (int i = 0; i < n; ++i) out.push_back(fromCp(cpPolyShapeGetVert(_cp.get(), i)));
     return out;
 }

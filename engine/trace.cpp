@@ -142,7 +142,28 @@ char* Fields::writeNumber(char* p, double v) {
         if (double(whole) == v) return writeWhole(p, whole);
     }
 #if defined(__cpp_lib_to_chars)
-    if (std::fabs(v) <= std::numeric_limits<float>::max()) return std::to_chars(p, end, float(v)).ptr;
+    if (std::fabs(v) <= std::numeric_limits<float>::max()) {
+        // Most of a state line's fractions are the frame before's (a fighter standing, the
+        // arena not scrolling): the last few hundred floats written are kept with their text.
+        struct Written {
+            uint32_t bits = 0xffffffffu;  // a NaN: never kept
+            uint8_t size = 0;
+            char text[19];
+        };
+        thread_local Written written[256];
+        const float f = float(v);
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        Written& w = written[(bits * 2654435761u) >> 24];
+        if (w.bits != bits) {
+            const size_t n = size_t(std::to_chars(w.text, w.text + sizeof w.text, f).ptr - w.text);
+            if (n == 0 || n > sizeof w.text) return std::to_chars(p, end, f).ptr;
+            w.bits = bits;
+            w.size = uint8_t(n);
+        }
+        std::memcpy(p, w.text, sizeof w.text);  // room for kNumberRoom is there
+        return p + w.size;
+    }
     return std::to_chars(p, end, v).ptr;
 #else
     // A C++ library without floating-point to_chars (the browser build's): the fewest digits

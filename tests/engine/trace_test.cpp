@@ -1,4 +1,10 @@
-// The trace's lines: strings always valid UTF-8 JSON, and the tree event of a small scene.
+// The trace's lines: strings always valid UTF-8 JSON, numbers in their shortest exact form,
+// and the tree event of a small scene.
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include "common/read_json.h"
 #include "engine/action.h"
 #include "engine/animation.h"
@@ -13,6 +19,55 @@ using namespace engine;
 using media_test::MediaTest;
 
 namespace {
+
+// Numbers as a state line writes them: whole ones without a point, fractions in the fewest
+// digits that read back as the same float, null for what JSON cannot hold; a value written
+// again (most of a state line's, frame after frame) comes out the same, whatever was written
+// between.
+TEST(TraceNumbers, WholeFractionalAndOddNumbersAreWrittenTheSameEachTime) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {7, "7"},
+        {10, "10"},
+        {-3, "-3"},
+        {500, "500"},
+        {123456789012345, "123456789012345"},
+        {1e15, "1e+15"},
+        {-2.5, "-2.5"},
+        {0.1f, "0.1"},
+        {206.79266f, "206.79266"},
+        {317.44f, "317.44"},
+        {1e-7f, "1e-07"},
+        {3.4e38, "3.4e+38"},
+        {1e300, "1e+300"},
+        {std::numeric_limits<double>::infinity(), "null"},
+        {-std::numeric_limits<double>::infinity(), "null"},
+        {std::nan(""), "null"},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& c : cases) {
+            EXPECT_EQ(trace::number(c.value), c.text) << "pass " << pass;
+            trace::Fields f;
+            f.add("k", c.value).add("i", 42).add("flag", true);
+            EXPECT_EQ(f.body(), std::string("\"k\":") + c.text + ",\"i\":42,\"flag\":true");
+        }
+    // Many floats, each written twice with others between: as to_chars writes it each time.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> position(-2000, 2000);
+    std::vector<float> values(5000);
+    for (float& v : values) v = std::round(position(random) * 1000) / 1000;
+    for (int pass = 0; pass < 2; ++pass)
+        for (float v : values) {
+            char expected[32];
+            const char* end = std::floor(v) == v ? std::to_chars(expected, expected + 32, (long long)v).ptr
+                                                 : std::to_chars(expected, expected + 32, v).ptr;
+            ASSERT_EQ(trace::number(v), std::string(expected, size_t(end - expected))) << "pass " << pass;
+        }
+}
 
 // What escape() makes of a text, read back by a strict JSON reader.
 TEST(TraceEscape, EveryTextBecomesAValidJsonStringThatKeepsWhatItCan) {
