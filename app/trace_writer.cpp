@@ -32,6 +32,8 @@ constexpr auto kLatency = std::chrono::milliseconds(1);
 constexpr size_t kMaxPending = 16u << 20;
 // How much file space is set aside at a time.
 constexpr long long kSetAsideStep = 4ll << 20;
+// What may wait for a file before the game writes it itself.
+constexpr size_t kWriteItself = 64u << 10;
 
 #ifdef TF_TRACE_SIGNALS
 // Signals that end the program (a tester's Ctrl-C, timeout's TERM, an assertion's abort):
@@ -73,7 +75,7 @@ TraceWriter::TraceWriter(FILE* file) : _file(file) {
     struct stat st {};
     const int fd = fileno(_file);
     if (fd > STDERR_FILENO && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        _setsAside = true;
+        _fileOfItsOwn = _setsAside = true;
         _end = _setAsideTo = std::max<long long>(st.st_size, lseek(fd, 0, SEEK_CUR));
     }
 #endif
@@ -123,6 +125,12 @@ void TraceWriter::write(const std::string& line) {
     if (_closing) return;
     _pending += line;
     _pending += '\n';
+    if (_fileOfItsOwn && _pending.size() >= kWriteItself) {
+        std::lock_guard<std::mutex> writing(_writing);  // after the batch the writer has taken
+        drain(_pending);
+        _pending.clear();
+        return;
+    }
     if (!kThreads) {  // written at once, by the game's own thread
         drain(_pending);
         _pending.clear();
@@ -165,9 +173,11 @@ void TraceWriter::run() {
         _wake.wait_for(lock, kLatency, [this] { return _closing || _pending.size() > kMaxPending; });
         batch.swap(_pending);
         const bool last = _closing;
+        std::unique_lock<std::mutex> writing(_writing);  // before any later batch
         lock.unlock();
         _drained.notify_all();
         drain(batch);
+        writing.unlock();
         batch.clear();
         lock.lock();
         if (_flushWanted && _pending.empty()) _flushDone = true;

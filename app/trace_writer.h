@@ -13,7 +13,10 @@
 // size and bytes stay those written): a traced fight writes some 80 KB a second, and a file
 // system that finds room for each page as it comes spends twice as long on the write. close()
 // gives back what was not used; a killed game leaves it set aside until the file is written
-// anew or removed.
+// anew or removed. A game that makes lines faster than that (a headless run: some 300 KB a
+// millisecond) writes to such a file itself once 64 KB wait: the lines are still in its own
+// cache, where the writer would have to fetch them, and a file never holds a writer back as
+// a slow reader does.
 #pragma once
 
 #include <atomic>
@@ -48,6 +51,7 @@ private:
 
     FILE* _file;
     std::mutex _mutex;
+    std::mutex _writing;               // held while a batch is written: batches go out in queue order
     std::condition_variable _wake;     // the writer: lines are waiting, or closing
     std::condition_variable _drained;  // the game: the queue has room again
     std::string _pending;              // whole lines with their newlines, in order
@@ -56,6 +60,7 @@ private:
     std::vector<int> _handled;  // the signals whose handler this writer installed
     // The space set aside (a regular file, not a standard stream): up to which offset, and
     // where the writes have come to (the writer thread's own).
+    bool _fileOfItsOwn = false;  // a regular file, not a standard stream (set once)
     bool _setsAside = false;
     long long _setAsideTo = 0, _end = 0;
     std::thread _thread;
