@@ -30,6 +30,10 @@ constexpr auto kLatency = std::chrono::milliseconds(1);
 // What may wait at most: a reader slower than the game (a pipe into a pager) holds the game
 // back, as a plain write would, instead of the queue taking all memory.
 constexpr size_t kMaxPending = 16u << 20;
+// Setting file space aside (Linux's fallocate; the browser's file system has none).
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(FALLOC_FL_KEEP_SIZE)
+#define TF_TRACE_SET_ASIDE 1
+#endif
 // How much file space is set aside at a time.
 constexpr long long kSetAsideStep = 4ll << 20;
 // What may wait for a file before the game writes it itself.
@@ -70,7 +74,7 @@ void writeWhole(int fd, std::string_view line) {
 
 TraceWriter::TraceWriter(FILE* file) : _file(file) {
     std::fflush(_file);
-#ifdef FALLOC_FL_KEEP_SIZE
+#ifdef TF_TRACE_SET_ASIDE
     // Not a standard stream (one shared with the game's other output) and not a pipe.
     struct stat st {};
     const int fd = fileno(_file);
@@ -154,7 +158,7 @@ void TraceWriter::close() {
 #endif
     _wake.notify_one();
     if (_thread.joinable()) _thread.join();
-#ifdef FALLOC_FL_KEEP_SIZE
+#ifdef TF_TRACE_SET_ASIDE
     // The space set aside past the end goes back: the file cut at its own size.
     struct stat st {};
     if (_setAsideTo > _end && fstat(fileno(_file), &st) == 0)
@@ -196,7 +200,7 @@ void TraceWriter::drain(const std::string& batch) {
 }
 
 void TraceWriter::setAsideFor(size_t bytes) {
-#ifdef FALLOC_FL_KEEP_SIZE
+#ifdef TF_TRACE_SET_ASIDE
     if (!_setsAside || _end + (long long)bytes <= _setAsideTo) return;
     const long long to = (_end + (long long)bytes + kSetAsideStep - 1) / kSetAsideStep * kSetAsideStep;
     // A file system that cannot (or a full disk) writes as it would have.
