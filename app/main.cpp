@@ -8,6 +8,7 @@
 #include "app/browser.h"
 #include "app/check_assets.h"
 #include "app/desktop.h"
+#include "app/media.h"
 #include "app/options.h"
 #include "app/replay.h"
 #include "app/runner.h"
@@ -54,10 +55,24 @@ int run(int argc, char** argv) {
         return app::checkAssets(dir, [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stdout); });
     }
 #ifdef __EMSCRIPTEN__
-    // A headless run would hold the page until it ends.
+    // A headless run would hold the page until it ends; a screenshot would be written into the
+    // page's memory, where nobody could open it (and the page carries no PNG writer).
     if (options.headless) {
         std::fprintf(stderr, "twelvefists: --headless is not for the browser\n");
         return 2;
+    }
+    if (!options.screenshots.empty()) {
+        std::fprintf(stderr,
+                     "twelvefists: --screenshot is not for the browser (take the desktop's: --headless "
+                     "--screenshot FILE --at S)\n");
+        return 2;
+    }
+    // The page draws with WebGL only (the browser build has no software renderer).
+    if (!app::canDrawWindow()) {
+        std::fprintf(stderr,
+                     "twelvefists: this browser cannot draw the game: WebGL is turned off or missing "
+                     "(turn it on in the browser's settings, or try another browser)\n");
+        return 1;
     }
     return app::runInBrowser(options);
 #else

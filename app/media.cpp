@@ -1,5 +1,9 @@
 #include "app/media.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cstdio>
 #include <memory>
 
@@ -40,6 +44,22 @@ bool saveScreenshot(const std::string& file) {
         return false;
     }
     return true;
+}
+
+bool canDrawWindow() {
+#ifdef __EMSCRIPTEN__
+    // A context (WebGL 1, as SDL asks for) of a canvas of its own, given back at once.
+    return EM_ASM_INT({
+        var canvas = document.createElement("canvas");
+        var gl = canvas.getContext("webgl") || canvas.getContext("experimental-webgl");
+        if (!gl) return 0;
+        var lose = gl.getExtension("WEBGL_lose_context");
+        if (lose) lose.loseContext();
+        return 1;
+    });
+#else
+    return true;
+#endif
 }
 
 engine::SceneRenderer* createWindowRenderer(void* sdlWindow) {

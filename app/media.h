@@ -26,6 +26,10 @@ struct RenderContext;
 
 namespace app {
 
+// Whether a window's frames can be drawn here at all: always on the desktop (SDL's software
+// renderer stands in for a missing graphics device); in a browser only with WebGL, as the
+// browser build carries no software renderer.
+bool canDrawWindow();
 // A renderer drawing into the shell's window (an SDL_Window*); null when none can be made.
 engine::SceneRenderer* createWindowRenderer(void* sdlWindow);
 // Whether the window renderer's frames wait for the display's vertical blank; asking for it

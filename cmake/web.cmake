@@ -24,8 +24,10 @@ function(tf_web_library name)
     INTERFACE_LINK_LIBRARIES "${libs}")
 endfunction()
 
-# Dependents after what they use: the archives are linked in this order.
-tf_web_library(PkgConfig::SDL2_IMAGE SDL2_image png16 jpeg z)
+# Dependents after what they use: the archives are linked in this order. No SDL2_image, libpng
+# or libjpeg: the page's pictures are all WebP and it writes none (engine/image_codec.cpp), so
+# the engine's use of SDL2_image is an empty target here.
+tf_web_library(PkgConfig::SDL2_IMAGE)
 tf_web_library(PkgConfig::SDL2_MIXER SDL2_mixer)
 tf_web_library(PkgConfig::SDL2_TTF SDL2_ttf freetype z)
 tf_web_library(PkgConfig::SDL2 SDL2)

@@ -1,9 +1,6 @@
 #include "engine/image_codec.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <jpeglib.h>
-#include <png.h>
 #include <webp/decode.h>
 #include <zlib.h>
 
@@ -13,6 +10,18 @@
 #include <mutex>
 #include <vector>
 
+// The browser build's pictures are all WebP (app/web/pack_assets.sh makes every one so) and
+// it saves none, so it links no PNG or JPEG library: the program a phone downloads is smaller.
+// Handed a PNG or a JPEG there, the decoder refuses it, naming the format.
+#ifdef __EMSCRIPTEN__
+#define TF_IMAGE_WEBP_ONLY 1
+#else
+#define TF_IMAGE_WEBP_ONLY 0
+#include <SDL_image.h>
+#include <jpeglib.h>
+#include <png.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -21,12 +30,6 @@ uint32_t be32(const unsigned char* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 unsigned be16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
-
-void initImageLibrary() {
-    // IMG_Init is not safe to run from two threads at once; decoders may start on a worker.
-    static std::once_flag once;
-    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
-}
 
 bool checkSize(int w, int h, std::string& error) {
     if (w <= 0 || h <= 0) {
@@ -183,7 +186,12 @@ bool peekImageSize(std::string_view bytes, int& width, int& height, std::string&
     return false;
 }
 
+namespace {
+bool decodableHere(ImageFormat format, std::string& error);
+}  // namespace
+
 bool checkImage(std::string_view bytes, int& width, int& height, std::string& error) {
+    if (!decodableHere(detectImageFormat(bytes), error)) return false;
     if (!peekImageSize(bytes, width, height, error) || !checkSize(width, height, error)) return false;
     switch (detectImageFormat(bytes)) {
         case ImageFormat::PNG: return checkPngChunks(bytes, error);
@@ -201,6 +209,31 @@ namespace {
 // machine, a CMYK JPEG) goes through SDL2_image and a conversion instead.
 constexpr bool kLittleEndian = SDL_BYTEORDER == SDL_LIL_ENDIAN;
 enum class Decoded { Done, Failed, NotHere };
+
+// WebP (all of the browser build's pictures): B, G, R, A bytes are 0xAARRGGBB words on a
+// little-endian machine, A, R, G, B bytes on a big-endian one.
+Decoded decodeWebp(std::string_view bytes, int w, int h, Image& out, std::string& error) {
+    out.pixels.resize(size_t(w) * size_t(h));
+    auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    auto* pixels = reinterpret_cast<uint8_t*>(out.pixels.data());
+    const size_t size = out.pixels.size() * 4;
+    const uint8_t* done = kLittleEndian ? WebPDecodeBGRAInto(data, bytes.size(), pixels, size, w * 4)
+                                        : WebPDecodeARGBInto(data, bytes.size(), pixels, size, w * 4);
+    if (!done) {
+        out.pixels = {};
+        error = "could not decode the picture: damaged WebP";
+        return Decoded::Failed;
+    }
+    return Decoded::Done;
+}
+
+#if !TF_IMAGE_WEBP_ONLY
+
+void initImageLibrary() {
+    // IMG_Init is not safe to run from two threads at once; decoders may start on a worker.
+    static std::once_flag once;
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
 
 struct PngReader {
     std::string_view bytes;
@@ -308,42 +341,8 @@ Decoded decodeJpeg(std::string_view bytes, int w, int h, Image& out, std::string
     return Decoded::Done;
 }
 
-// WebP (the browser build's pictures): B, G, R, A bytes are 0xAARRGGBB words on a
-// little-endian machine, A, R, G, B bytes on a big-endian one.
-Decoded decodeWebp(std::string_view bytes, int w, int h, Image& out, std::string& error) {
-    out.pixels.resize(size_t(w) * size_t(h));
-    auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    auto* pixels = reinterpret_cast<uint8_t*>(out.pixels.data());
-    const size_t size = out.pixels.size() * 4;
-    const uint8_t* done = kLittleEndian ? WebPDecodeBGRAInto(data, bytes.size(), pixels, size, w * 4)
-                                        : WebPDecodeARGBInto(data, bytes.size(), pixels, size, w * 4);
-    if (!done) {
-        out.pixels = {};
-        error = "could not decode the picture: damaged WebP";
-        return Decoded::Failed;
-    }
-    return Decoded::Done;
-}
-
-}  // namespace
-
-bool decodeImage(std::string_view bytes, Image& out, std::string& error) {
-    int w = 0, h = 0;
-    if (!checkImage(bytes, w, h, error)) return false;
-    const ImageFormat format = detectImageFormat(bytes);
-    const bool png = format == ImageFormat::PNG;
-    out.pixels.clear();
-    out.pixels.shrink_to_fit();
-    switch (png                           ? decodePng(bytes, w, h, out, error)
-            : format == ImageFormat::WebP ? decodeWebp(bytes, w, h, out, error)
-                                          : decodeJpeg(bytes, w, h, out, error)) {
-        case Decoded::Done:
-            out.width = w;
-            out.height = h;
-            return true;
-        case Decoded::Failed: return false;
-        case Decoded::NotHere: break;
-    }
+// What the decoders above leave: SDL2_image decodes, and the pixels are converted.
+bool decodeWithSdlImage(std::string_view bytes, bool png, int w, int h, Image& out, std::string& error) {
     initImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) {
@@ -384,16 +383,22 @@ bool decodeImage(std::string_view bytes, Image& out, std::string& error) {
         error = std::string("could not convert the picture: ") + SDL_GetError();
         return false;
     }
-    out.width = w;
-    out.height = h;
     return true;
 }
 
-bool savePNG(const Image& image, const std::string& path, std::string& error) {
-    if (image.empty()) {
-        error = "nothing to save";
-        return false;
+bool decodableHere(ImageFormat, std::string&) { return true; }
+
+bool decodePngOrJpeg(std::string_view bytes, ImageFormat format, int w, int h, Image& out, std::string& error) {
+    const bool png = format == ImageFormat::PNG;
+    switch (png ? decodePng(bytes, w, h, out, error) : decodeJpeg(bytes, w, h, out, error)) {
+        case Decoded::Done: return true;
+        case Decoded::Failed: return false;
+        case Decoded::NotHere: break;
     }
+    return decodeWithSdlImage(bytes, png, w, h, out, error);
+}
+
+bool writePng(const Image& image, const std::string& path, std::string& error) {
     initImageLibrary();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width,
                                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -408,6 +413,50 @@ bool savePNG(const Image& image, const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+#else  // TF_IMAGE_WEBP_ONLY
+
+bool decodableHere(ImageFormat format, std::string& error) {
+    if (format != ImageFormat::PNG && format != ImageFormat::JPEG) return true;
+    error = std::string(format == ImageFormat::PNG ? "a PNG" : "a JPEG") +
+            " picture: this build decodes WebP only (the page's pictures are all packed as WebP)";
+    return false;
+}
+
+bool decodePngOrJpeg(std::string_view, ImageFormat format, int, int, Image&, std::string& error) {
+    return decodableHere(format, error);  // refused before: checkImage asks the same
+}
+
+bool writePng(const Image&, const std::string&, std::string& error) {
+    error = "this build writes no PNG pictures";
+    return false;
+}
+
+#endif  // TF_IMAGE_WEBP_ONLY
+
+}  // namespace
+
+bool decodeImage(std::string_view bytes, Image& out, std::string& error) {
+    int w = 0, h = 0;
+    if (!checkImage(bytes, w, h, error)) return false;
+    const ImageFormat format = detectImageFormat(bytes);
+    out.pixels.clear();
+    out.pixels.shrink_to_fit();
+    const bool done = format == ImageFormat::WebP ? decodeWebp(bytes, w, h, out, error) == Decoded::Done
+                                                  : decodePngOrJpeg(bytes, format, w, h, out, error);
+    if (!done) return false;
+    out.width = w;
+    out.height = h;
+    return true;
+}
+
+bool savePNG(const Image& image, const std::string& path, std::string& error) {
+    if (image.empty()) {
+        error = "nothing to save";
+        return false;
+    }
+    return writePng(image, path, error);
 }
 
 bool decodeBase64(std::string_view text, std::string& out) {

@@ -62,10 +62,11 @@ bool checkImage(std::string_view bytes, int& width, int& height, std::string& er
 
 // Decodes a PNG, JPEG or WebP (detected from its content, never from a name). On failure
 // `error` says why ("not a PNG, JPEG or WebP picture", "picture too large (100000 x
-// 100000)", ...).
+// 100000)", ...). The browser build decodes WebP only: checkImage and decodeImage refuse a
+// PNG or a JPEG there ("a PNG picture: this build decodes WebP only ...").
 bool decodeImage(std::string_view bytes, Image& out, std::string& error);
 
-// Writes a PNG file.
+// Writes a PNG file (the browser build writes none: false, with `error` saying so).
 bool savePNG(const Image& image, const std::string& path, std::string& error);
 
 // Standard base64 (whitespace ignored); false on any other stray character.

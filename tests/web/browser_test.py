@@ -9,6 +9,7 @@ import argparse
 import base64
 import json
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -466,6 +467,8 @@ def case_address(s):
         ("?--seed=1&--trace=%", "--trace=%"),
         ("?--seed=1&--bogus", "--bogus"),
         ("?--seed=x", "--seed=x"),
+        # the page has nowhere to put a screenshot (nor a PNG writer)
+        ("?--screenshot=a.png&--at=1", "--screenshot=a.png"),
     ]
     for query, named in cases:
         s.phone.open(s.server.url + query)
@@ -652,6 +655,62 @@ def case_missing(s):
     s.until_frame(menu["frame"] + 60)  # the game still runs
 
 
+def case_formats(s):
+    """The page decodes WebP only: a PNG or a JPEG where a picture is (here the two fighters'
+    sheets, as a server with unpacked files would send them) is refused with a message naming
+    the file and the format, and the match goes on without those pictures."""
+    def png(w, h):
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+        rows = b"".join(b"\0" + b"\x80\x40\x20\xff" * w for _ in range(h))
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+    sent = {  # file -> (body, the format the refusal must name)
+        sheet("yoran"): (png(64, 64), "a PNG picture"),
+        sheet("lumek"): (b"\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff\xd9",
+                         "a JPEG picture"),
+    }
+    held = HeldFiles(s)
+    s.open("--seed=1", "--trace=-", "--dump-every=5", "--fight=yoran,lumek")
+    deadline = time.monotonic() + 90
+    fight = None
+    while not fight and time.monotonic() < deadline:  # every file let go as it is asked for
+        held.poll()
+        for path in list(held.ids):
+            if path in sent:
+                s.phone.send("Fetch.fulfillRequest", {"requestId": held.ids.pop(path), "responseCode": 200,
+                                                      "body": base64.b64encode(sent[path][0]).decode()})
+            else:
+                held.release(path)
+        fight = next((e for e in s.phone.trace() if e.get("event") == "scene" and e.get("scene") == "HelloWorld"),
+                     None)
+        time.sleep(0.05)
+    check(fight, f"the fight never began (trace: {s.tail()})")
+    for path, (_, named) in sent.items():
+        e = s.phone.wait_trace(lambda e: e.get("event") == "asset-error" and e.get("file") == path, 20)
+        print(f"  {path}: {e and e.get('reason')}")
+        check(e and named in e["reason"] and "WebP" in e["reason"], f"{path}: refused as {e}")
+    s.until_frame(fight["frame"] + 120)  # the match goes on
+
+
+def case_no_webgl(s):
+    """A browser with WebGL turned off (the page carries no other way to draw): the page says
+    why the game cannot run there, instead of a black screen."""
+    browser = cdp.Browser(extra_args=["--disable-3d-apis"])
+    try:
+        phone = cdp.Phone(browser)
+        phone.open(s.server.url)
+        deadline, said = time.monotonic() + 30, None
+        while not said and time.monotonic() < deadline:
+            said = phone.evaluate("(() => { const p = document.getElementById('status'); "
+                                  "return p && p.className === 'problem' ? p.textContent : null; })()")
+            time.sleep(0.1)
+        print(f"  the page says: {said}")
+        check(said and "WebGL" in said and "cannot draw" in said, f"the page said {said!r}")
+    finally:
+        browser.close()
+
+
 def rebased(lines, kinds_left_out=("state", "tree")):
     """Trace lines as events, their frames counted from the first versus screen's."""
     events = [json.loads(l) for l in lines if l.startswith("{")]
@@ -755,7 +814,7 @@ def case_watch_waits(s):
             f.write(shot)
 
 
-CASES = {"stream": case_stream, "watch": case_watch_waits, "missing": case_missing, "address": case_address, "progress": case_progress, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "newcomer": case_newcomer, "lifecycle": case_lifecycle, "storage": case_storage}
+CASES = {"formats": case_formats, "nowebgl": case_no_webgl, "stream": case_stream, "watch": case_watch_waits, "missing": case_missing, "address": case_address, "progress": case_progress, "replay": case_replay, "menu": case_menu, "offline": case_offline, "fight": case_fight, "newcomer": case_newcomer, "lifecycle": case_lifecycle, "storage": case_storage}
 
 
 def main(cases=None):

@@ -72,7 +72,7 @@ class Server:
 class Browser:
     """Headless Chromium driven through a pipe. Nothing but 127.0.0.1 is reachable from it."""
 
-    def __init__(self, executable=None):
+    def __init__(self, executable=None, extra_args=()):
         executable = executable or find_chromium()
         if not executable:
             raise RuntimeError("no chromium")
@@ -89,7 +89,7 @@ class Browser:
                 "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
                 "--proxy-server=127.0.0.1:9",
                 "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-                "--autoplay-policy=no-user-gesture-required", "about:blank"]
+                "--autoplay-policy=no-user-gesture-required", *extra_args, "about:blank"]
         # Chromium's sandbox refuses to start as root; it is only left out then.
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
