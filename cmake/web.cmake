@@ -6,9 +6,10 @@ set(TF_ASSET_DIR "${PROJECT_SOURCE_DIR}/build/assets" CACHE PATH "The asset tree
 set(TF_NATIVE_ICON_DIR "${PROJECT_SOURCE_DIR}/build/icons" CACHE PATH "The program's icons (from a native build)")
 # The program is downloaded over a phone's network before anything runs: size before speed,
 # as for the libraries (scripts/build-web-deps). Same arithmetic as any other level: no fast
-# maths, and -ffp-contract=off stays (CMakeLists.txt).
-set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+# maths, and -ffp-contract=off stays (CMakeLists.txt). Our own code is optimised as a whole at
+# the link (-flto: 26 KB smaller, 8 KB of it compressed; the flags come on the link line too).
+set(CMAKE_C_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
 if(NOT EXISTS "${TF_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "No web libraries in ${TF_WEB_DEPS}: run scripts/install-deps-web first")
 endif()
