@@ -494,11 +494,15 @@ def case_progress(s):
         text = s.phone.evaluate(read)
         if text and (not seen or seen[-1] != text):
             seen.append(text)
-        time.sleep(0.2)
+        time.sleep(0.05)
     print(f"  {len(seen)} progress texts, from {seen[:1]} to {seen[-1:]}")
     shares = [int(m.group(1)) for m in (re.search(r"MB of [0-9.]+ MB, (\d+) %", t) for t in seen) if m]
     check(len(shares) >= 3, f"the page showed no rising progress with its megabytes and percentage: {seen}")
-    check(shares == sorted(shares) and shares[-1] >= 90, f"the percentage did not rise to the end: {shares}")
+    # The bar's last value, kept by the page when the program starts (the bar may be shown at
+    # its end for less than a poll's time before the game draws over it).
+    last = s.phone.evaluate("window.tfProgress ? [window.tfProgress.bytes, window.tfProgress.total] : null")
+    check(last and last[1] > 0 and last[0] >= last[1], f"the bar's last value was {last}, not the whole download")
+    check(shares == sorted(shares) and shares[-1] >= 50, f"the percentage did not rise: {shares}")
     s.scene("MenuScene", timeout=30)
     check(s.poll("!document.getElementById('progress')", 5), "the progress stayed over the game")
 
