@@ -520,7 +520,11 @@ class HeldFiles:
         s.phone.send("Fetch.enable", {"patterns": [{"urlPattern": "*/assets/*", "requestStage": "Request"}]})
 
     def poll(self):
-        for session, method, params in self.s.browser.events[self.start:]:
+        # The events so far, once: one that comes while they are read is read next time (an
+        # index taken after the loop skipped it, and its request stayed held for good).
+        events = self.s.browser.events[self.start:]
+        self.start += len(events)
+        for session, method, params in events:
             if session == self.s.phone.session and method == "Fetch.requestPaused":
                 path = params["request"]["url"].split("/assets/", 1)[1]
                 if path.endswith(".plist") and path not in self.kept_lists:
@@ -528,7 +532,6 @@ class HeldFiles:
                 elif path not in self.ids and path not in self.seen:
                     self.seen.append(path)
                     self.ids[path] = params["requestId"]
-        self.start = len(self.s.browser.events)
         return self.seen
 
     def wait(self, count, timeout=20):
