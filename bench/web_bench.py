@@ -55,16 +55,9 @@ PLAY = (568, 128)
 CARD_1, CARD_2 = (150, 480), (270, 480)
 
 
-def compressed(path, coding):
-    """The file's size as the server sends it in CODING: its copy compressed ahead (serve-web
-    --compress) when there is one, else gzip -9 (what the server makes without one)."""
-    ahead = path + (".br" if coding == "br" else ".gz")
-    if os.path.isfile(ahead) and os.stat(ahead).st_mtime >= os.stat(path).st_mtime:
-        return os.path.getsize(ahead)
-    if coding == "br":
-        return compressed(path, "gzip")
-    with open(path, "rb") as f:
-        return len(gzip.compress(f.read(), 9))
+def compressed(path, coding, handler=cdp._serve_web().Handler):
+    """The file's size as scripts/serve-web sends it to a browser taking CODING (and gzip)."""
+    return len(handler.compressed_body(path, os.stat(path), {coding, "gzip"})[1])
 
 
 # What the page's asset tree holds, by kind: its pictures and sounds are told by content (the

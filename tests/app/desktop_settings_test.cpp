@@ -25,6 +25,14 @@ using testfiles::readAll;
 
 namespace {
 
+// A directory of the test's own under the test temp folder, emptied.
+std::string emptyDir(const std::string& name) {
+    const std::string dir = testing::TempDir() + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 // SDL's dummy video driver: real windows with software renderers, without a display (and
 // without the GL drivers the offscreen one loads, which leak as far as the sanitizer sees).
 struct DummyVideo {
@@ -123,9 +131,7 @@ TEST(Letterbox, TheWindowShowsBarsAroundTheScene) {
 // full screen and muted.
 TEST(DesktopSettings, ShellKeysAreKeptForTheNextStart) {
     DummyVideo video;
-    const std::string dir = testing::TempDir() + "tf_desktop_settings";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::string dir = emptyDir("tf_desktop_settings");
     { std::ofstream(dir + "/settings.ini") << "# mine\n[sound]\nmusic = 40\n"; }
     app::Options o;
     o.seed = 1;
@@ -169,9 +175,7 @@ TEST(DesktopSettings, ShellKeysAreKeptForTheNextStart) {
 // nothing while SDL takes the screen's size for the window, and kept it on leaving).
 TEST(DesktopSettings, LeavingFullScreenGivesTheWindowItsSizeBack) {
     DummyVideo video;
-    const std::string dir = testing::TempDir() + "tf_desktop_fullscreen";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::string dir = emptyDir("tf_desktop_fullscreen");
     app::Options o;
     o.seed = 1;
     o.writableDir = dir;
@@ -239,9 +243,7 @@ TEST(DesktopSettings, AControllerMappingFileWithNothingUsableIsSaid) {
 // is, and that it is not saved is said once however often M is pressed.
 TEST(DesktopSettings, AReadOnlySettingsFileIsSaidOnceAndKept) {
     DummyVideo video;
-    const std::string dir = testing::TempDir() + "tf_desktop_read_only";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::string dir = emptyDir("tf_desktop_read_only");
     const std::string path = dir + "/settings.ini", text = "[sound]\nmusic = 40\n";
     { std::ofstream(path) << text; }
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
@@ -275,9 +277,7 @@ TEST(DesktopSettings, AReadOnlySettingsFileIsSaidOnceAndKept) {
 // A gamecontrollerdb.txt over 16 MB is no mapping file: refused with a message saying so,
 // without SDL reading it line by line.
 TEST(DesktopSettings, AHugeControllerMappingFileIsRefused) {
-    const std::string dir = testing::TempDir() + "tf_desktop_huge_mappings";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::string dir = emptyDir("tf_desktop_huge_mappings");
     const std::string file = dir + "/gamecontrollerdb.txt";
     { std::ofstream(file) << "03000000ffff0000ffff000001000000,Test Pad,a:b0,platform:Linux,\n"; }
     std::filesystem::resize_file(file, app::kMostMappingBytes + 1);  // sparse: costs no disk
@@ -296,9 +296,7 @@ TEST(DesktopSettings, AHugeControllerMappingFileIsRefused) {
 // the window, and its choices are saved as the shell keys' are.
 TEST(DesktopSettings, TheSoundSignAndTheSettingsScreenReachTheWindow) {
     DummyVideo video;
-    const std::string dir = testing::TempDir() + "tf_desktop_settings_screen";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::string dir = emptyDir("tf_desktop_settings_screen");
     app::Options o;
     o.seed = 1;
     o.writableDir = dir;
